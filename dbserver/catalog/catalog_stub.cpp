@@ -1,0 +1,4 @@
+/* The catalog and locked-table list until the table layer is built. */
+void closeCatalog() {}
+void releaseLockedTables() {}
+void cursorTable_clearFirstSlot() {}

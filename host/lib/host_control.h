@@ -1,0 +1,66 @@
+/* Control side of the stand-in host library: what the host program and the
+ * tests use to drive it. Modules never include this; they see hostapi/ only. */
+#ifndef HOST_CONTROL_H
+#define HOST_CONTROL_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apxapi.h"
+
+#define HOST_API __attribute__((visibility("default")))
+
+namespace host {
+
+// ---- Allocator ledger -------------------------------------------------------
+// Every live block of the host allocator, with its size.
+HOST_API size_t liveBlockCount();
+HOST_API size_t liveBlockBytes();
+HOST_API bool isLiveBlock(const void *block);
+// Fail the nth allocation call from now on (1 = the next one); 0 switches off.
+// Calloc, malloc and realloc all count.
+HOST_API void failAllocationAfter(unsigned long nth);
+// Allocation calls made since start (successful or failed).
+HOST_API unsigned long allocationCallCount();
+// Frees of blocks the allocator does not know (a double free, a foreign
+// pointer); they are refused, counted and never passed to free().
+HOST_API unsigned long invalidFreeCount();
+
+// ---- Modules ----------------------------------------------------------------
+struct LoadedModule {
+    void *handle = nullptr;     // dlopen handle, also the module handle given to initialize
+    std::string path;           // full file name
+};
+// Loads a module with dlopen and records its path for dlmSystem_getDLMPath.
+// Does not call initialize. Returns false with `error` set on failure.
+HOST_API bool loadModule(const std::string &path, LoadedModule &module, std::string &error);
+HOST_API void unloadModule(LoadedModule &module);
+HOST_API void *moduleSymbol(const LoadedModule &module, const char *name);
+
+// ---- Program functions ------------------------------------------------------
+using ProgramFunction = std::function<int(ApplicationDescriptor, void *)>;
+// Registers a callable and hands out its token (never 0).
+HOST_API ProgramFunctionRef registerProgramFunction(ProgramFunction function);
+HOST_API void unregisterProgramFunction(ProgramFunctionRef token);
+
+// ---- Host output (the modules' printf) --------------------------------------
+// While a capture is installed, apxC_printf appends to it instead of stdout.
+HOST_API void captureOutput(std::string *sink);
+
+// ---- Code set ---------------------------------------------------------------
+enum class CodeSet { SingleByte, DoubleByte };
+// DoubleByte: lead bytes 0x81-0x9F and 0xE0-0xFC start two-byte characters.
+HOST_API void setCodeSet(CodeSet codeSet);
+
+// ---- Configuration variables ------------------------------------------------
+// The host's own settings; apxFile_find searches the directories they list.
+HOST_API void setConfigVar(const std::string &name, const std::string &value);
+HOST_API void clearConfigVar(const std::string &name);
+// Returns true and the value when defined (falls back to the environment).
+HOST_API bool getConfigVar(const std::string &name, std::string &value);
+
+} // namespace host
+
+#endif

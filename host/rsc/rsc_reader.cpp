@@ -1,0 +1,162 @@
+/* Reading resource files: apxResource_openFile checks the whole directory
+ * against the file's real size once, so later lookups need no checks of
+ * their own beyond the bounds of each resource's data. */
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host_control.h"
+#include "rsc_format.h"
+#include "winpath.h"
+
+namespace {
+
+struct Resource {
+    uint32_t typeId;
+    int32_t id;
+    uint32_t offset;
+    uint32_t size;
+};
+
+struct OpenFile {
+    std::vector<uint8_t> bytes;
+    std::vector<Resource> resources;
+};
+
+struct OpenFiles {
+    std::mutex mutex;
+    std::map<RscFileHandle, OpenFile> files;
+    RscFileHandle nextHandle = 1;
+};
+
+OpenFiles &openFiles() {
+    static OpenFiles *instance = new OpenFiles;
+    return *instance;
+}
+
+uint32_t readU32(const std::vector<uint8_t> &bytes, size_t offset) {
+    uint32_t value;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+bool readWholeFile(const std::string &path, std::vector<uint8_t> &bytes) {
+    FILE *in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    uint8_t chunk[8192];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
+}
+
+// Validates the header and directory; fills the resource table.
+bool parseDirectory(OpenFile &file) {
+    const std::vector<uint8_t> &b = file.bytes;
+    if (b.size() < rsc::kHeaderSize) return false;
+    if (std::memcmp(b.data(), rsc::kSignatureText, 8) != 0) return false;
+    if (readU32(b, offsetof(rsc::FileHeader, fileVersion)) != rsc::kFileVersion) return false;
+    uint32_t magic = readU32(b, offsetof(rsc::FileHeader, magic));
+    if (magic != rsc::kMagicFormat0 && magic != rsc::kMagicFormatN) return false;
+    uint64_t listOffset = readU32(b, offsetof(rsc::FileHeader, typeListOffset));
+    uint64_t typeCount = readU32(b, offsetof(rsc::FileHeader, typeCount));
+    if (listOffset + typeCount * sizeof(rsc::TypeListRow) > b.size()) return false;
+    for (uint64_t t = 0; t < typeCount; ++t) {
+        size_t row = static_cast<size_t>(listOffset + t * sizeof(rsc::TypeListRow));
+        uint32_t typeId = readU32(b, row + offsetof(rsc::TypeListRow, typeId));
+        uint64_t count = readU32(b, row + offsetof(rsc::TypeListRow, entryCount));
+        uint64_t entries = readU32(b, row + offsetof(rsc::TypeListRow, entriesOffset));
+        if (entries + count * sizeof(rsc::DirEntry) > b.size()) return false;
+        for (uint64_t e = 0; e < count; ++e) {
+            size_t at = static_cast<size_t>(entries + e * sizeof(rsc::DirEntry));
+            Resource r;
+            r.typeId = typeId;
+            r.id = static_cast<int32_t>(readU32(b, at + offsetof(rsc::DirEntry, resourceId)));
+            r.offset = readU32(b, at + offsetof(rsc::DirEntry, offset));
+            r.size = readU32(b, at + offsetof(rsc::DirEntry, size));
+            if (static_cast<uint64_t>(r.offset) + r.size > b.size()) return false;
+            file.resources.push_back(r);
+        }
+    }
+    return true;
+}
+
+const Resource *findResource(const OpenFile &file, uint32_t typeId, int32_t id) {
+    for (const Resource &r : file.resources)
+        if (r.typeId == typeId && r.id == id) return &r;
+    return nullptr;
+}
+
+// Finds member `number` in a string-list body; checks every step against
+// the resource's size.
+bool stringListMember(const uint8_t *body, uint32_t size, int32_t number, std::string &text) {
+    if (size < rsc::kStringListHeaderSize) return false;
+    uint32_t count, infoFields;
+    std::memcpy(&count, body, 4);
+    std::memcpy(&infoFields, body + 4, 4);
+    if (infoFields == 0 || infoFields > 64) return false;
+    uint64_t at = rsc::kStringListHeaderSize;
+    for (uint32_t m = 0; m < count; ++m) {
+        uint64_t fixed = 4ull * infoFields + 4;
+        if (at + fixed > size) return false;
+        int32_t memberNumber;
+        uint32_t textBytes;
+        std::memcpy(&memberNumber, body + at, 4);
+        std::memcpy(&textBytes, body + at + 4ull * infoFields, 4);
+        at += fixed;
+        if (textBytes == 0 || textBytes > rsc::kMaxStringListText || at + textBytes > size) return false;
+        if (memberNumber == number) {
+            const char *start = reinterpret_cast<const char *>(body + at);
+            text.assign(start, strnlen(start, textBytes - 1));
+            return true;
+        }
+        at += (textBytes + 3u) & ~3u;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" {
+
+APX_EXPORT int apxResource_openFile(RscFileHandle *handle, const char *fileName, int /*mode*/) {
+    if (handle) *handle = 0;
+    if (!handle || !fileName) return APX_ERROR;
+    std::string real;
+    if (!winpath::resolveExisting(fileName, real)) return APX_ERROR;
+    OpenFile file;
+    if (!readWholeFile(real, file.bytes) || !parseDirectory(file)) return APX_ERROR;
+    OpenFiles &o = openFiles();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    RscFileHandle h = o.nextHandle++;
+    o.files[h] = std::move(file);
+    *handle = h;
+    return APX_SUCCESS;
+}
+
+APX_EXPORT int apxResource_closeFile(RscFileHandle handle) {
+    OpenFiles &o = openFiles();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    return o.files.erase(handle) ? APX_SUCCESS : APX_ERROR;
+}
+
+APX_EXPORT int apxResource_loadFromStringList(char *buffer, RscFileHandle handle, int32_t listId,
+                                              int32_t member) {
+    if (!buffer) return APX_ERROR;
+    OpenFiles &o = openFiles();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    auto it = o.files.find(handle);
+    if (it == o.files.end()) return APX_ERROR;  // handle 0: the host has no lists of its own yet
+    const Resource *r = findResource(it->second, rsc::kStringListType, listId);
+    if (!r) return APX_ERROR;
+    std::string text;
+    if (!stringListMember(it->second.bytes.data() + r->offset, r->size, member, text)) return APX_ERROR;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return APX_SUCCESS;
+}
+
+} // extern "C"

@@ -1,0 +1,14 @@
+/* The host's C interface, as modules include it. */
+#ifndef APXAPI_H
+#define APXAPI_H
+
+#include "apx_types.h"
+#include "apx_allocator.h"
+#include "apx_module.h"
+#include "apx_resource.h"
+#include "apx_file.h"
+#include "apx_string.h"
+#include "apx_cruntime.h"
+#include "apx_dbrequest.h"
+
+#endif
