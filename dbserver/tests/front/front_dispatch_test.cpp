@@ -1,0 +1,173 @@
+// Dispatch of every request code, the request and EXTSERVER traces, the
+// database profile and start-up, through dlopen of both modules.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "server_fixture.h"
+
+namespace {
+
+struct CodeCase {
+    int32_t code;
+    int32_t status;
+    int32_t length;
+};
+
+// What each code answers on a freshly loaded server with no database open.
+// Codes whose services need an open database answer an error reply.
+const CodeCase kCodeCases[] = {
+    {0, 0, 0},     {1, 0, 752},    {2, -100, 516}, {3, 0, 0},      {4, 0, 0},
+    {5, -100, 516}, {6, -100, 516}, {7, -100, 516}, {8, 0, 0},      {9, 0, 0},
+    {10, -100, 516}, {11, -100, 516}, {12, -100, 516}, {13, -100, 516}, {14, 0, 0},
+    {15, 0, 5},    {16, -100, 516}, {17, 0, 0},     {18, -100, 516}, {19, -100, 516},
+    {20, 0, 0},    {21, 0, 0},      {22, 0, 0},     {23, 0, 0},      {99, 0, 0},
+    {-1, 0, 0},
+};
+
+class DispatchTest : public ServerTest {};
+
+TEST_P(DispatchTest, EveryCodeAnswersItsStatusAndLength) {
+    for (const CodeCase &c : kCodeCases) {
+        ServerRequest request = host::makeRequest(c.code);
+        request.length = 12345;
+        send(request);
+        EXPECT_EQ(request.status, c.status) << "code " << c.code;
+        EXPECT_EQ(request.length, c.length) << "code " << c.code;
+    }
+}
+
+TEST_P(DispatchTest, RequestTraceNamesEveryRequestButTerminate) {
+    setDebugFlags(4);
+    client_->clearTraces();
+    for (int32_t code : {0, 1, 3, 15, 20, 22, 99}) {
+        ServerRequest request = host::makeRequest(code);
+        request.length = 77;
+        send(request);
+    }
+    const char *names[] = {"unknown database service", "DS_DatabaseProfile", "DS_CloseDatabase",
+                           "DS_GetErrorInformation", "DS_SetAE", "DS_SetDqforms",
+                           "unknown database service"};
+    ASSERT_EQ(client_->traces().size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(client_->traces()[i].level, 4);
+        EXPECT_EQ(client_->traces()[i].text,
+                  std::string("External Server Processing Request: ") + names[i] + ", Length :77\n");
+    }
+    client_->clearTraces();
+    send(DS_Terminate);
+    EXPECT_TRUE(client_->traces().empty());
+}
+
+TEST_P(DispatchTest, DebugFlagsSelectTheTraceKinds) {
+    struct FlagCase {
+        int32_t flags;
+        bool requestTrace;
+        bool extserverTrace;
+    };
+    for (FlagCase f : {FlagCase{2, false, true}, FlagCase{4, true, false}, FlagCase{6, true, true},
+                       FlagCase{0, false, false}, FlagCase{1, false, false}}) {
+        setDebugFlags(f.flags);
+        client_->clearTraces();
+        send(DS_CopyTable);  // answers an error reply here
+        bool sawRequest = false, sawExtserver = false;
+        for (const auto &t : client_->traces()) {
+            if (t.text.rfind("External Server Processing Request: DS_CopyTable", 0) == 0) sawRequest = true;
+            if (t.text.rfind("EXTSERVER: status = (", 0) == 0) sawExtserver = true;
+        }
+        EXPECT_EQ(sawRequest, f.requestTrace) << "flags " << f.flags;
+        EXPECT_EQ(sawExtserver, f.extserverTrace) << "flags " << f.flags;
+    }
+}
+
+TEST_P(DispatchTest, ProfileWritesExactlyItsBytes) {
+    ServerRequest request = host::makeRequest(DS_DatabaseProfile);
+    std::memset(request.data, 0xAB, sizeof request.data);
+    send(request);
+    ASSERT_EQ(request.status, 0);
+    EXPECT_EQ(request.length, 752);
+    EXPECT_EQ(textAt(request, 24, 32), "Xbase");
+    EXPECT_EQ(textAt(request, 56, 32), GetParam() == "tabsrvfp" ? "fpldrmod" : "d4ldrmod");
+    for (size_t i = 24 + 5; i < 56; ++i) EXPECT_EQ(reinterpret_cast<uint8_t *>(&request)[i], 0) << i;
+    for (size_t i = 88; i < 124; ++i) EXPECT_EQ(reinterpret_cast<uint8_t *>(&request)[i], 0) << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(intAt(request, 124 + 4 * i), 1);
+    const struct {
+        int32_t supported;
+        const char *name;
+    } types[16] = {{1, "CHARACTER"}, {0, ""},     {1, "REAL"}, {1, "DOUBLE"}, {1, "INTEGER"}, {1, "SMALLINT"},
+                   {0, ""},          {1, "DECIMAL"}, {1, "DATE"}, {0, ""},     {1, "TIMESTAMP"}, {0, ""},
+                   {0, ""},          {0, ""},     {0, ""},     {0, ""}};
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(intAt(request, 140 + 36 * i), types[i].supported) << i;
+        EXPECT_EQ(textAt(request, 144 + 36 * i, 32), types[i].name) << i;
+    }
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(intAt(request, 716 + 4 * i), 1);
+    EXPECT_EQ(textAt(request, 752, 12), ".fmt");
+    uint16_t w764, w766;
+    std::memcpy(&w764, reinterpret_cast<uint8_t *>(&request) + 764, 2);
+    std::memcpy(&w766, reinterpret_cast<uint8_t *>(&request) + 766, 2);
+    EXPECT_EQ(w764, 29179);
+    EXPECT_EQ(w766, 3969);
+    EXPECT_EQ(intAt(request, 768), 1);
+    EXPECT_EQ(intAt(request, 772), 10);
+}
+
+TEST_P(DispatchTest, ErrorInformationRightAfterLoadIsEmpty) {
+    ServerRequest request = host::makeRequest(DS_GetErrorInformation);
+    std::memset(request.data, 'x', sizeof request.data);
+    send(request);
+    EXPECT_EQ(request.status, 0);
+    EXPECT_EQ(intAt(request, 24), 0);
+    EXPECT_EQ(textAt(request, 28, 512), "");
+    EXPECT_EQ(request.length, 5);
+}
+
+TEST_P(DispatchTest, ReloadStartsFromTheStateAtLoad) {
+    setDebugFlags(6);
+    client_.reset();
+    client_ = std::make_unique<host::DatabaseClient>();
+    std::string error;
+    ASSERT_TRUE(client_->load(host::builtModulePath(GetParam()), error)) << error;
+    client_->registerClient();
+    send(DS_CopyTable);
+    EXPECT_TRUE(client_->traces().empty());
+}
+
+INSTANTIATE_FOR_BOTH_MODULES(DispatchTest);
+
+// A module whose directory has no ruvoz.rsc still starts, and a request
+// before any client registered does not crash the host.
+class StartupTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StartupTest, StartsWithoutMessageFileAndWithoutClient) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tessa-startup-" + std::to_string(::getpid()) + GetParam());
+    fs::create_directories(dir);
+    fs::copy_file(host::builtModulePath(GetParam()), dir / (GetParam() + ".so"),
+                  fs::copy_options::overwrite_existing);
+    {
+        host::DatabaseClient client;
+        std::string error;
+        ASSERT_TRUE(client.load((dir / (GetParam() + ".so")).string(), error)) << error;
+        // No registerClient: every trace goes to reference 0, which the host refuses.
+        ServerRequest flags = host::makeRequest(DS_DebugMode);
+        int32_t six = 6;
+        std::memcpy(flags.data, &six, 4);
+        client.process(flags);
+        for (int32_t code : {1, 2, 5, 6, 7, 10, 15, 16, 18, 99, 4}) {
+            ServerRequest request = host::makeRequest(code);
+            client.process(request);
+        }
+        ServerRequest profile = host::makeRequest(DS_DatabaseProfile);
+        client.process(profile);
+        EXPECT_EQ(profile.status, 0);
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, StartupTest, ::testing::Values("tabsrvfp", "tabsrvd4"));
+
+} // namespace

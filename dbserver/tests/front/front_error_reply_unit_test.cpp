@@ -1,0 +1,169 @@
+// The error-reply builder, the message file and the engine message.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "front/error_reply.h"
+#include "front/front_end.h"
+#include "unit_client.h"
+
+namespace {
+
+class ErrorReplyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        errorReply_resetForTests();
+        extmain_setPendingError(0);
+        ASSERT_EQ(extmain_openMessageFile(TESSA_MODULE_DIR "/tabsrvfp.so"), 0);
+    }
+    void TearDown() override {
+        extmain_closeMessageFile();
+        setFlags(0);
+    }
+    static void setFlags(int32_t flags) {
+        ServerRequest request{};
+        setRequestInt(&request, OFFSET_DATA, flags);
+        extmain_setDebugMode(&request);
+    }
+    static std::string replyText(ServerRequest &r) { return requestText(&r, OFFSET_ERROR_TEXT); }
+};
+
+TEST_F(ErrorReplyTest, PendingCodeGivesItsMessageFromTheFile) {
+    ServerRequest request{};
+    request.code = DS_ProcessStatement;
+    std::memset(request.data, 'z', sizeof request.data);
+    EXPECT_EQ(extmain_setErrorReply(&request, ERR_NO_STATEMENT, 1), -100);
+    EXPECT_EQ(request.status, -100);
+    EXPECT_EQ(request.length, 516);
+    EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), -2007);
+    EXPECT_EQ(replyText(request), "Statement text gave no statement.");
+    // The 516 bytes were cleared before the reply was written.
+    EXPECT_EQ(requestBytes(&request)[24 + 4 + 40], 0);
+    EXPECT_EQ(requestBytes(&request)[539], 0);
+    EXPECT_EQ(requestBytes(&request)[540], 'z');
+}
+
+TEST_F(ErrorReplyTest, EveryServerCodeHasAText) {
+    char text[512];
+    for (int32_t code = -2001; code >= -2013; --code) {
+        text[0] = '\0';
+        EXPECT_EQ(extmain_loadErrorMessage(text, code), 0) << code;
+        EXPECT_GT(std::strlen(text), 5u) << code;
+    }
+    EXPECT_NE(extmain_loadErrorMessage(text, -2014), 0);
+    EXPECT_EQ(extmain_loadMessage(nullptr, 2001), 0x8000);
+}
+
+TEST_F(ErrorReplyTest, PendingCodeIsReportedUntilCleared) {
+    ServerRequest first{}, second{};
+    extmain_setErrorReply(&first, ERR_TABLE_NOT_IN_CATALOG, 1);
+    extmain_setErrorReply(&second, STATUS_ERROR_REPLY, 1);
+    EXPECT_EQ(requestInt(&second, OFFSET_ERROR_CODE), -2001);
+    EXPECT_EQ(replyText(second), "Table not found in the catalog.");
+}
+
+TEST_F(ErrorReplyTest, PlainStatusLeavesNoErrorText) {
+    ServerRequest request{};
+    std::memset(request.data, 'q', sizeof request.data);
+    UnitClient client;
+    setFlags(2);
+    EXPECT_EQ(extmain_setErrorReply(&request, STATUS_NO_ROWS_TOUCHED, 1), 4081);
+    EXPECT_EQ(request.status, 4081);
+    EXPECT_EQ(request.length, 0);
+    EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), 0);
+    EXPECT_TRUE(client.traceTexts().empty());
+}
+
+TEST_F(ErrorReplyTest, NothingPendingRepeatsTheLastPair) {
+    ServerRequest request{};
+    extmain_setErrorReply(&request, STATUS_ERROR_REPLY, 1);
+    EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), 0);
+    EXPECT_EQ(replyText(request), "");
+    extmain_setErrorReply(&request, ERR_BAD_DATE, 1);
+    extmain_setPendingError(0);
+    ServerRequest again{};
+    extmain_setErrorReply(&again, STATUS_ERROR_REPLY, 1);
+    EXPECT_EQ(requestInt(&again, OFFSET_ERROR_CODE), -2012);
+    EXPECT_EQ(replyText(again), "Bad date.");
+}
+
+TEST_F(ErrorReplyTest, EngineErrorIsUsedWhenNothingIsPending) {
+    xbase_recordEngineError(-60, "parts.dbf", nullptr, nullptr);
+    ServerRequest request{};
+    extmain_setErrorReply(&request, STATUS_ERROR_REPLY, 1);
+    EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), -60);
+    EXPECT_EQ(replyText(request).rfind("Xbase -60: ", 0), 0u);
+    EXPECT_NE(replyText(request).find("parts.dbf"), std::string::npos);
+
+    // A pending code wins over the engine error.
+    ServerRequest pending{};
+    extmain_setErrorReply(&pending, ERR_SQL_SYNTAX, 1);
+    EXPECT_EQ(requestInt(&pending, OFFSET_ERROR_CODE), -2003);
+}
+
+TEST_F(ErrorReplyTest, EngineMessageIsCutTo511Characters) {
+    std::string a(300, 'a'), b(300, 'b'), c(300, 'c');
+    xbase_recordEngineError(-10, a.c_str(), b.c_str(), c.c_str());
+    char message[1024];
+    int32_t code = 0;
+    xbase_getLastError(&code, message, sizeof message);
+    EXPECT_EQ(code, -10);
+    std::string text = message;
+    ASSERT_EQ(text.size(), 511u);
+    EXPECT_EQ(text.rfind("Xbase -10: " + a + " " + b.substr(0, 511 - 11 - 301), 0), 0u);
+
+    ServerRequest request{};
+    extmain_setErrorReply(&request, STATUS_ERROR_REPLY, 1);
+    EXPECT_EQ(replyText(request).size(), 511u);
+
+    // A small buffer gets size-1 characters.
+    char small[8];
+    xbase_getLastError(nullptr, small, sizeof small);
+    EXPECT_STREQ(small, "Xbase -");
+    xbase_clearLastError();
+    EXPECT_EQ(getEngineError(nullptr, 0), 0);
+}
+
+TEST_F(ErrorReplyTest, EngineMessageKeepsBlanksBetweenTexts) {
+    xbase_recordEngineError(-120, "one", "two", "three");
+    char message[512];
+    xbase_getLastError(nullptr, message, sizeof message);
+    EXPECT_STREQ(message, "Xbase -120: one two three");
+}
+
+TEST_F(ErrorReplyTest, ExtserverTraceOfAnErrorReplyIsCut) {
+    UnitClient client;
+    setFlags(2);
+    std::string a(300, 'a');
+    xbase_recordEngineError(-10, a.c_str(), a.c_str(), nullptr);
+    ServerRequest request{};
+    extmain_setErrorReply(&request, STATUS_ERROR_REPLY, 1);
+    auto traces = client.traceTexts();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0].size(), 511u);
+    EXPECT_EQ(traces[0].rfind("EXTSERVER: status = (-10), Xbase -10: aaa", 0), 0u);
+}
+
+TEST_F(ErrorReplyTest, MissingMessageFileStillGivesTheCode) {
+    extmain_closeMessageFile();
+    EXPECT_EQ(extmain_openMessageFile("/nonexistent-dir/tabsrvfp.so"), 0x8000);
+    ServerRequest request{};
+    extmain_setErrorReply(&request, ERR_NO_STATEMENT, 1);
+    EXPECT_EQ(request.status, -100);
+    EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), -2007);
+}
+
+TEST_F(ErrorReplyTest, ErrorInformationReturnsTheLastPair) {
+    ServerRequest request{};
+    extmain_setErrorReply(&request, ERR_TABLE_EXISTS, 1);
+    extmain_setPendingError(0);
+    ServerRequest info{};
+    info.code = DS_GetErrorInformation;
+    EXPECT_EQ(extmain_getErrorInformation(&info), 0);
+    EXPECT_EQ(requestInt(&info, OFFSET_ERROR_CODE), -2009);
+    EXPECT_EQ(std::string(requestText(&info, OFFSET_ERROR_TEXT)), "Table already exists.");
+    EXPECT_EQ(info.length, static_cast<int32_t>(std::strlen("Table already exists.") + 5));
+    EXPECT_EQ(extmain_getPendingError(), 0);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// Who frees a buffer attached to a request block when the request ends in
+// an error reply: the server for codes 6, 10, 11, 12 and 16, nobody else.
+#include "server_fixture.h"
+
+namespace {
+
+class ReplyOwnershipTest : public ServerTest {};
+
+TEST_P(ReplyOwnershipTest, ErrorReplyFreesTheBufferOnlyForItsCodes) {
+    struct OwnershipCase {
+        int32_t code;
+        bool serverFrees;
+    };
+    const OwnershipCase cases[] = {
+        {DS_DescribeTable, true},  {DS_ProcessStatement, true}, {DS_OpenCursor, true},
+        {DS_FetchRow, true},       {DS_AdditionalRequest, true}, {DS_DescribeColumn, false},
+        {DS_CopyTable, false},     {DS_LockTable, false},       {DS_OpenDatabase, false},
+        {DS_DescribeDatabase, false}, {DS_CloseCursor, false},
+    };
+    for (const OwnershipCase &c : cases) {
+        void *buffer = dlmSystem_apxMalloc(64);
+        ServerRequest request = host::makeRequest(c.code);
+        attach(request, buffer, 64);
+        send(request);
+        ASSERT_EQ(request.status, -100) << "code " << c.code;
+        EXPECT_EQ(request.attached, 0) << "code " << c.code;
+        EXPECT_EQ(request.attachedSize, 0) << "code " << c.code;
+        EXPECT_EQ(request.length, 516) << "code " << c.code;
+        EXPECT_EQ(host::isLiveBlock(buffer), !c.serverFrees) << "code " << c.code;
+        if (!c.serverFrees) dlmSystem_apxFree(buffer);
+    }
+    EXPECT_EQ(host::invalidFreeCount(), 0u);
+}
+
+TEST_P(ReplyOwnershipTest, AttachedFieldOtherThanOneIsNoBuffer) {
+    ServerRequest request = host::makeRequest(DS_ProcessStatement);
+    request.attached = 2;
+    int32_t used = 10;
+    std::memcpy(request.data, &used, 4);
+    void *notABuffer = reinterpret_cast<void *>(0x1234);
+    std::memcpy(request.data + 4, &notABuffer, sizeof notABuffer);
+    unsigned long invalidBefore = host::invalidFreeCount();
+    send(request);
+    EXPECT_EQ(request.status, -100);
+    EXPECT_EQ(host::invalidFreeCount(), invalidBefore);
+}
+
+INSTANTIATE_FOR_BOTH_MODULES(ReplyOwnershipTest);
+
+} // namespace

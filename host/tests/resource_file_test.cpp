@@ -1,0 +1,137 @@
+// Resource files: written by the host's writer and the message compiler,
+// read back through apxResource_*, damaged files refused.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host_control.h"
+#include "rsc_format.h"
+#include "rsc_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourceFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tessa-rsc-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string writeLists() {
+        rsc::ResourceFileWriter writer;
+        std::vector<uint8_t> body;
+        EXPECT_TRUE(rsc::encodeStringList({{2001, "first"}, {2013, "last"}, {7, ""}}, body));
+        writer.add(rsc::kStringListType, 1, body);
+        EXPECT_TRUE(rsc::encodeStringList({{108, "printer %s"}}, body));
+        writer.add(rsc::kStringListType, -2, body);
+        writer.add(rsc::typeId("Othr"), 5, {1, 2, 3});
+        std::string path = (dir_ / "lists.rsc").string();
+        std::string error;
+        EXPECT_TRUE(writer.write(path, error)) << error;
+        return path;
+    }
+    fs::path dir_;
+};
+
+TEST_F(ResourceFileTest, HeaderIsTheStandardOne) {
+    std::string path = writeLists();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(bytes.size(), 340u);
+    rsc::FileHeader header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    EXPECT_STREQ(std::string(header.text, 37).c_str(), "Tessarion Resource File - Version 5.0");
+    EXPECT_EQ(static_cast<uint8_t>(header.text[37]), 0x1A);
+    EXPECT_EQ(header.fileVersion, 0x500u);
+    EXPECT_EQ(header.magic, 0x7246696Cu);
+    EXPECT_EQ(header.typeCount, 2u);
+    EXPECT_EQ(header.formatNumber, 0u);
+    EXPECT_EQ(header.typeListOffset + 2 * 24, bytes.size());
+}
+
+TEST_F(ResourceFileTest, MembersAreFoundByNumber) {
+    RscFileHandle handle = 0;
+    ASSERT_EQ(apxResource_openFile(&handle, writeLists().c_str(), 0), 0);
+    EXPECT_NE(handle, 0u);
+    char text[APX_MAX_STRING_LIST_TEXT];
+    ASSERT_EQ(apxResource_loadFromStringList(text, handle, 1, 2013), 0);
+    EXPECT_STREQ(text, "last");
+    ASSERT_EQ(apxResource_loadFromStringList(text, handle, 1, 7), 0);
+    EXPECT_STREQ(text, "");
+    ASSERT_EQ(apxResource_loadFromStringList(text, handle, -2, 108), 0);
+    EXPECT_STREQ(text, "printer %s");
+    std::strcpy(text, "untouched");
+    EXPECT_NE(apxResource_loadFromStringList(text, handle, 1, 2002), 0);
+    EXPECT_NE(apxResource_loadFromStringList(text, handle, 3, 2001), 0);
+    EXPECT_NE(apxResource_loadFromStringList(text, 0, 1, 2001), 0);
+    EXPECT_STREQ(text, "untouched");
+    EXPECT_EQ(apxResource_closeFile(handle), 0);
+    EXPECT_NE(apxResource_loadFromStringList(text, handle, 1, 2001), 0);
+}
+
+TEST_F(ResourceFileTest, DamagedFilesAreRefused) {
+    std::string path = writeLists();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), {});
+    struct Damage {
+        const char *what;
+        size_t offset;
+        uint32_t value;
+    };
+    const Damage damages[] = {
+        {"signature", 0, 0x41414141},   {"file version", 64, 0x400},   {"magic", 72, 0},
+        {"type list offset", 76, 0x7FFFFFF0}, {"type count", 80, 0x10000000},
+    };
+    for (const Damage &d : damages) {
+        std::vector<uint8_t> bad = good;
+        std::memcpy(bad.data() + d.offset, &d.value, 4);
+        std::string badPath = (dir_ / "bad.rsc").string();
+        std::ofstream(badPath, std::ios::binary).write(reinterpret_cast<char *>(bad.data()), bad.size());
+        RscFileHandle handle = 99;
+        EXPECT_NE(apxResource_openFile(&handle, badPath.c_str(), 0), 0) << d.what;
+        EXPECT_EQ(handle, 0u) << d.what;
+    }
+    // Truncated anywhere: refused or readable, never a read past the end.
+    for (size_t cut = 0; cut < good.size(); cut += 7) {
+        std::string badPath = (dir_ / "cut.rsc").string();
+        std::ofstream(badPath, std::ios::binary).write(reinterpret_cast<char *>(good.data()), cut);
+        RscFileHandle handle = 0;
+        if (apxResource_openFile(&handle, badPath.c_str(), 0) == 0) {
+            char text[APX_MAX_STRING_LIST_TEXT];
+            apxResource_loadFromStringList(text, handle, 1, 2013);
+            apxResource_closeFile(handle);
+        }
+    }
+}
+
+TEST_F(ResourceFileTest, MessageCompilerBuildsLists) {
+    fs::path source = dir_ / "messages.strings";
+    std::ofstream(source) << "# comment\nlist 1\n2001 \"Table \\\"x\\\" missing.\"\n\nlist 0\n5 \"other\"\n";
+    fs::path out = dir_ / "MSG.RSC";
+    std::string command = std::string(MKSTRRSC_PATH) + " " + source.string() + " " + out.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    RscFileHandle handle = 0;
+    std::string lowerCase = (dir_ / "msg.rsc").string();  // found without regard to case
+    ASSERT_EQ(apxResource_openFile(&handle, lowerCase.c_str(), 0), 0);
+    char text[APX_MAX_STRING_LIST_TEXT];
+    ASSERT_EQ(apxResource_loadFromStringList(text, handle, 1, 2001), 0);
+    EXPECT_STREQ(text, "Table \"x\" missing.");
+    ASSERT_EQ(apxResource_loadFromStringList(text, handle, 0, 5), 0);
+    EXPECT_STREQ(text, "other");
+    apxResource_closeFile(handle);
+
+    std::ofstream(source) << "2001 \"no list yet\"\n";
+    EXPECT_NE(std::system((command + " 2>/dev/null").c_str()), 0);
+    std::ofstream(source) << "list 1\n2001 \"" << std::string(600, 'x') << "\"\n";
+    EXPECT_NE(std::system((command + " 2>/dev/null").c_str()), 0);
+}
+
+} // namespace
