@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -169,5 +170,30 @@ TEST_P(StartupTest, StartsWithoutMessageFileAndWithoutClient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, StartupTest, ::testing::Values("tabsrvfp", "tabsrvd4"));
+
+} // namespace
+
+namespace {
+
+// A server module exports its three entry points and nothing else.
+TEST(ModuleExportsTest, OnlyTheThreeEntryPoints) {
+    for (const char *module : {"tabsrvfp", "tabsrvd4"}) {
+        std::string command = "nm -D --defined-only " + host::builtModulePath(module);
+        FILE *pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::vector<std::string> names;
+        char line[1024];
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::string text = line;
+            std::string name = text.substr(text.find_last_of(' ') + 1);
+            while (!name.empty() && name.back() == '\n') name.pop_back();
+            names.push_back(name);
+        }
+        ::pclose(pipe);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"extmain_initializeDLM", "extmain_processRequest", "initialize"}))
+            << module;
+    }
+}
 
 } // namespace
