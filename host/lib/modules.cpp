@@ -3,6 +3,7 @@
  * runs the callable registered for a ProgramFunctionRef token. */
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -58,10 +59,12 @@ bool loadModule(const std::string &path, LoadedModule &module, std::string &erro
         return false;
     }
     module.handle = handle;
-    module.path = path;
+    std::error_code ignored;
+    std::filesystem::path full = std::filesystem::absolute(path, ignored);
+    module.path = full.empty() ? path : full.lexically_normal().string();
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.modulePaths[handle] = path;
+    r.modulePaths[handle] = module.path;
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <string>
+
 #include "commands.h"
+#include "host_control.h"
 
 namespace {
 
@@ -19,20 +22,33 @@ const Command kCommands[] = {
 };
 
 void printUsage() {
-    std::fprintf(stderr, "usage: tessa COMMAND [ARGS]\n");
+    std::fprintf(stderr, "usage: tessa [-D NAME=VALUE]... COMMAND [ARGS]\n");
+    std::fprintf(stderr, "  -D NAME=VALUE   set a configuration variable of the host (also read from\n"
+                         "                  the environment) that modules and their clients ask for\n");
     for (const Command &c : kCommands) std::fprintf(stderr, "  tessa %s\n", c.help);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    const char *name = argc > 1 ? argv[1] : "profile";
+    int first = 1;
+    while (first + 1 < argc && std::strcmp(argv[first], "-D") == 0) {
+        std::string setting = argv[first + 1];
+        size_t equals = setting.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            std::fprintf(stderr, "tessa: -D needs NAME=VALUE\n");
+            return 2;
+        }
+        host::setConfigVar(setting.substr(0, equals), setting.substr(equals + 1));
+        first += 2;
+    }
+    const char *name = argc > first ? argv[first] : "profile";
     if (std::strcmp(name, "-h") == 0 || std::strcmp(name, "--help") == 0) {
         printUsage();
         return 0;
     }
     CommandArgs args;
-    for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = first + 1; i < argc; ++i) args.emplace_back(argv[i]);
     for (const Command &c : kCommands)
         if (std::strcmp(c.name, name) == 0) return c.run(args);
     std::fprintf(stderr, "tessa: unknown command '%s'\n", name);

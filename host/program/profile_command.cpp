@@ -55,6 +55,7 @@ int runProfileCommand(const CommandArgs &args) {
             status = 1;
             continue;
         }
+        client.echoTraces(true);
         client.registerClient();
         ServerRequest request = host::makeRequest(DS_DatabaseProfile);
         client.process(request);
