@@ -10,5 +10,9 @@
 #include "apx_string.h"
 #include "apx_cruntime.h"
 #include "apx_dbrequest.h"
+#include "apx_geometry.h"
+#include "apx_element.h"
+#include "apx_linkage.h"
+#include "apx_utility.h"
 
 #endif

@@ -9,5 +9,6 @@
 using CommandArgs = std::vector<std::string>;
 
 int runProfileCommand(const CommandArgs &args);
+int runSmoothCommand(const CommandArgs &args);
 
 #endif

@@ -1,0 +1,137 @@
+/* facetnorm_bench: smooths curved grids of N x N quads (N = 32 .. 1024)
+ * through the loaded module and through the plain reference in the same
+ * run, and prints vertex references per second, the growth of the time
+ * against m log m, and the module's time as a ratio of the reference's.
+ * Every module result is checked against the reference (within 1 per
+ * component) so the figures compare equal work. */
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "curved_grid.h"
+#include "elements/element_control.h"
+#include "facetnorm_exports.h"
+#include "reference_smoothing.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const double kAngle = 30 * M_PI / 180.0;
+const LinkageFormat kNormalFormat = APX_LINKAGE_FORMAT(2, 6);
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Slot k of the shape's normal linkage, or the packed face normal.
+bool moduleSlot(ElementDescriptor *shape, int k, const std::array<int16_t, 3> &face, std::array<int16_t, 3> &out) {
+    LinkageHeader *linkage = apxLinkage_extractFromElement(nullptr, &shape->element, 20899, 1, &kNormalFormat, 0, 0);
+    if (!linkage) {
+        out = face;
+        return true;
+    }
+    if (apxLinkage_dataSize(linkage) < 4 + 6 * 5) return false;
+    std::memcpy(out.data(), reinterpret_cast<uint8_t *>(linkage) + 8 + 6 * k, 6);
+    return true;
+}
+
+// Compares the smoothed chain with the reference; counts mismatches.
+size_t mismatches(ElementDescriptor *head, const PackedSlots &reference) {
+    size_t bad = 0, f = 0;
+    for (ElementDescriptor *shape = head; shape; shape = shape->next, ++f) {
+        DVector3d n;
+        apxElmdscr_extractNormal(&n, nullptr, shape, nullptr);
+        std::array<int16_t, 3> face = {static_cast<int16_t>(apxCnv_roundDoubleToLong(32767 * n.x)),
+                                       static_cast<int16_t>(apxCnv_roundDoubleToLong(32767 * n.y)),
+                                       static_cast<int16_t>(apxCnv_roundDoubleToLong(32767 * n.z))};
+        for (int k = 0; k < 4; ++k) {
+            std::array<int16_t, 3> got;
+            const std::array<int16_t, 3> &want = reference[4 * f + static_cast<size_t>(k)];
+            if (!moduleSlot(shape, k, face, got)) {
+                ++bad;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(got[static_cast<size_t>(c)] - want[static_cast<size_t>(c)]) > 1) {
+                    ++bad;
+                    break;
+                }
+        }
+    }
+    return bad;
+}
+
+struct Timing {
+    double moduleSeconds = 0;     // per run
+    double referenceSeconds = 0;  // per run
+    size_t mismatched = 0;
+};
+
+Timing measure(FacetNormSmoothShapesFunction smooth, int cells) {
+    GridMesh mesh = curvedGrid(cells);
+    size_t refs = 4 * mesh.quads.size();
+    int runs = static_cast<int>(std::max<size_t>(1, (1u << 21) / refs));
+    Timing timing;
+    PackedSlots reference;
+    Clock::time_point start = Clock::now();
+    for (int r = 0; r < runs; ++r) reference = referenceSmoothing(mesh, kAngle);
+    timing.referenceSeconds = secondsSince(start) / runs;
+
+    double total = 0;
+    for (int r = 0; r < runs; ++r) {
+        ElementDescriptor *head = gridChain(mesh);
+        if (!head) {
+            std::fprintf(stderr, "facetnorm_bench: no memory for the chain\n");
+            std::exit(1);
+        }
+        start = Clock::now();
+        int result = smooth(&head, kAngle);
+        total += secondsSince(start);
+        if (result != 0) {
+            std::fprintf(stderr, "facetnorm_bench: smoothing failed with %d\n", result);
+            std::exit(1);
+        }
+        if (r == 0) timing.mismatched = mismatches(head, reference);
+        apxElmdscr_freeAll(&head);
+    }
+    timing.moduleSeconds = total / runs;
+    return timing;
+}
+
+} // namespace
+
+int main() {
+    host::LoadedModule module;
+    std::string error;
+    if (!host::loadModule(std::string(TESSA_MODULE_DIR) + "/facetnorm.so", module, error)) {
+        std::fprintf(stderr, "facetnorm_bench: %s\n", error.c_str());
+        return 1;
+    }
+    auto smooth = reinterpret_cast<FacetNormSmoothShapesFunction>(host::moduleSymbol(module, "facetNormDlm_smoothShapes"));
+    if (!smooth) return 1;
+    host::recordDisplays(false);
+
+    std::printf("%6s %9s %10s %12s %14s %12s %8s %8s %8s %6s\n", "N", "shapes", "refs m", "module ms",
+                "module refs/s", "reference ms", "ratio", "growth", "mlogm", "diff");
+    double previousModule = 0, previousM = 0;
+    for (int cells = 32; cells <= 1024; cells *= 2) {
+        Timing t = measure(smooth, cells);
+        double m = 4.0 * cells * cells;
+        double growth = previousModule > 0 ? t.moduleSeconds / previousModule : 0;
+        double expected = previousM > 0 ? (m * std::log2(m)) / (previousM * std::log2(previousM)) : 0;
+        std::printf("%6d %9d %10.0f %12.2f %14.3g %12.2f %8.2f %8.2f %8.2f %6zu\n", cells, cells * cells, m,
+                    1e3 * t.moduleSeconds, m / t.moduleSeconds, 1e3 * t.referenceSeconds,
+                    t.moduleSeconds / t.referenceSeconds, growth, expected, t.mismatched);
+        std::fflush(stdout);
+        previousModule = t.moduleSeconds;
+        previousM = m;
+    }
+    std::printf("ratio: module time / reference time; growth: time / time at N/2; mlogm: the growth m log m "
+                "predicts; diff: slots more than 1 from the reference\n");
+    host::unloadModule(module);
+    return 0;
+}

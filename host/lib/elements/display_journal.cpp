@@ -1,0 +1,59 @@
+/* apxElmdscr_display: the stand-in has no screen, so every draw request is
+ * recorded in a journal that tests read through element_control.h. */
+#include <mutex>
+#include <new>
+
+#include "element_control.h"
+#include "element_layout.h"
+
+namespace {
+
+struct Journal {
+    std::mutex mutex;
+    std::vector<host::DisplayRecord> records;
+    bool recording = true;
+};
+
+Journal &journal() {
+    static Journal *instance = new Journal;  // never destroyed: used until exit
+    return *instance;
+}
+
+constexpr int kLastView = 8;
+
+} // namespace
+
+extern "C" APX_EXPORT int apxElmdscr_display(const ElementDescriptor *dscr, int view, int drawMode) {
+    if (!dscr || view < 0 || view > kLastView) return APX_ERROR;
+    Journal &j = journal();
+    std::lock_guard<std::mutex> lock(j.mutex);
+    if (!j.recording) return APX_SUCCESS;
+    try {
+        j.records.push_back({dscr, host::elements::elementType(&dscr->element), view, drawMode});
+    } catch (const std::bad_alloc &) {
+        return APX_NO_MEMORY;
+    }
+    return APX_SUCCESS;
+}
+
+namespace host {
+
+std::vector<DisplayRecord> displayJournal() {
+    Journal &j = journal();
+    std::lock_guard<std::mutex> lock(j.mutex);
+    return j.records;
+}
+
+void clearDisplayJournal() {
+    Journal &j = journal();
+    std::lock_guard<std::mutex> lock(j.mutex);
+    j.records.clear();
+}
+
+void recordDisplays(bool on) {
+    Journal &j = journal();
+    std::lock_guard<std::mutex> lock(j.mutex);
+    j.recording = on;
+}
+
+} // namespace host
