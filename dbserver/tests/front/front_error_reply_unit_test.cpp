@@ -5,9 +5,17 @@
 
 #include "front/error_reply.h"
 #include "front/front_end.h"
+#include "table/engine_settings.h"
 #include "unit_client.h"
 
 namespace {
+
+// "Xbase %d: " and the engine's own text for the code with its blank.
+std::string enginePrefix(int32_t code) {
+    std::string prefix = "Xbase " + std::to_string(code) + ": ";
+    if (const char *own = engineErrorText(code)) prefix += std::string(own) + " ";
+    return prefix;
+}
 
 class ErrorReplyTest : public ::testing::Test {
 protected:
@@ -110,7 +118,8 @@ TEST_F(ErrorReplyTest, EngineMessageIsCutTo511Characters) {
     EXPECT_EQ(code, -10);
     std::string text = message;
     ASSERT_EQ(text.size(), 511u);
-    EXPECT_EQ(text.rfind("Xbase -10: " + a + " " + b.substr(0, 511 - 11 - 301), 0), 0u);
+    std::string expected = (enginePrefix(-10) + a + " " + b + " " + c).substr(0, 511);
+    EXPECT_EQ(text, expected);
 
     ServerRequest request{};
     extmain_setErrorReply(&request, STATUS_ERROR_REPLY, 1);
@@ -128,7 +137,7 @@ TEST_F(ErrorReplyTest, EngineMessageKeepsBlanksBetweenTexts) {
     xbase_recordEngineError(-120, "one", "two", "three");
     char message[512];
     xbase_getLastError(nullptr, message, sizeof message);
-    EXPECT_STREQ(message, "Xbase -120: one two three");
+    EXPECT_EQ(std::string(message), enginePrefix(-120) + "one two three");
 }
 
 TEST_F(ErrorReplyTest, ExtserverTraceOfAnErrorReplyIsCut) {
@@ -141,7 +150,7 @@ TEST_F(ErrorReplyTest, ExtserverTraceOfAnErrorReplyIsCut) {
     auto traces = client.traceTexts();
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0].size(), 511u);
-    EXPECT_EQ(traces[0].rfind("EXTSERVER: status = (-10), Xbase -10: aaa", 0), 0u);
+    EXPECT_EQ(traces[0].rfind("EXTSERVER: status = (-10), " + enginePrefix(-10) + "aaa", 0), 0u);
 }
 
 TEST_F(ErrorReplyTest, MissingMessageFileStillGivesTheCode) {
