@@ -1,0 +1,402 @@
+// A compound index (.cdx) file: tag directory, tags and free pages.
+//
+// Layout written here: file header at 0 (1024 bytes), the directory's root
+// leaf at 1024, then for each tag its header (1024 bytes) and nodes.
+// Freed pages are chained through their first four bytes from the file
+// header's free-list field.
+#include "cdx_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "byte_order.h"
+#include "key_encoding.h"
+#include "tag_name.h"
+#include "tree_cursor.h"
+
+namespace xbase::index {
+namespace {
+
+int compareBytes(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (c != 0) return c < 0 ? -1 : 1;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+uint8_t fillFor(KeyType type) { return type == KeyType::character ? ' ' : 0; }
+
+// Text of [begin, begin + length) of the pool, up to its first NUL.
+std::string poolText(const uint8_t* pool, size_t begin, size_t length) {
+  std::string text;
+  for (size_t i = begin; i < begin + length && i < kCdxExpressionPoolBytes; ++i) {
+    if (pool[i] == 0) break;
+    text += static_cast<char>(pool[i]);
+  }
+  return text;
+}
+
+uint64_t roundUpToPage(uint64_t size) {
+  return (size + kCdxPageBytes - 1) / kCdxPageBytes * kCdxPageBytes;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CdxTag
+
+CdxTag::CdxTag(CdxIndexFile& file, uint32_t headerOffset, const CdxHeader& header, TagSpec spec)
+    : file_(file), headerOffset_(headerOffset), header_(header), spec_(std::move(spec)) {
+  makeTree(loadLe32(header_.rootNode));
+}
+
+void CdxTag::makeTree(uint32_t root) {
+  codec_ = std::make_unique<CdxNodeCodec>(spec_.keyLength, fillFor(spec_.keyType));
+  tree_ = std::make_unique<BTree>(file_, *codec_, KeyOrder{IndexFormat::cdx, spec_.keyType},
+                                  spec_.keyLength, root);
+}
+
+int CdxTag::padKey(std::span<const uint8_t> key, std::vector<uint8_t>& padded) const {
+  const size_t length = static_cast<size_t>(spec_.keyLength);
+  if (key.size() > length || (key.size() < length && spec_.keyType != KeyType::character))
+    return kIndexErrArgument;
+  padded.assign(key.begin(), key.end());
+  padded.resize(length, ' ');
+  return 0;
+}
+
+int CdxTag::insert(std::span<const uint8_t> key, uint32_t recno) {
+  if (file_.readOnly()) return kIndexErrReadOnly;
+  std::vector<uint8_t> padded;
+  int status = padKey(key, padded);
+  return status != 0 ? status : tree_->insert(padded, recno, spec_.unique);
+}
+
+int CdxTag::remove(std::span<const uint8_t> key, uint32_t recno) {
+  if (file_.readOnly()) return kIndexErrReadOnly;
+  std::vector<uint8_t> padded;
+  int status = padKey(key, padded);
+  return status != 0 ? status : tree_->remove(padded, recno);
+}
+
+int CdxTag::clear() {
+  if (file_.readOnly()) return kIndexErrReadOnly;
+  return tree_->clear();
+}
+
+int CdxTag::setKeyType(KeyType type) {
+  if (type == spec_.keyType) return 0;
+  // Numbers and dates take 8 bytes, 9 on a nullable field (a leading flag byte).
+  const bool anyLength = type == KeyType::character || type == KeyType::binary;
+  const int fixed = keyLengthFor(IndexFormat::cdx, type, 0);
+  if (!anyLength && spec_.keyLength != fixed && spec_.keyLength != fixed + 1)
+    return kIndexErrArgument;
+  int status = flush();
+  if (status != 0) return status;
+  // Same tree (cursors keep referring to it); keys decode with the new fill.
+  spec_.keyType = type;
+  codec_->setFill(fillFor(type));
+  tree_->dropCache(tree_->root());
+  return 0;
+}
+
+int CdxTag::compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) const {
+  return compareBytes(a, b);
+}
+
+std::unique_ptr<IndexCursor> CdxTag::openCursor() {
+  return std::make_unique<TreeCursor>(*tree_, spec_.descending);
+}
+
+int CdxTag::flush() {
+  if (file_.readOnly()) return 0;
+  int status = tree_->flush();
+  if (tree_->rootChanged()) {
+    storeLe32(header_.rootNode, tree_->root());
+    int written = file_.writeNode(headerOffset_, {reinterpret_cast<const uint8_t*>(&header_),
+                                                  sizeof header_});
+    if (written == 0)
+      tree_->clearRootChanged();
+    else if (status == 0)
+      status = written;
+  }
+  return status;
+}
+
+int CdxTag::reload(const CdxHeader& header) {
+  header_ = header;
+  tree_->dropCache(loadLe32(header_.rootNode));
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// CdxIndexFile: opening and creating
+
+std::unique_ptr<IndexFile> CdxIndexFile::open(const std::string& path, bool readOnly,
+                                              int* status) {
+  std::unique_ptr<CdxIndexFile> file(new CdxIndexFile(path));
+  int result = file->io_.open(path, readOnly);
+  if (result == 0) result = file->load();
+  if (status != nullptr) *status = result;
+  if (result != 0) return nullptr;
+  return file;
+}
+
+std::unique_ptr<IndexFile> CdxIndexFile::create(const std::string& path, int* status) {
+  std::unique_ptr<CdxIndexFile> file(new CdxIndexFile(path));
+  int result = file->io_.create(path);
+  if (result == 0) {
+    CdxHeader& h = file->header_;
+    storeLe32(h.rootNode, kCdxHeaderBytes);
+    storeLe16(h.keyLength, kCdxTagNameLength);
+    h.options = kCdxDirectoryOptions;
+    h.signature = kCdxSignature;
+    storeLe16(h.totalExprLength, 1);
+    storeLe16(h.forExprLength, 1);
+    storeLe16(h.keyExprLength, 1);
+    file->endOffset_ = kCdxHeaderBytes + kCdxPageBytes;
+    file->freeList_.reset(0, 0, 0);
+    file->directoryCodec_ = std::make_unique<CdxNodeCodec>(kCdxTagNameLength, ' ');
+    file->directory_ = std::make_unique<BTree>(*file, *file->directoryCodec_,
+                                               KeyOrder{IndexFormat::cdx, KeyType::character},
+                                               kCdxTagNameLength, kCdxHeaderBytes);
+    file->directory_->initEmptyRoot();
+    file->headerDirty_ = true;
+    result = file->flush();
+  }
+  if (status != nullptr) *status = result;
+  if (result != 0) return nullptr;
+  return file;
+}
+
+CdxIndexFile::~CdxIndexFile() { flush(); }
+
+bool CdxIndexFile::validNodeAddress(uint32_t address, uint32_t bytes) const {
+  return address % kCdxPageBytes == 0 && address >= kCdxHeaderBytes &&
+         static_cast<uint64_t>(address) + bytes <= io_.size();
+}
+
+int CdxIndexFile::load() {
+  if (io_.size() < kCdxHeaderBytes + kCdxPageBytes) return kIndexErrCorrupt;
+  int status = io_.read(0, {reinterpret_cast<uint8_t*>(&header_), sizeof header_});
+  if (status != 0) return status;
+  const int keyLength = loadLe16(header_.keyLength);
+  if (keyLength < 1 || keyLength > kCdxMaxKeyLength) return kIndexErrCorrupt;
+  if ((header_.options & kCdxOptionCompact) == 0) return kIndexErrCorrupt;
+  const uint32_t root = loadLe32(header_.rootNode);
+  if (!validNodeAddress(root, kCdxPageBytes)) return kIndexErrCorrupt;
+  endOffset_ = roundUpToPage(io_.size());
+  uint32_t freeHead = loadLe32(header_.freeList);
+  if (freeHead == 0xFFFFFFFFu) freeHead = 0;
+  freeList_.reset(freeHead, 0, static_cast<uint32_t>(io_.size() / kCdxPageBytes));
+  directoryCodec_ = std::make_unique<CdxNodeCodec>(keyLength, ' ');
+  directory_ = std::make_unique<BTree>(*this, *directoryCodec_,
+                                       KeyOrder{IndexFormat::cdx, KeyType::character}, keyLength,
+                                       root);
+  return loadTags();
+}
+
+int CdxIndexFile::readTagHeader(uint32_t offset, CdxHeader& header, TagSpec& spec) {
+  if (offset % kCdxPageBytes != 0 || offset < kCdxHeaderBytes ||
+      static_cast<uint64_t>(offset) + kCdxHeaderBytes > io_.size())
+    return kIndexErrCorrupt;
+  int status = io_.read(offset, {reinterpret_cast<uint8_t*>(&header), sizeof header});
+  if (status != 0) return status;
+  const int keyLength = loadLe16(header.keyLength);
+  if (keyLength < 1 || keyLength > kCdxMaxKeyLength) return kIndexErrCorrupt;
+  if ((header.options & kCdxOptionCompact) == 0) return kIndexErrCorrupt;
+  if (!validNodeAddress(loadLe32(header.rootNode), kCdxPageBytes)) return kIndexErrCorrupt;
+  const size_t keyExprLength = loadLe16(header.keyExprLength);
+  const size_t forExprLength = loadLe16(header.forExprLength);
+  if (keyExprLength + forExprLength > kCdxExpressionPoolBytes) return kIndexErrCorrupt;
+  spec.keyExpression = poolText(header.expressionPool, 0, keyExprLength);
+  spec.forExpression = poolText(header.expressionPool, keyExprLength, forExprLength);
+  spec.keyLength = keyLength;
+  spec.keyType = KeyType::character;
+  spec.unique = (header.options & kCdxOptionUnique) != 0;
+  spec.descending = loadLe16(header.order) == 1;
+  return 0;
+}
+
+int CdxIndexFile::loadTags() {
+  TreePath path;
+  int status = directory_->first(path);
+  const size_t maxTags = static_cast<size_t>(io_.size() / kCdxHeaderBytes);
+  size_t seen = 0;
+  std::vector<std::unique_ptr<CdxTag>> found;
+  while (status == 0) {
+    if (++seen > maxTags) return kIndexErrCorrupt;
+    std::vector<uint8_t> key;
+    uint32_t offset;
+    status = directory_->entryAt(path, key, offset);
+    if (status != 0) return status;
+    CdxHeader header;
+    TagSpec spec;
+    status = readTagHeader(offset, header, spec);
+    if (status != 0) return status;
+    spec.name = tagNameFromBytes(key);
+    auto same = std::find_if(tags_.begin(), tags_.end(),
+                             [&](const auto& t) { return t && t->headerOffset() == offset; });
+    if (same != tags_.end()) {
+      (*same)->reload(header);
+      found.push_back(std::move(*same));
+    } else {
+      found.push_back(std::make_unique<CdxTag>(*this, offset, header, std::move(spec)));
+    }
+    status = directory_->stepForward(path);
+  }
+  if (status != kIndexEnd) return status;
+  // Tags another process removed are kept (callers may hold them).
+  for (auto& old : tags_)
+    if (old) found.push_back(std::move(old));
+  tags_ = std::move(found);
+  std::stable_sort(tags_.begin(), tags_.end(),
+                   [](const auto& a, const auto& b) { return a->spec().name < b->spec().name; });
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Tags
+
+IndexTag* CdxIndexFile::tag(int i) {
+  if (i < 0 || i >= static_cast<int>(tags_.size())) return nullptr;
+  return tags_[static_cast<size_t>(i)].get();
+}
+
+IndexTag* CdxIndexFile::findTag(std::string_view name) {
+  for (auto& t : tags_)
+    if (sameTagName(t->spec().name, name)) return t.get();
+  return nullptr;
+}
+
+int CdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
+  if (readOnly()) return kIndexErrReadOnly;
+  if (!isValidTagName(spec.name)) return kIndexErrArgument;
+  if (findTag(spec.name) != nullptr) return kIndexErrExists;
+  TagSpec stored = spec;
+  stored.name = upperTagName(spec.name);
+  if (stored.keyType == KeyType::numeric || stored.keyType == KeyType::date) {
+    const int fixed = keyLengthFor(IndexFormat::cdx, stored.keyType, 0);
+    if (stored.keyLength == 0) stored.keyLength = fixed;
+    if (stored.keyLength != fixed) return kIndexErrArgument;
+  }
+  if (stored.keyLength < 1 || stored.keyLength > kCdxMaxKeyLength) return kIndexErrArgument;
+  const size_t keyExprLength = stored.keyExpression.size() + 1;
+  const size_t forExprLength = stored.forExpression.size() + 1;
+  if (stored.keyExpression.empty() || keyExprLength + forExprLength > kCdxExpressionPoolBytes ||
+      stored.keyExpression.find('\0') != std::string::npos ||
+      stored.forExpression.find('\0') != std::string::npos)
+    return kIndexErrArgument;
+  const int directoryKeyLength = loadLe16(header_.keyLength);
+  if (stored.name.size() > static_cast<size_t>(directoryKeyLength)) return kIndexErrArgument;
+
+  uint32_t headerOffset, root;
+  int status = allocateAtEnd(kCdxHeaderBytes, &headerOffset);
+  if (status == 0) status = allocateNode(&root);
+  if (status != 0) return status;
+  CdxHeader header{};
+  storeLe32(header.rootNode, root);
+  storeLe16(header.keyLength, static_cast<uint16_t>(stored.keyLength));
+  header.options = static_cast<uint8_t>(kCdxTagOptions | (stored.unique ? kCdxOptionUnique : 0) |
+                                        (stored.forExpression.empty() ? 0 : kCdxOptionHasFor));
+  header.signature = kCdxSignature;
+  storeLe16(header.order, stored.descending ? 1 : 0);
+  storeLe16(header.totalExprLength, static_cast<uint16_t>(keyExprLength));
+  storeLe16(header.forExprLength, static_cast<uint16_t>(forExprLength));
+  storeLe16(header.keyExprLength, static_cast<uint16_t>(keyExprLength));
+  std::memcpy(header.expressionPool, stored.keyExpression.data(), stored.keyExpression.size());
+  std::memcpy(header.expressionPool + keyExprLength, stored.forExpression.data(),
+              stored.forExpression.size());
+  status = io_.write(headerOffset, {reinterpret_cast<const uint8_t*>(&header), sizeof header});
+  if (status != 0) return status;
+
+  auto created = std::make_unique<CdxTag>(*this, headerOffset, header, stored);
+  created->initEmptyRoot();
+  status = directory_->insert(encodeCharacterKey(stored.name, directoryKeyLength), headerOffset,
+                              false);
+  if (status != 0) return status;
+  CdxTag* raw = created.get();
+  tags_.push_back(std::move(created));
+  std::stable_sort(tags_.begin(), tags_.end(),
+                   [](const auto& a, const auto& b) { return a->spec().name < b->spec().name; });
+  if (out != nullptr) *out = raw;
+  return flush();
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+int CdxIndexFile::readNode(uint32_t address, std::span<uint8_t> out) {
+  if (!validNodeAddress(address, static_cast<uint32_t>(out.size()))) return kIndexErrCorrupt;
+  return io_.read(address, out);
+}
+
+int CdxIndexFile::writeNode(uint32_t address, std::span<const uint8_t> bytes) {
+  if (address % kCdxPageBytes != 0) return kIndexErrArgument;
+  return io_.write(address, bytes);
+}
+
+int CdxIndexFile::allocateAtEnd(uint32_t bytes, uint32_t* address) {
+  if (endOffset_ + bytes > 0x7FFFFFFFull) return kIndexErrFull;
+  *address = static_cast<uint32_t>(endOffset_);
+  endOffset_ += bytes;
+  return 0;
+}
+
+int CdxIndexFile::allocateNode(uint32_t* address) {
+  auto readLink = [this](uint32_t at, uint32_t* next) {
+    uint8_t link[4];
+    if (!validNodeAddress(at, kCdxPageBytes)) return kIndexErrCorrupt;
+    int status = io_.read(at, link);
+    *next = loadLe32(link);
+    if (*next == 0xFFFFFFFFu) *next = 0;
+    return status;
+  };
+  if (freeList_.take(readLink, address)) return 0;
+  return allocateAtEnd(kCdxPageBytes, address);
+}
+
+void CdxIndexFile::freeNode(uint32_t address) { freeList_.release(address); }
+
+// ---------------------------------------------------------------------------
+// Flush and refresh
+
+int CdxIndexFile::writeHeader() {
+  storeLe32(header_.rootNode, directory_->root());
+  storeLe32(header_.freeList, freeList_.head());
+  storeLe32(header_.version, loadLe32(header_.version) + 1);
+  int status = io_.write(0, {reinterpret_cast<const uint8_t*>(&header_), sizeof header_});
+  if (status == 0) {
+    directory_->clearRootChanged();
+    freeList_.clearChanged();
+    headerDirty_ = false;
+  }
+  return status;
+}
+
+int CdxIndexFile::flush() {
+  if (readOnly() || directory_ == nullptr) return 0;
+  int result = directory_->flush();
+  for (auto& t : tags_) {
+    int status = t->flush();
+    if (result == 0) result = status;
+  }
+  const bool freed = freeList_.changed();
+  int status = freeList_.write([this](uint32_t at, uint32_t next) {
+    uint8_t page[kCdxPageBytes] = {};
+    storeLe32(page, next);
+    return io_.write(at, page);
+  });
+  if (result == 0) result = status;
+  if (result == 0 && (freed || headerDirty_ || directory_->rootChanged())) result = writeHeader();
+  return result;
+}
+
+int CdxIndexFile::refresh() {
+  int status = flush();
+  if (status != 0) return status;
+  status = io_.refreshSize();
+  if (status != 0) return status;
+  return load();
+}
+
+}  // namespace xbase::index

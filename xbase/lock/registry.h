@@ -1,0 +1,46 @@
+// The process-wide registry of open files and handles.
+//
+// A table file opened several times in this process is opened once: every
+// handle on it shares one SharedTable (one descriptor, one header, one set
+// of index files, one lock book), found here by the file's device and inode.
+// Handles get numbers here, so expressions that read another table's record
+// (alias->field) find it only while it is open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct XbaseTable;
+struct XbaseSettings;
+
+namespace xbase {
+
+class SharedTable;
+
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator<(const FileId &o) const {
+    return device < o.device || (device == o.device && inode < o.inode);
+  }
+};
+
+bool fileIdOfPath(const std::string &path, FileId *id);
+bool fileIdOfDescriptor(int fd, FileId *id);
+
+std::shared_ptr<SharedTable> findSharedTable(const FileId &id);
+void addSharedTable(const FileId &id, const std::shared_ptr<SharedTable> &table);
+void removeSharedTable(const FileId &id);
+
+uint32_t registerHandle(XbaseTable *handle);
+void unregisterHandle(uint32_t id);
+XbaseTable *handleById(uint32_t id);
+std::vector<XbaseTable *> handlesOfSettings(const XbaseSettings *settings);
+
+// Test switch: files treated as not writable.
+void markNotWritable(const FileId &id, bool on);
+bool isMarkedNotWritable(const FileId &id);
+
+}  // namespace xbase

@@ -1,0 +1,34 @@
+// The engine's one path function: names with '/' or '\' separators whose
+// components match existing files and directories without regard to case.
+//
+// Every file the engine opens or creates goes through here, companion files
+// (memo, production index) included, so "dir\CALLS.DBF" finds dir/calls.dbf
+// and calls.dbf finds calls.FPT beside it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace xbase {
+
+// The real path of an existing file, or nothing when some component is
+// missing. Each component is tried as written, then without regard to case.
+std::optional<std::string> resolveExisting(const std::string &name);
+
+// The path to create: directories resolved as above; the last component is
+// the existing entry that matches it without regard to case, else as written.
+// Nothing when a directory is missing.
+std::optional<std::string> resolveForCreate(const std::string &name);
+
+// Parts of a resolved path.
+std::string directoryOf(const std::string &path);  // "" or ending in '/'
+std::string fileNameOf(const std::string &path);    // after the last separator
+std::string baseNameOf(const std::string &path);    // file name without extension
+bool hasExtension(const std::string &name);         // in the last component
+
+// The file beside `path` with the same base name and extension `ext`
+// (without dot), found without regard to case; when there is none, the name
+// it would get (extension in the case of the table's own extension).
+std::string companionPath(const std::string &path, const std::string &ext, bool *exists);
+
+}  // namespace xbase
