@@ -1,4 +1,4 @@
-/* The catalog and locked-table list until the table layer is built. */
-void closeCatalog() {}
-void releaseLockedTables() {}
+/* Cursor-table services that the cursor requests will provide; until
+ * then there are no cursors to clear or close. */
 void cursorTable_clearFirstSlot() {}
+void cursorTable_closeAll() {}

@@ -7,14 +7,9 @@ namespace {
 int32_t notAvailable(ServerRequest *request) { return extmain_setErrorReply(request, STATUS_ERROR_REPLY, 1); }
 } // namespace
 
-int32_t extmain_openDatabase(ServerRequest *request) { return notAvailable(request); }
-int32_t extmain_describeDatabase(ServerRequest *request) { return notAvailable(request); }
-int32_t extmain_describeTable(ServerRequest *request) { return notAvailable(request); }
 int32_t extmain_describeColumn(ServerRequest *request) { return notAvailable(request); }
 int32_t extmain_processStatement(ServerRequest *request) { return notAvailable(request); }
 int32_t extmain_openCursor(ServerRequest *request) { return notAvailable(request); }
 int32_t extmain_fetchRow(ServerRequest *request) { return notAvailable(request); }
 int32_t extmain_closeCursor(ServerRequest *request) { return notAvailable(request); }
 int32_t extmain_additionalRequest(ServerRequest *request) { return notAvailable(request); }
-int32_t extmain_copyTable(ServerRequest *request) { return notAvailable(request); }
-int32_t extmain_lockTable(ServerRequest *request) { return notAvailable(request); }

@@ -1,14 +1,13 @@
-/* The requests that need no database work: close and terminate, commit,
- * rollback, process form and create DA buffer. */
+/* The requests that need no database work of their own: close and
+ * terminate, commit, rollback, process form and create DA buffer. */
 #include "front/error_reply.h"
 #include "front/request_handlers.h"
-
-void closeCatalog();
-void releaseLockedTables();
+#include "requests/database_session.h"
+#include "table/locked_tables.h"
 
 int32_t extmain_closeDatabase(ServerRequest *, int terminate) {
     if (terminate) extmain_closeMessageFile();
-    closeCatalog();
+    closeDatabaseSession();
     return STATUS_OK;
 }
 

@@ -19,12 +19,14 @@ struct CodeCase {
 };
 
 // What each code answers on a freshly loaded server with no database open.
-// Codes whose services need an open database answer an error reply.
+// Codes whose services need an open database answer an error reply; those
+// that store their failing layer's result keep it as the status (6: -2001,
+// 18 and 19: 0x8000) under the reply.
 const CodeCase kCodeCases[] = {
     {0, 0, 0},     {1, 0, 752},    {2, -100, 516}, {3, 0, 0},      {4, 0, 0},
-    {5, -100, 516}, {6, -100, 516}, {7, -100, 516}, {8, 0, 0},      {9, 0, 0},
+    {5, -100, 516}, {6, -2001, 516}, {7, -100, 516}, {8, 0, 0},      {9, 0, 0},
     {10, -100, 516}, {11, -100, 516}, {12, -100, 516}, {13, -100, 516}, {14, 0, 0},
-    {15, 0, 5},    {16, -100, 516}, {17, 0, 0},     {18, -100, 516}, {19, -100, 516},
+    {15, 0, 5},    {16, -100, 516}, {17, 0, 0},     {18, 0x8000, 516}, {19, 0x8000, 516},
     {20, 0, 0},    {21, 0, 0},      {22, 0, 0},     {23, 0, 0},      {99, 0, 0},
     {-1, 0, 0},
 };

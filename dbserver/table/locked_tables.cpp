@@ -1,0 +1,99 @@
+/* The locked-table list. Nodes come from the host allocator. */
+#include "table/locked_tables.h"
+
+#include "apxapi.h"
+#include "catalog/catalog_lookup.h"
+#include "catalog/catalog_records.h"
+#include "front/error_reply.h"
+#include "table/lock_retry.h"
+#include "table/open_table.h"
+
+namespace {
+LockedTable *head = nullptr;
+LockedTable *tail = nullptr;
+
+void unlink(LockedTable *node, LockedTable *previous) {
+    if (previous)
+        previous->next = node->next;
+    else
+        head = node->next;
+    if (tail == node) tail = previous;
+}
+} // namespace
+
+int32_t findLockedTable(LockedTable **found, LockedTable **previous, const char *alias) {
+    if (!alias) return STATUS_FAILURE;
+    LockedTable *before = nullptr;
+    for (LockedTable *node = head; node; before = node, node = node->next) {
+        const char *nodeAlias = xbase_alias(node->table);
+        if (nodeAlias && strcmpi(nodeAlias, alias) == 0) {
+            if (found) *found = node;
+            if (previous) *previous = before;
+            return STATUS_OK;
+        }
+    }
+    return STATUS_FAILURE;
+}
+
+bool isLockedTable(XbaseTable *table) {
+    for (LockedTable *node = head; node; node = node->next)
+        if (node->table == table) return true;
+    return false;
+}
+
+int32_t lockTable(const char *name) {
+    char path[kTablePathSize];
+    char alias[kTablePathSize];
+    if (!name || resolveTable(path, alias, kDefaultOwner, name) != 0) {
+        extmain_setPendingError(ERR_TABLE_NOT_IN_CATALOG);
+        return STATUS_FAILURE;
+    }
+    if (findLockedTable(nullptr, nullptr, alias) == STATUS_OK) return STATUS_OK;
+
+    XbaseTable *table = openTable(nullptr, name, 1, 0, 1);
+    if (!table) return STATUS_FAILURE;
+    if (lockDataFile(table) != STATUS_OK) {
+        closeTable(table);
+        return STATUS_FAILURE;
+    }
+    if (lockIndexFiles(table) != STATUS_OK) {
+        xbase_unlock(table);
+        closeTable(table);
+        return STATUS_FAILURE;
+    }
+    auto *node = static_cast<LockedTable *>(dlmSystem_apxCalloc(1, sizeof(LockedTable)));
+    if (!node) {
+        xbase_unlock(table);
+        closeTable(table);
+        return STATUS_FAILURE;
+    }
+    node->table = table;
+    if (tail)
+        tail->next = node;
+    else
+        head = node;
+    tail = node;
+    return STATUS_OK;
+}
+
+int32_t releaseLockedTables() {
+    LockedTable *node = head;
+    head = tail = nullptr;
+    while (node) {
+        LockedTable *next = node->next;
+        xbase_close(node->table);
+        dlmSystem_apxFree(node);
+        node = next;
+    }
+    return STATUS_OK;
+}
+
+int32_t releaseLockedTable(const char *alias) {
+    LockedTable *node = nullptr;
+    LockedTable *previous = nullptr;
+    if (findLockedTable(&node, &previous, alias) != STATUS_OK) return STATUS_FAILURE;
+    unlink(node, previous);
+    xbase_close(node->table);
+    dlmSystem_apxFree(node);
+    return STATUS_OK;
+}

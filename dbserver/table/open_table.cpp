@@ -1,0 +1,69 @@
+/* Opening tables by catalog name or path. */
+#include "table/open_table.h"
+
+#include <cstdio>
+
+#include "apxapi.h"
+#include "catalog/catalog_lookup.h"
+#include "catalog/catalog_records.h"
+#include "catalog/table_index.h"
+#include "sql/sql_debug.h"
+#include "table/engine_settings.h"
+#include "table/locked_tables.h"
+
+XbaseTable *openTable(const char *owner, const char *name, int resolve, int catalogMode, int reuse) {
+    if (!name) return nullptr;
+    char path[kTablePathSize];
+    char alias[kTablePathSize];
+    const char *openPath = name;
+    alias[0] = '\0';
+    if (resolve) {
+        if (resolveTable(path, alias, owner ? owner : kDefaultOwner, name) != 0) return nullptr;
+        openPath = path;
+    }
+    if (reuse && alias[0]) {
+        LockedTable *locked = nullptr;
+        if (findLockedTable(&locked, nullptr, alias) == STATUS_OK) return locked->table;
+    }
+
+    if (catalogMode) engine_setAutoOpen(true);
+    XbaseTable *table = xbase_open(engineSettings(), openPath);
+    if (catalogMode) engine_setAutoOpen(false);
+    if (!table) {
+        char line[kTablePathSize + 32];
+        std::snprintf(line, sizeof line, "error opening table: <%s>\n", openPath);
+        sqlDebugPrint(line);
+        return nullptr;
+    }
+    if (engine_flushAfterOpen()) xbase_flushAllTags(table);
+    if (!catalogMode) openTableIndexFor(table, owner ? owner : kDefaultOwner, name);
+    return table;
+}
+
+int32_t closeTable(XbaseTable *table) {
+    if (!table) return STATUS_FAILURE;
+    if (isLockedTable(table)) return STATUS_OK;
+    return xbase_close(table) == 0 ? STATUS_OK : STATUS_FAILURE;
+}
+
+int32_t openTableList(TableRef *list, int reuse) {
+    for (TableRef *entry = list; entry; entry = entry->next) {
+        entry->dataFile = openTable(entry->qualifier, entry->tableName, 1, 0, reuse);
+        if (!entry->dataFile) {
+            closeTableList(list);
+            return STATUS_FAILURE;
+        }
+    }
+    return STATUS_OK;
+}
+
+int32_t closeTableList(TableRef *list) {
+    if (!list) return STATUS_FAILURE;
+    int32_t result = STATUS_OK;
+    for (TableRef *entry = list; entry; entry = entry->next) {
+        if (!entry->dataFile) continue;
+        if (closeTable(entry->dataFile) != STATUS_OK) result = STATUS_FAILURE;
+        entry->dataFile = nullptr;
+    }
+    return result;
+}

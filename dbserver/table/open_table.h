@@ -1,0 +1,26 @@
+/* Opening and closing the tables the server works on. Every table goes
+ * through openTable and is released through closeTable, which leaves the
+ * tables held by DS_LockTable open until commit. */
+#ifndef DBSERVER_OPEN_TABLE_H
+#define DBSERVER_OPEN_TABLE_H
+
+#include <cstdint>
+
+#include "sql/table_ref.h"
+#include "xbase/xbase.h"
+
+// With resolve, `name` is a catalog name (owner "PUBLIC" when none);
+// without, it is the path. With reuse, a locked table of the same alias is
+// returned as it is. With catalogMode, the production index opens with the
+// table; without, the index file its catalog row names. Null on failure.
+XbaseTable *openTable(const char *owner, const char *name, int resolve, int catalogMode, int reuse);
+// Closes the table unless it is locked (then 0); 0x8000 for null.
+int32_t closeTable(XbaseTable *table);
+
+// Opens every entry of the list (owner = its qualifier) and stores the
+// table in it; at the first failure closes those opened and gives 0x8000.
+int32_t openTableList(TableRef *list, int reuse);
+// Closes every open table of the list and forgets it; 0x8000 for null.
+int32_t closeTableList(TableRef *list);
+
+#endif

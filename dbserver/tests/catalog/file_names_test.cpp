@@ -1,0 +1,87 @@
+// File names of new tables: short names, generated names that never meet
+// an existing file, and the names that may become file names at all.
+#include <fstream>
+#include <regex>
+
+#include "catalog_setup.h"
+
+namespace {
+
+time_t fixedClock() { return 1234567; }
+
+std::string newFileName(const char *lowerName) {
+    char path[APX_MAX_FILE_LENGTH];
+    char fileName[kTableFileNameSize];
+    EXPECT_EQ(newTablePath(path, fileName, nullptr, lowerName), 0) << lowerName;
+    return fileName;
+}
+
+void touch(const std::string &path) { std::ofstream(path) << "x"; }
+
+class FileNamesTest : public CatalogTest {};
+
+TEST_F(FileNamesTest, ShortLongAndCatalogNames) {
+    EXPECT_EQ(newFileName("parts"), "parts");
+    EXPECT_EQ(newFileName("abcdefgh"), "abcdefgh");
+    EXPECT_EQ(newFileName("dqcatalog"), "dqcatlog");
+    std::string generated = newFileName("employees");
+    EXPECT_TRUE(std::regex_match(generated, std::regex("empl[0-9]{4}"))) << generated;
+
+    char path[APX_MAX_FILE_LENGTH];
+    char fileName[kTableFileNameSize];
+    ASSERT_EQ(newTablePath(path, fileName, nullptr, "employees"), 0);
+    EXPECT_EQ(std::string(path), dir.path + "\\" + fileName);
+}
+
+TEST_F(FileNamesTest, GeneratedNameIsDrawnAgainWhenAFileHasIt) {
+    fileNames_setClockForTests(fixedClock);
+    std::string first = newFileName("employees");
+    // Same seed, same first draw: with that file present the next name differs.
+    touch(dir.file(first + ".dbf"));
+    std::string second = newFileName("employees");
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(std::regex_match(second, std::regex("empl[0-9]{4}"))) << second;
+    // Any file of the table's kinds counts, in any case.
+    touch(dir.file(second + ".FPT"));
+    std::string third = newFileName("employees");
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+}
+
+TEST_F(FileNamesTest, OnlyPlainIdentifiersBecomeFileNames) {
+    struct Case {
+        const char *name;
+        bool plain;
+    };
+    const std::string thirty(30, 'a');
+    const Case cases[] = {
+        {"parts", true},       {"part_2", true},        {"x", true},
+        {"\x88\x9f" "abc", true}, {thirty.c_str(), true},
+        {"", false},           {"..", false},           {"../parts", false},
+        {"a/b", false},        {"a\\b", false},         {"c:parts", false},
+        {"/tmp/parts", false}, {"\\parts", false},      {"parts.dbf", false},
+        {"two words", false},  {"tab\tname", false},    {"star*", false},
+    };
+    for (const Case &c : cases) EXPECT_EQ(isPlainTableName(c.name), c.plain) << c.name;
+    EXPECT_FALSE(isPlainTableName(std::string(31, 'a').c_str()));
+    EXPECT_FALSE(isPlainTableName(nullptr));
+
+    char path[APX_MAX_FILE_LENGTH];
+    char fileName[kTableFileNameSize];
+    EXPECT_EQ(newTablePath(path, fileName, nullptr, "../outside"), ERR_SQL_SYNTAX);
+    EXPECT_EQ(newTablePath(path, fileName, nullptr, "/tmp/x"), ERR_SQL_SYNTAX);
+}
+
+TEST_F(FileNamesTest, RemovingTableFilesTakesOnlyTheTablesOwn) {
+    for (const char *name : {"parts.dbf", "PARTS.CDX", "parts.fpt", "parts.mdx", "parts.dbt", "parts2.dbf",
+                             "parts.txt", "partsx.cdx"})
+        touch(dir.file(name));
+    char path[APX_MAX_FILE_LENGTH];
+    ASSERT_EQ(apxFile_buildName(path, nullptr, getDatabaseDir(), "parts", nullptr), 0);
+    EXPECT_EQ(removeTableFiles(path), 5);
+    for (const char *gone : {"parts.dbf", "PARTS.CDX", "parts.fpt", "parts.mdx", "parts.dbt"})
+        EXPECT_FALSE(dir.has(gone)) << gone;
+    for (const char *kept : {"parts2.dbf", "parts.txt", "partsx.cdx"}) EXPECT_TRUE(dir.has(kept)) << kept;
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// The database requests through the request protocol: open, describe the
+// database and a table, copy and lock tables, commit, close, and opening a
+// second directory while one is open.
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+
+#include "catalog/catalog_delete.h"
+#include "request_fixture.h"
+
+namespace {
+
+const std::vector<TestColumn> kPartColumns = {
+    {"PARTNO", 4, 6, 0, 0}, {"NAME", 1, 20, 0, 1}, {"PRICE", 3, 10, 2, 1},
+    {"ADDED", 2, 8, 0, 0},  {"INSTOCK", 5, 1, 0, 1},
+};
+
+class DatabaseRequestTest : public RequestTest {};
+
+TEST_P(DatabaseRequestTest, ADirectoryWithoutCatalogDoesNotOpen) {
+    TempDir empty;
+    ServerRequest request = openDatabase(empty);
+    EXPECT_EQ(request.status, -100);
+    EXPECT_EQ(request.length, 516);
+    EXPECT_EQ(intAt(request, 24), -2011);
+    EXPECT_FALSE(textAt(request, 28, 512).empty());
+    // The directory, then only the SQL trace switch for the failed open's
+    // trace line: none of the open settings.
+    EXPECT_EQ(client_->callSubCodes(), (std::vector<int32_t>{CLIENT_DATABASE_DIRECTORY, CLIENT_CONFIG_VAR}));
+    EXPECT_TRUE(empty.names().empty());
+
+    client_->failDirectoryCalls(true);
+    request = openDatabase(empty);
+    EXPECT_EQ(request.status, STATUS_FAILURE);
+    EXPECT_EQ(request.length, 0);
+}
+
+TEST_P(DatabaseRequestTest, OpenAsksForTheDirectoryThenTheSettings) {
+    TempDir dir;
+    prepareDatabase(dir, {});
+    setDebugFlags(2);
+    client_->clearTraces();
+    ServerRequest request = openDatabase(dir);
+    EXPECT_EQ(request.status, 0);
+    EXPECT_EQ(request.length, 0);
+    const std::vector<int32_t> expected = {CLIENT_DATABASE_DIRECTORY, CLIENT_TRACE, CLIENT_CONFIG_VAR,
+                                           CLIENT_CONFIG_VAR, CLIENT_CONFIG_VAR};
+    EXPECT_EQ(client_->callSubCodes(), expected);
+    ASSERT_FALSE(client_->traces().empty());
+    EXPECT_EQ(client_->traces()[0].text, "EXTSERVER: Opened Database: " + dir.path + "/\n");
+}
+
+TEST_P(DatabaseRequestTest, DescribeDatabaseListsTheLiveTables) {
+    TempDir dir;
+    prepareDatabase(dir, {});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    ServerRequest request = send(DS_DescribeDatabase);
+    EXPECT_EQ(request.status, 0);
+    EXPECT_EQ(request.length, 0);
+    EXPECT_EQ(request.attachedSize, 1);
+    EXPECT_EQ(takeAttached(request), std::string(1, '\0')) << "an empty catalog gives one byte";
+    send(DS_CloseDatabase);
+
+    TempDir full;
+    prepareDatabase(full, {{"A", {{"X", 1, 1, 0, 0}}}, {"GONE", {{"X", 1, 1, 0, 0}}}, {"BB", {{"X", 1, 1, 0, 0}}}});
+    setDatabaseDir((full.path + "/").c_str());
+    ASSERT_EQ(openCatalog(), 0);
+    ASSERT_EQ(deleteTableRow("PUBLIC", "GONE"), 0);
+    closeCatalog();
+    ASSERT_EQ(openDatabase(full).status, 0);
+    request = send(DS_DescribeDatabase);
+    EXPECT_EQ(request.status, 0);
+    EXPECT_EQ(request.attached, 1);
+    EXPECT_EQ(request.attachedSize, 6);
+    EXPECT_EQ(intAt(request, 24), 6);
+    EXPECT_EQ(takeAttached(request), std::string("A\0BB\0\0", 6));
+}
+
+TEST_P(DatabaseRequestTest, DescribeTableRepliesTheColumnDescription) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    ServerRequest request = describeTable("parts");
+    EXPECT_EQ(request.status, 0);
+    EXPECT_EQ(request.length, 40);
+    EXPECT_EQ(request.attached, 1);
+    EXPECT_EQ(request.attachedSize, 2048);
+    EXPECT_EQ(textAt(request, 32, 32), "PARTS") << "upper-cased in place";
+    std::string b = takeAttached(request);
+    const std::string names("PARTNO\0NAME\0PRICE\0ADDED\0INSTOCK\0", 32);
+    ASSERT_EQ(b.size(), 6 + names.size() + 20);
+    EXPECT_EQ(wordAt(b, 0), 5);
+    EXPECT_EQ(wordAt(b, 2), 0);
+    EXPECT_EQ(wordAt(b, 4), 15);
+    EXPECT_EQ(b.substr(6, names.size()), names);
+    const uint16_t types[] = {4, 0x8001, 0x8002, 3, 0x8001};
+    const uint16_t widths[] = {6 * 256, 20, 10 * 256 + 2, 8, 1};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(wordAt(b, 38 + 2 * i), types[i]) << i;
+        EXPECT_EQ(wordAt(b, 48 + 2 * i), widths[i]) << i;
+    }
+}
+
+TEST_P(DatabaseRequestTest, DescribeTablePadsAndGrows) {
+    std::vector<TestColumn> many;
+    std::vector<std::string> names;
+    const size_t n = 199;
+    for (size_t i = 0; i < n; ++i) names.push_back("COLUMN" + std::to_string(1000 + i));
+    for (size_t i = 0; i < n; ++i) many.push_back({names[i].c_str(), 1, 10, 0, static_cast<int32_t>(i % 2)});
+    TempDir dir;
+    prepareDatabase(dir, {{"WIDE", many}, {"ODD", {{"AB", 1, 3, 0, 0}}}});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+
+    ServerRequest request = describeTable("WIDE");
+    ASSERT_EQ(request.status, 0);
+    EXPECT_EQ(request.attachedSize, 2048);
+    std::string b = takeAttached(request);
+    const size_t typesAt = 6 + n * 11 + 1;  // the names end at an odd offset
+    ASSERT_EQ(b.size(), typesAt + 4 * n);
+    EXPECT_GT(b.size(), 2048u);
+    EXPECT_EQ(wordAt(b, 4), 3 * n);
+    EXPECT_EQ(b.substr(6 + (n - 1) * 11, 11), std::string("COLUMN1198\0", 11));
+    EXPECT_EQ(b[typesAt - 1], '\0') << "pad byte";
+    EXPECT_EQ(wordAt(b, typesAt), 1);
+    EXPECT_EQ(wordAt(b, typesAt + 2), 0x8001);
+    EXPECT_EQ(wordAt(b, typesAt + 2 * n + 2 * (n - 1)), 10);
+
+    request = describeTable("ODD");
+    ASSERT_EQ(request.status, 0);
+    b = takeAttached(request);
+    ASSERT_EQ(b.size(), 6 + 3 + 1 + 4u);
+    EXPECT_EQ(b.substr(6, 4), std::string("AB\0\0", 4)) << "name, then the pad byte";
+    EXPECT_EQ(wordAt(b, 10), 1);
+    EXPECT_EQ(wordAt(b, 12), 3);
+}
+
+TEST_P(DatabaseRequestTest, DescribeOfAnUnknownTableIs2001) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    ServerRequest request = describeTable("NOSUCH");
+    EXPECT_EQ(request.status, -2001);
+    EXPECT_EQ(request.length, 516);
+    EXPECT_EQ(intAt(request, 24), -2001);
+    EXPECT_EQ(request.attached, 0) << "the reply buffer was freed";
+    EXPECT_EQ(intAt(request, 28 + 512 - 4), 0);
+}
+
+TEST_P(DatabaseRequestTest, CopyTableKeepsTheNullsFlags) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    ServerRequest request = withNames(DS_CopyTable, 24, "parts", 56, "parts_backup");
+    send(request);
+    ASSERT_EQ(request.status, 0);
+    EXPECT_EQ(request.length, 0);
+
+    ServerRequest original = describeTable("PARTS");
+    ServerRequest copy = describeTable("PARTS_BACKUP");
+    ASSERT_EQ(copy.status, 0);
+    EXPECT_EQ(takeAttached(copy), takeAttached(original));
+    send(DS_CloseDatabase);
+    std::vector<std::string> files = dir.names();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string &f) { return std::regex_match(f, std::regex("part[0-9]{4}\\.dbf")); }),
+              1);
+}
+
+TEST_P(DatabaseRequestTest, CopyTableRefusesNamesThatLeaveTheDirectory) {
+    TempDir outer;
+    std::filesystem::create_directory(outer.file("db"));
+    TempDir dir;
+    dir.path = outer.file("db");
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    std::vector<std::string> before = dir.names();
+    for (const char *name : {"../escaped", "..", "a/b", "a\\b", "c:parts", "/tmp/abs", "x.y"}) {
+        ServerRequest request = withNames(DS_CopyTable, 24, "PARTS", 56, name);
+        send(request);
+        EXPECT_EQ(request.status, -2003) << name;
+        EXPECT_EQ(intAt(request, 24), -2003) << name;
+        EXPECT_EQ(request.length, 516) << name;
+    }
+    EXPECT_EQ(dir.names(), before);
+    EXPECT_EQ(outer.names(), std::vector<std::string>{"db"});
+    dir.path.clear();  // removed with outer
+
+    ServerRequest unknown = withNames(DS_CopyTable, 24, "NOSUCH", 56, "OTHER");
+    send(unknown);
+    EXPECT_EQ(unknown.status, STATUS_FAILURE);
+    EXPECT_EQ(intAt(unknown, 24), -2001);
+}
+
+TEST_P(DatabaseRequestTest, LockTableHoldsTheLockUntilCommit) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    setDebugFlags(2);
+    client_->clearTraces();
+    ServerRequest request = withNames(DS_LockTable, 24, "parts");
+    send(request);
+    EXPECT_EQ(request.status, 0);
+    EXPECT_EQ(request.length, 0);
+    ASSERT_EQ(client_->traces().size(), 1u);
+    EXPECT_EQ(client_->traces()[0].text, "EXTSERVER: locking table <PARTS>");
+
+    // Another user of the file finds it locked.
+    XbaseTable *other = xbase_open(engineSettings(), dir.file("parts").c_str());
+    ASSERT_NE(other, nullptr);
+    engineSettings()->lockAttempts = 1;
+    EXPECT_EQ(xbase_lockFile(other), XBASE_LOCKED);
+    EXPECT_EQ(send(DS_CommitTransaction).status, 0);
+    EXPECT_EQ(xbase_lockFile(other), 0) << "commit released the lock";
+    xbase_close(other);
+
+    request = withNames(DS_LockTable, 24, "NOSUCH");
+    send(request);
+    EXPECT_EQ(request.status, STATUS_FAILURE);
+    EXPECT_EQ(request.length, 516);
+    EXPECT_EQ(intAt(request, 24), -2001);
+}
+
+TEST_P(DatabaseRequestTest, CloseLeavesNoCatalogToRead) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+    send(lock);
+    ASSERT_EQ(lock.status, 0);
+    EXPECT_EQ(send(DS_CloseDatabase).status, 0);
+    ServerRequest request = send(DS_DescribeDatabase);
+    EXPECT_EQ(request.status, -100);
+    EXPECT_EQ(intAt(request, 24), -2011);
+    EXPECT_EQ(describeTable("PARTS").status, -2001);
+    request = withNames(DS_LockTable, 24, "PARTS");
+    send(request);
+    EXPECT_EQ(request.status, STATUS_FAILURE);
+    EXPECT_EQ(intAt(request, 24), -2011);
+
+    XbaseTable *other = xbase_open(engineSettings(), dir.file("parts").c_str());
+    ASSERT_NE(other, nullptr);
+    engineSettings()->lockAttempts = 1;
+    EXPECT_EQ(xbase_lockFile(other), 0) << "closing the database released the locked table";
+    xbase_close(other);
+}
+
+TEST_P(DatabaseRequestTest, OpeningAnotherDirectoryClosesTheFirst) {
+    TempDir first;
+    TempDir second;
+    prepareDatabase(first, {{"PARTS", kPartColumns}, {"ONLYFIRST", {{"X", 1, 1, 0, 0}}}});
+    prepareDatabase(second, {{"PARTS", {{"CODE", 1, 4, 0, 0}}}, {"ONLYSECOND", {{"X", 1, 1, 0, 0}}}});
+    ASSERT_EQ(openDatabase(first, "ONE").status, 0);
+    ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+    send(lock);
+    ASSERT_EQ(lock.status, 0);
+
+    ASSERT_EQ(openDatabase(second, "TWO").status, 0);
+    ServerRequest list = send(DS_DescribeDatabase);
+    EXPECT_EQ(takeAttached(list), std::string("PARTS\0ONLYSECOND\0\0", 18));
+    EXPECT_EQ(describeTable("ONLYFIRST").status, -2001);
+    ServerRequest parts = describeTable("PARTS");
+    ASSERT_EQ(parts.status, 0);
+    std::string b = takeAttached(parts);
+    EXPECT_EQ(wordAt(b, 0), 1) << "the second directory's PARTS, not the locked one of the first";
+    EXPECT_EQ(b.substr(6, 5), std::string("CODE\0", 5));
+
+    XbaseTable *other = xbase_open(engineSettings(), first.file("parts").c_str());
+    ASSERT_NE(other, nullptr);
+    engineSettings()->lockAttempts = 1;
+    EXPECT_EQ(xbase_lockFile(other), 0) << "the first directory's locked table was released";
+    xbase_close(other);
+
+    // Reopening the same directory works too.
+    ASSERT_EQ(openDatabase(second, "TWO").status, 0);
+    list = send(DS_DescribeDatabase);
+    EXPECT_EQ(takeAttached(list), std::string("PARTS\0ONLYSECOND\0\0", 18));
+}
+
+TEST_P(DatabaseRequestTest, TablesWrittenElsewhereInUpperCaseAreFound) {
+    TempDir dir;
+    prepareDatabase(dir, {});
+    const XbaseFieldInfo fields[] = {{"CODE", 'C', 4, 0}, {nullptr, 0, 0, 0}};
+    XbaseTable *table = xbase_create(engineSettings(), dir.file("PARTS.DBF").c_str(), fields, nullptr);
+    ASSERT_NE(table, nullptr);
+    xbase_close(table);
+    setDatabaseDir((dir.path + "/").c_str());
+    ASSERT_EQ(openCatalog(), 0);
+    ColumnInfo code = columnInfo({"CODE", 1, 4, 0, 0});
+    ASSERT_EQ(registerTable("PARTS", "parts", "parts", "PUBLIC", 1, &code), 0);
+    closeCatalog();
+
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+    send(lock);
+    EXPECT_EQ(lock.status, 0) << "parts opens PARTS.DBF";
+    ServerRequest copy = withNames(DS_CopyTable, 24, "PARTS", 56, "PARTS2");
+    send(copy);
+    EXPECT_EQ(copy.status, 0);
+    EXPECT_TRUE(dir.has("parts2.dbf"));
+}
+
+INSTANTIATE_FOR_THIS_MODULE(DatabaseRequestTest);
+
+} // namespace
