@@ -12,4 +12,3 @@ int32_t extmain_processStatement(ServerRequest *request) { return notAvailable(r
 int32_t extmain_openCursor(ServerRequest *request) { return notAvailable(request); }
 int32_t extmain_fetchRow(ServerRequest *request) { return notAvailable(request); }
 int32_t extmain_closeCursor(ServerRequest *request) { return notAvailable(request); }
-int32_t extmain_additionalRequest(ServerRequest *request) { return notAvailable(request); }
