@@ -1,0 +1,100 @@
+/* Rendering expressions as engine expression text: operators without
+ * blanks, character constants between double quotes, logicals as .T. and
+ * .F., column references as written (qualifier included). */
+#include "sql/expr_text.h"
+
+#include <cstdio>
+
+#include "apxapi.h"
+#include "sql/sql_debug.h"
+#include "sql/sql_tokens.h"
+
+int32_t exprToText(std::string &text, const SqlExpr *expr) {
+    if (!expr) return STATUS_FAILURE;
+    if (expr->kind == KIND_EXPR_OPERATION) {
+        char op;
+        switch (expr->op) {
+        case TOKEN_PLUS: op = '+'; break;
+        case TOKEN_MINUS: op = '-'; break;
+        case TOKEN_STAR: op = '*'; break;
+        case TOKEN_SLASH: op = '/'; break;
+        default:
+            sqlDebugPrint("unknown op to characterize\n");
+            return STATUS_FAILURE;
+        }
+        int32_t status = exprToText(text, expr->left);
+        if (status != STATUS_OK) return status;
+        text += op;
+        return exprToText(text, expr->right);
+    }
+    if (expr->kind == KIND_EXPR_SIMPLE) return primeToText(text, expr->prime);
+    sqlDebugPrint("request to characterize unsupported expr type\n");
+    return STATUS_OK;
+}
+
+int32_t primeToText(std::string &text, const PrimeExpr *prime) {
+    if (!prime) return STATUS_FAILURE;
+    switch (prime->kind) {
+    case KIND_PRIME_ATOM:
+        return atomToText(text, prime->atom);
+    case KIND_PRIME_PARENTHESISED: {
+        text += '(';
+        int32_t status = exprToText(text, prime->expr);
+        if (status != STATUS_OK) return status;
+        text += ')';
+        return STATUS_OK;
+    }
+    case KIND_PRIME_NEGATED:
+        text += "- ";
+        return primeToText(text, prime->operand);
+    case KIND_PRIME_PLUS:
+        text += "+ ";
+        return primeToText(text, prime->operand);
+    case KIND_PRIME_FUNCTION:
+        return STATUS_FAILURE;
+    default:
+        sqlDebugPrint("attempt to characterize unknown prime expr\n");
+        return STATUS_FAILURE;
+    }
+}
+
+int32_t atomToText(std::string &text, const Atom *atom) {
+    if (!atom) return STATUS_FAILURE;
+    if (atom->kind == KIND_ATOM_COLUMN && atom->columnRef) {
+        if (atom->columnRef->qualifier) {
+            text += atom->columnRef->qualifier;
+            text += '.';
+        }
+        if (atom->columnRef->columnName) text += atom->columnRef->columnName;
+        return STATUS_OK;
+    }
+    if (atom->kind == KIND_ATOM_LITERAL) return constantToText(text, atom->literal);
+    sqlDebugPrint("request to characterize unknown atom type\n");
+    return STATUS_FAILURE;
+}
+
+int32_t constantToText(std::string &text, const Literal *literal) {
+    if (!literal) return STATUS_FAILURE;
+    switch (literal->type) {
+    case VALUE_CHARACTER:
+        text += '"';
+        if (literal->value.text) text += literal->value.text;
+        text += '"';
+        return STATUS_OK;
+    case VALUE_DECIMAL:
+        if (literal->value.text) text += literal->value.text;
+        return STATUS_OK;
+    case VALUE_INTEGER: {
+        char number[24];
+        std::snprintf(number, sizeof number, "%ld", static_cast<long>(literal->value.integer));
+        text += number;
+        return STATUS_OK;
+    }
+    case VALUE_LOGICAL:
+        text += literal->value.integer ? ".T." : ".F.";
+        return STATUS_OK;
+    default:
+        sqlDebugPrint("request to characterize unknown constant\n");
+        return STATUS_FAILURE;
+    }
+}

@@ -1,0 +1,34 @@
+/* Choosing the one comparison of a WHERE condition that an index tag can
+ * answer: its left side is exactly a tag's key expression and its right
+ * side a constant. The chosen comparison's condition is flagged, so that
+ * the evaluator takes it as satisfied and the walk alone enforces it. */
+#ifndef DBSERVER_SQL_INDEX_CHOICE_H
+#define DBSERVER_SQL_INDEX_CHOICE_H
+
+#include <cstdint>
+
+#include "sql/tree_nodes.h"
+#include "xbase/xbase.h"
+
+struct TagChoice {
+    XbaseTag *tag;          // null when no tag is usable
+    const SqlExpr *right;   // the constant right side to seek
+};
+
+// 1 when the expression contains a column reference anywhere (under
+// unary signs and parentheses too).
+int32_t exprHasColumnRef(const SqlExpr *expr);
+
+// Simple condition: tagForPredicate, flagging the condition when a tag is
+// found. AND: the left side, then the right. NOT and OR: no tag. Status 0
+// (or the failure of a predicate of another kind); result->tag null when
+// none is usable.
+int32_t findUsableTag(TagChoice *result, int32_t *op, Condition *condition, XbaseTable *table);
+// Operator out := the comparison's. 0 with *tag set when a usable,
+// ascending tag without a row filter of its own has the left side as key
+// expression, the right side has no column reference, and its value fits
+// the tag's key; else 0 with *tag null; 0x8000 for another predicate kind.
+int32_t tagForPredicate(XbaseTag **tag, const SqlExpr **right, int32_t *op, const Predicate *predicate,
+                        XbaseTable *table);
+
+#endif
