@@ -466,6 +466,9 @@ int BTree::splitIfNeeded(TreePath& path, size_t level, bool appending) {
   if (status != 0) return status;
   if (codec_.fits(*node)) return 0;
   if (node->count() < 2) return kIndexErrCorrupt;
+  bool shifted = false;
+  status = shiftToSibling(path, level, &shifted);
+  if (status != 0 || shifted) return status;
   if (level == 0 && path.full()) return kIndexErrFull;
   const size_t split = chooseSplit(*node, appending);
 
@@ -530,6 +533,66 @@ int BTree::splitIfNeeded(TreePath& path, size_t level, bool appending) {
   parent->recnos[j] = codec_.separatorsHaveRecno() ? leftMaxRecno : 0;
   parent->dirty = true;
   return splitIfNeeded(path, level - 1, appending && j + 2 == parent->count());
+}
+
+// Interior nodes of long keys hold very few entries (two for the longest
+// .cdx keys). Splitting alone then leaves one half full, and inserts that
+// keep arriving in full parts of the tree split all the way to the root
+// each time: the tree grows a level every few inserts. Handing the extra
+// entry to a neighbour that has room keeps such trees shallow.
+int BTree::shiftToSibling(TreePath& path, size_t level, bool* shifted) {
+  *shifted = false;
+  if (level == 0 || !codec_.storesLastSeparator()) return 0;
+  Node* node;
+  int status = at(path[level], &node);
+  if (status != 0) return status;
+  if (node->leaf) return 0;
+  Node* parent;
+  status = at(path[level - 1], &parent);
+  if (status != 0) return status;
+  const size_t j = path[level - 1].index;
+  if (j >= parent->count() || parent->children[j] != path[level].node) return kIndexErrCorrupt;
+  if (j > 0) {
+    Node* left;
+    status = load(parent->children[j - 1], &left);
+    if (status != 0) return status;
+    if (!left->leaf && left != node) {
+      std::vector<uint8_t> key(node->key(0).begin(), node->key(0).end());
+      left->insertEntry(left->count(), key, node->recnos[0], node->children[0]);
+      if (codec_.fits(*left)) {
+        node->eraseEntry(0);
+        parent->setKey(j - 1, key);
+        parent->recnos[j - 1] = left->recnos[left->count() - 1];
+        left->dirty = node->dirty = parent->dirty = true;
+        *shifted = true;
+        return 0;
+      }
+      left->eraseEntry(left->count() - 1);
+    }
+  }
+  if (j + 1 < parent->count()) {
+    Node* right;
+    status = load(parent->children[j + 1], &right);
+    if (status != 0) return status;
+    if (!right->leaf && right != node) {
+      const size_t last = node->count() - 1;
+      std::vector<uint8_t> key(node->key(last).begin(), node->key(last).end());
+      right->insertEntry(0, key, node->recnos[last], node->children[last]);
+      if (codec_.fits(*right)) {
+        node->eraseEntry(last);
+        std::vector<uint8_t> max;
+        uint32_t maxRecno;
+        copyMax(*node, max, maxRecno);
+        parent->setKey(j, max);
+        parent->recnos[j] = maxRecno;
+        right->dirty = node->dirty = parent->dirty = true;
+        *shifted = true;
+        return 0;
+      }
+      right->eraseEntry(0);
+    }
+  }
+  return 0;
 }
 
 void BTree::updateSeparators(TreePath& path, size_t level) {

@@ -166,6 +166,8 @@ class BTree {
   int stepLeaf(TreePath& path, bool forward);
 
   int splitIfNeeded(TreePath& path, size_t level, bool appending);
+  // Moves one entry of an overfull interior node into a neighbour with room.
+  int shiftToSibling(TreePath& path, size_t level, bool* shifted);
   size_t chooseSplit(const Node& node, bool appending) const;
   void updateSeparators(TreePath& path, size_t level);
   int rebalance(TreePath& path, size_t level);
