@@ -20,6 +20,31 @@ void takeTableName(char *out, size_t size, ServerRequest *request) {
     copyRequestText(out, size, request, kTableNameAt, kTableNameField);
 }
 
+// What the block held before the reply buffer was attached.
+struct Attachment {
+    int32_t attached;
+    int32_t size;
+    int32_t used;
+    void *buffer;
+};
+
+Attachment currentAttachment(ServerRequest *request) {
+    return {request->attached, request->attachedSize, requestInt(request, OFFSET_USED_LENGTH),
+            requestPointer(request, OFFSET_BUFFER)};
+}
+
+// A failure drops the reply buffer of this request and puts back what the
+// block held, so that the error reply deals with the host's buffer as it
+// does for every request of this code.
+int32_t failWith(ServerRequest *request, const Attachment &before, int32_t code) {
+    dlmSystem_apxFree(requestPointer(request, OFFSET_BUFFER));
+    request->attached = before.attached;
+    request->attachedSize = before.size;
+    setRequestInt(request, OFFSET_USED_LENGTH, before.used);
+    setRequestPointer(request, OFFSET_BUFFER, before.buffer);
+    return extmain_setErrorReply(request, code, 1);
+}
+
 int32_t describeColumns(ResultSet *set, const char *table) {
     for (int32_t position = 1; position <= set->count; ++position) {
         ColumnInfo column;
@@ -35,21 +60,22 @@ int32_t describeColumns(ResultSet *set, const char *table) {
 int32_t extmain_describeTable(ServerRequest *request) {
     char table[kTableNameField + 1];
     takeTableName(table, sizeof table, request);
+    const Attachment before = currentAttachment(request);
     if (!reply_attachNew(request, kDescribeTableLength)) return extmain_setErrorReply(request, STATUS_OUT_OF_MEMORY, 1);
 
     TableInfo info;
     if (lookupTableInfo(&info, kDefaultOwner, table) != STATUS_OK) {
-        extmain_setErrorReply(request, ERR_TABLE_NOT_IN_CATALOG, 1);
+        failWith(request, before, ERR_TABLE_NOT_IN_CATALOG);
         return ERR_TABLE_NOT_IN_CATALOG;
     }
     ResultSet *set = newResultSet(info.colCount);
-    if (!set) return extmain_setErrorReply(request, STATUS_OUT_OF_MEMORY, 1);
+    if (!set) return failWith(request, before, STATUS_OUT_OF_MEMORY);
     int32_t result = describeColumns(set, table);
     if (result == STATUS_OK) result = reply_fillDescription(request, set);
     freeResultSet(set);
-    if (result == STATUS_OUT_OF_MEMORY) return extmain_setErrorReply(request, STATUS_OUT_OF_MEMORY, 1);
+    if (result == STATUS_OUT_OF_MEMORY) return failWith(request, before, STATUS_OUT_OF_MEMORY);
     if (result != STATUS_OK) {
-        extmain_setErrorReply(request, STATUS_ERROR_REPLY, 1);
+        failWith(request, before, STATUS_ERROR_REPLY);
         return result;
     }
     return STATUS_OK;

@@ -21,12 +21,15 @@ struct CodeCase {
 // What each code answers on a freshly loaded server with no database open.
 // Codes whose services need an open database answer an error reply; those
 // that store their failing layer's result keep it as the status (6: -2001,
-// 18 and 19: 0x8000) under the reply.
+// 18 and 19: 0x8000) under the reply. DS_GetErrorInformation (15) repeats
+// the pair of the last error reply: its length, kLastErrorLength here, is
+// that text's length and 5.
+constexpr int32_t kLastErrorLength = -1;
 const CodeCase kCodeCases[] = {
     {0, 0, 0},     {1, 0, 752},    {2, -100, 516}, {3, 0, 0},      {4, 0, 0},
     {5, -100, 516}, {6, -2001, 516}, {7, -100, 516}, {8, 0, 0},      {9, 0, 0},
     {10, -100, 516}, {11, -100, 516}, {12, -100, 516}, {13, -100, 516}, {14, 0, 0},
-    {15, 0, 5},    {16, -100, 516}, {17, 0, 0},     {18, 0x8000, 516}, {19, 0x8000, 516},
+    {15, 0, kLastErrorLength}, {16, -100, 516}, {17, 0, 0},     {18, 0x8000, 516}, {19, 0x8000, 516},
     {20, 0, 0},    {21, 0, 0},      {22, 0, 0},     {23, 0, 0},      {99, 0, 0},
     {-1, 0, 0},
 };
@@ -34,13 +37,26 @@ const CodeCase kCodeCases[] = {
 class DispatchTest : public ServerTest {};
 
 TEST_P(DispatchTest, EveryCodeAnswersItsStatusAndLength) {
+    int32_t lastErrorCode = 0;
+    std::string lastErrorText;
     for (const CodeCase &c : kCodeCases) {
         ServerRequest request = host::makeRequest(c.code);
         request.length = 12345;
         send(request);
         EXPECT_EQ(request.status, c.status) << "code " << c.code;
-        EXPECT_EQ(request.length, c.length) << "code " << c.code;
+        if (c.length == kLastErrorLength) {
+            EXPECT_EQ(intAt(request, 24), lastErrorCode) << "code " << c.code;
+            EXPECT_EQ(textAt(request, 28, 512), lastErrorText) << "code " << c.code;
+            EXPECT_EQ(request.length, static_cast<int32_t>(lastErrorText.size() + 5)) << "code " << c.code;
+        } else {
+            EXPECT_EQ(request.length, c.length) << "code " << c.code;
+        }
+        if (request.length == 516) {
+            lastErrorCode = intAt(request, 24);
+            lastErrorText = textAt(request, 28, 512);
+        }
     }
+    EXPECT_NE(lastErrorCode, 0) << "the requests that need a database said why they failed";
 }
 
 TEST_P(DispatchTest, RequestTraceNamesEveryRequestButTerminate) {

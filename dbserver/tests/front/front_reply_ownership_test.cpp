@@ -7,22 +7,25 @@ namespace {
 class ReplyOwnershipTest : public ServerTest {};
 
 TEST_P(ReplyOwnershipTest, ErrorReplyFreesTheBufferOnlyForItsCodes) {
+    // No database is open, so every code ends in an error reply; the
+    // handlers that store their failing layer's result keep it as status.
     struct OwnershipCase {
         int32_t code;
         bool serverFrees;
+        int32_t status;
     };
     const OwnershipCase cases[] = {
-        {DS_DescribeTable, true},  {DS_ProcessStatement, true}, {DS_OpenCursor, true},
-        {DS_FetchRow, true},       {DS_AdditionalRequest, true}, {DS_DescribeColumn, false},
-        {DS_CopyTable, false},     {DS_LockTable, false},       {DS_OpenDatabase, false},
-        {DS_DescribeDatabase, false}, {DS_CloseCursor, false},
+        {DS_DescribeTable, true, -2001},     {DS_ProcessStatement, true, -100}, {DS_OpenCursor, true, -100},
+        {DS_FetchRow, true, -100},           {DS_AdditionalRequest, true, -100}, {DS_DescribeColumn, false, -100},
+        {DS_CopyTable, false, 0x8000},       {DS_LockTable, false, 0x8000},     {DS_OpenDatabase, false, -100},
+        {DS_DescribeDatabase, false, -100},  {DS_CloseCursor, false, -100},
     };
     for (const OwnershipCase &c : cases) {
         void *buffer = dlmSystem_apxMalloc(64);
         ServerRequest request = host::makeRequest(c.code);
         attach(request, buffer, 64);
         send(request);
-        ASSERT_EQ(request.status, -100) << "code " << c.code;
+        ASSERT_EQ(request.status, c.status) << "code " << c.code;
         EXPECT_EQ(request.attached, 0) << "code " << c.code;
         EXPECT_EQ(request.attachedSize, 0) << "code " << c.code;
         EXPECT_EQ(request.length, 516) << "code " << c.code;
