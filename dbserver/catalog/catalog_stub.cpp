@@ -1,4 +1,4 @@
-/* Cursor-table services that the cursor requests will provide; until
- * then there are no cursors to clear or close. */
-void cursorTable_clearFirstSlot() {}
-void cursorTable_closeAll() {}
+/* Cursor-table services for a build without the cursor table: no cursors
+ * to clear or close. Weak, so the cursor table's own definitions win. */
+__attribute__((weak)) void cursorTable_clearFirstSlot() {}
+__attribute__((weak)) void cursorTable_closeAll() {}
