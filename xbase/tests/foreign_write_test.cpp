@@ -38,6 +38,7 @@ std::vector<long> dumpTag(const std::string &index, const std::string &tag) {
 
 TEST(ForeignWrite, VisualFoxProTagsStayRightAfterChanges) {
   if (xbase_flavour() != 'F') GTEST_SKIP() << ".cdx sample";
+  if (!xbase::testing::haveSamples()) GTEST_SKIP() << "no sample folder";
   ScratchDir dir;
   std::string path = xbase::testing::copySample(dir, "nw_orders.dbf");
   std::string index = xbase::testing::copySample(dir, "nw_orders.cdx");

@@ -180,11 +180,14 @@ TEST(IndexForeignFiles, OtherFilesAreRefused) {
       {dir.file("short"), IndexFormat::mdx},
       {dir.file("noise"), IndexFormat::cdx},
       {dir.file("noise"), IndexFormat::mdx},
-      {testing::samplePath("rooms.dbf"), IndexFormat::cdx},
-      {testing::samplePath("TEST.DBF"), IndexFormat::mdx},
-      {testing::samplePath("calls.FPT"), IndexFormat::cdx},
   };
-  for (const auto& c : cases) {
+  std::vector<Case> all = cases;
+  if (testing::haveSamples()) {  // other programs' tables and memos
+    all.push_back({testing::samplePath("rooms.dbf"), IndexFormat::cdx});
+    all.push_back({testing::samplePath("TEST.DBF"), IndexFormat::mdx});
+    all.push_back({testing::samplePath("calls.FPT"), IndexFormat::cdx});
+  }
+  for (const auto& c : all) {
     int status = 0;
     EXPECT_EQ(openIndexFile(c.path, c.format, true, &status), nullptr) << c.path;
     EXPECT_EQ(status, kIndexErrCorrupt) << c.path;

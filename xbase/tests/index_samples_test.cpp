@@ -71,6 +71,7 @@ class IndexSamples : public ::testing::TestWithParam<SampleCase> {
 };
 
 TEST_P(IndexSamples, OpensAndListsItsTags) {
+  if (!testing::haveSamples()) GTEST_SKIP() << "no sample folder";
   auto file = openSample();
   ASSERT_TRUE(file);
   ASSERT_EQ(file->tagCount(), static_cast<int>(GetParam().tags.size()));
@@ -87,6 +88,7 @@ TEST_P(IndexSamples, OpensAndListsItsTags) {
 }
 
 TEST_P(IndexSamples, EveryTagWalksLikeIndexDump) {
+  if (!testing::haveSamples()) GTEST_SKIP() << "no sample folder";
   if (!testing::haveIndexDump()) GTEST_SKIP() << "index_dump not installed";
   auto file = openSample();
   ASSERT_TRUE(file);
@@ -102,6 +104,7 @@ TEST_P(IndexSamples, EveryTagWalksLikeIndexDump) {
 }
 
 TEST_P(IndexSamples, EveryTagIsOrderedAndWalksBothWays) {
+  if (!testing::haveSamples()) GTEST_SKIP() << "no sample folder";
   auto file = openSample();
   ASSERT_TRUE(file);
   for (int i = 0; i < file->tagCount(); ++i) {
@@ -137,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Files, IndexSamples, ::testing::ValuesIn(sampleCases())
 
 // What the samples say about expressions and options.
 TEST(IndexSampleDetails, ExpressionsAndFiltersAreRead) {
+  if (!testing::haveSamples()) GTEST_SKIP() << "no sample folder";
   int status;
   auto rooms = openIndexFile(testing::samplePath("rooms.cdx"), IndexFormat::cdx, true, &status);
   ASSERT_TRUE(rooms);
@@ -175,6 +179,7 @@ TEST(IndexSampleDetails, ExpressionsAndFiltersAreRead) {
 
 // A sample copied aside takes our changes and stays readable by index_dump.
 TEST(IndexSampleDetails, ChangedSampleStaysReadable) {
+  if (!testing::haveSamples()) GTEST_SKIP() << "no sample folder";
   testing::ScratchDir dir;
   const std::string copy = dir.file("rooms.cdx");
   ASSERT_EQ(std::system(("cp '" + testing::samplePath("rooms.cdx") + "' '" + copy + "'").c_str()), 0);
@@ -205,6 +210,7 @@ namespace {
 
 // Opening for writing, reading and closing leaves a file byte for byte.
 TEST(IndexSampleDetails, ReadingDoesNotRewrite) {
+  if (!testing::haveSamples()) GTEST_SKIP() << "no sample folder";
   for (const char* name : {"rooms.cdx", "nw_orders.cdx", "TEST.MDX"}) {
     testing::ScratchDir dir;
     const std::string copy = dir.file(name);

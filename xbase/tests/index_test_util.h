@@ -91,6 +91,9 @@ inline std::string runCommand(const std::string& command) {
   return out;
 }
 
+// The folder of other programs' files may be absent (CI): tests using it skip.
+inline bool haveSamples() { return std::filesystem::is_directory(XBASE_SAMPLES_DIR); }
+
 inline bool haveIndexDump() { return std::system("command -v index_dump >/dev/null 2>&1") == 0; }
 
 inline std::string indexDump(const std::string& path, const std::string& tag, bool cdx) {

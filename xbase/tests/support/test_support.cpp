@@ -48,6 +48,8 @@ bool fileExists(const std::string &path) { return std::filesystem::exists(path);
 
 std::string samplePath(const std::string &name) { return std::string(XBASE_SAMPLES_DIR) + "/" + name; }
 
+bool haveSamples() { return std::filesystem::is_directory(XBASE_SAMPLES_DIR); }
+
 std::string copySample(const ScratchDir &dir, const std::string &name) {
   std::string target = dir.file(name);
   std::filesystem::copy_file(samplePath(name), target, std::filesystem::copy_options::overwrite_existing);

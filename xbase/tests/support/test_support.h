@@ -39,6 +39,8 @@ bool fileExists(const std::string &path);
 // Copies a sample file into `dir` and returns the new path.
 std::string copySample(const ScratchDir &dir, const std::string &name);
 std::string samplePath(const std::string &name);
+// Whether the folder of other programs' files is there (it may be absent).
+bool haveSamples();
 // Runs a shell command and returns its standard output (and its exit code).
 std::string runCommand(const std::string &command, int *exitCode = nullptr);
 bool haveCommand(const std::string &name);
