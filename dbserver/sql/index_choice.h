@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "sql/table_ref.h"
 #include "sql/tree_nodes.h"
 #include "xbase/xbase.h"
 
@@ -16,19 +17,21 @@ struct TagChoice {
 };
 
 // 1 when the expression contains a column reference anywhere (under
-// unary signs and parentheses too).
+// unary signs and parentheses too) or an aggregate.
 int32_t exprHasColumnRef(const SqlExpr *expr);
 
 // Simple condition: tagForPredicate, flagging the condition when a tag is
 // found. AND: the left side, then the right. NOT and OR: no tag. Status 0
 // (or the failure of a predicate of another kind); result->tag null when
-// none is usable.
-int32_t findUsableTag(TagChoice *result, int32_t *op, Condition *condition, XbaseTable *table);
-// Operator out := the comparison's. 0 with *tag set when a usable,
-// ascending tag without a row filter of its own has the left side as key
-// expression, the right side has no column reference, and its value fits
-// the tag's key; else 0 with *tag null; 0x8000 for another predicate kind.
+// none is usable. With the statement's FROM list, a left side whose
+// qualifier names another table than `table` uses no tag.
+int32_t findUsableTag(TagChoice *result, int32_t *op, Condition *condition, XbaseTable *table,
+                      const TableRef *fromList = nullptr);
+// Operator out := the comparison's. 0 with *tag set when an ascending tag
+// without a row filter of its own has the left side as key expression,
+// the right side has no column reference, and its value fits the tag's
+// key; else 0 with *tag null; 0x8000 for another predicate kind.
 int32_t tagForPredicate(XbaseTag **tag, const SqlExpr **right, int32_t *op, const Predicate *predicate,
-                        XbaseTable *table);
+                        XbaseTable *table, const TableRef *fromList = nullptr);
 
 #endif

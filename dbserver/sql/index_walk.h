@@ -48,6 +48,8 @@ struct ConditionWalk {
 
 // Sets up the walk (looking for a tag) and positions it on the first row.
 // 0 on a row or at the end (walk->atEnd), else a failure status.
+// The walk's filter is the scan's user data: the record must stay where
+// it is until the walk ends.
 int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *table,
                            const TableRef *fromList);
 // Moves to the next row: 0 on a row or at the end (walk->atEnd), else a

@@ -1,0 +1,76 @@
+/* The cursor life of a SELECT: open (tables opened, first row found),
+ * fetch (the current row's values into the result set, then on to the
+ * next row) and close. Only the first table of the FROM list is walked;
+ * the others are read at the row their engine position stands on. */
+#include "sql/cursor.h"
+
+#include "apxapi.h"
+#include "sql/result_fill.h"
+#include "sql/sql_call.h"
+#include "table/open_table.h"
+
+namespace {
+
+SelectStmt *selectOf(const Cursor *cursor) {
+    if (!cursor->statement || cursor->statement->kind != SQL_STMT_SELECT) return nullptr;
+    return static_cast<SelectStmt *>(cursor->statement->record);
+}
+
+} // namespace
+
+Cursor *newCursor(StmtObj *statement) {
+    clearSqlErrors();
+    auto *cursor = static_cast<Cursor *>(dlmSystem_apxCalloc(1, sizeof(Cursor)));
+    if (cursor) cursor->statement = statement;
+    return cursor;
+}
+
+int32_t cursorOpenScan(Cursor *cursor) {
+    SelectStmt *select = selectOf(cursor);
+    if (!select || !select->fromList) return STATUS_FAILURE;
+    if (openTableList(select->fromList, 1) != STATUS_OK) return STATUS_FAILURE;
+    XbaseTable *walked = select->fromList->dataFile;
+    int32_t status = beginConditionWalk(&cursor->walk, select->where, walked, select->fromList);
+    if (status != STATUS_OK) {
+        closeTableList(select->fromList);
+        return status;
+    }
+    cursor->indexed = cursor->walk.indexed ? 1 : 0;
+    // A seek or scan that finds no first row leaves the cursor at its end.
+    if (cursor->walk.atEnd) cursor->atEnd = 1;
+    return STATUS_OK;
+}
+
+int32_t openCursor(Cursor *cursor) {
+    clearSqlErrors();
+    if (!cursor || cursor->open) return STATUS_FAILURE;
+    int32_t status = cursorOpenScan(cursor);
+    if (status == STATUS_OK) cursor->open = 1;
+    return status;
+}
+
+int32_t fetchCursor(Cursor *cursor, ResultSet *set) {
+    clearSqlErrors();
+    if (!cursor || !cursor->open || !set) return STATUS_FAILURE;
+    if (cursor->atEnd) return cursor->failure != STATUS_OK ? cursor->failure : STATUS_NO_MORE_ROWS;
+    int32_t status = fetchRowValues(set, cursor->statement, cursor->fetched);
+    if (status != STATUS_OK) return status;
+    cursor->fetched = 1;
+    status = nextConditionRow(&cursor->walk);
+    if (status != STATUS_OK) cursor->failure = status;
+    if (status != STATUS_OK || cursor->walk.atEnd) cursor->atEnd = 1;
+    return STATUS_OK;
+}
+
+int32_t closeCursor(Cursor *cursor, int freeStatement) {
+    clearSqlErrors();
+    if (!cursor || !cursor->open) return STATUS_FAILURE;
+    SelectStmt *select = selectOf(cursor);
+    int32_t status = select ? closeTableList(select->fromList) : STATUS_FAILURE;
+    if (freeStatement == 1) {
+        freeSqlStatement(cursor->statement);
+        cursor->statement = nullptr;
+    }
+    cursor->open = 0;
+    return status;
+}
