@@ -1,0 +1,37 @@
+/* The one open simple query of the module (sub-requests 5, 6 and 7, and
+ * the source row of sub-request 2): its table, its relation over the
+ * engine condition, and the row header the fetches fill. One query at a
+ * time; a second open fails while one is open. */
+#ifndef DBSERVER_LINK_QUERY_H
+#define DBSERVER_LINK_QUERY_H
+
+#include <cstdint>
+
+#include "linkage/linkage_records.h"
+#include "xbase/xbase.h"
+
+// Opens the query and goes to its first matching row: 0 on a row, 1 when
+// no row matches (the query stays open); 0x8000 when a query is open
+// already, the table does not open or a column is unknown; -2003 (made
+// pending) for a text of another form; -2004 (made pending) when the
+// engine refuses the condition. With withRowHeader the row header is
+// made (names and column descriptions only with withColumns).
+int32_t openLinkQuery(const char *query, int withRowHeader, int withColumns);
+// The engine fields and the row header's arrays of the open query; 0, or
+// 0x8000 (a column the table lacks makes -2002 pending) or 4000 (memory).
+int32_t bindQueryColumns(int withColumns);
+// Fills `header` with the current row (first the row the open reached,
+// then each next matching row): 0, 1 when no row is left, 0x8000 without
+// an open query with a row header, -2004 (pending) when the engine fails.
+// See QueryRowHeader for who owns what.
+int32_t fetchLinkQuery(QueryRowHeader *header);
+// Closes the open query (nothing open: nothing to do); 0.
+int32_t closeLinkQuery();
+
+// For the row copy: the open query's table and relation, null when none.
+XbaseTable *linkQueryTable();
+XbaseRelation *linkQueryRelation();
+const char *linkQueryTableName();
+bool linkQueryIsOpen();
+
+#endif
