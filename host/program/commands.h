@@ -10,5 +10,6 @@ using CommandArgs = std::vector<std::string>;
 
 int runProfileCommand(const CommandArgs &args);
 int runSmoothCommand(const CommandArgs &args);
+int runSqlCommand(const CommandArgs &args);
 
 #endif

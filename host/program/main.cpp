@@ -19,6 +19,8 @@ struct Command {
 const Command kCommands[] = {
     {"profile", runProfileCommand,
      "profile [MODULE...]   load database server modules and print their profiles"},
+    {"sql", runSqlCommand,
+     "sql [--d4] [DIRECTORY]   SQL shell on a database directory (none: the demo database)"},
     {"smooth", runSmoothCommand,
      "smooth IN.obj OUT.obj [--angle DEG] [--scale UNITS]   smooth a mesh's vertex normals"},
 };

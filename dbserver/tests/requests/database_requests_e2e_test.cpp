@@ -300,6 +300,116 @@ TEST_P(DatabaseRequestTest, TablesWrittenElsewhereInUpperCaseAreFound) {
     EXPECT_TRUE(dir.has("parts2.dbf"));
 }
 
+// The rows of a dbf file as dbf_dump prints them, one "a:b:c" line each.
+std::string dbfDump(const std::string &path) {
+    std::string out;
+    FILE *pipe = popen(("dbf_dump " + path + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST_P(DatabaseRequestTest, CopiedTablesGetTheirFileNamesAndCatalogRows) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    for (const char *name : {"employees", "DQCATALOG", "Short"}) {
+        ServerRequest request = withNames(DS_CopyTable, 24, "PARTS", 56, name);
+        send(request);
+        EXPECT_EQ(request.status, 0) << name;
+    }
+    ServerRequest again = withNames(DS_CopyTable, 24, "PARTS", 56, "SHORT");
+    send(again);
+    EXPECT_EQ(again.status, STATUS_FAILURE) << "the name is taken";
+    EXPECT_EQ(intAt(again, 24), -2009);
+    send(DS_CloseDatabase);
+
+    std::vector<std::string> rows = lines(dbfDump(dir.file("sqltable.dbf")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "PARTS:parts::PUBLIC:5");
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex("EMPLOYEES:empl[0-9]{4}::PUBLIC:5"))) << rows[1];
+    EXPECT_EQ(rows[2], "DQCATALOG:dqcatlog::PUBLIC:5");
+    EXPECT_EQ(rows[3], "SHORT:short::PUBLIC:5");
+    const std::string generated = rows[1].substr(10, 8);
+    for (const std::string &file : {generated, std::string("dqcatlog"), std::string("short")})
+        EXPECT_TRUE(dir.has(file + ".dbf")) << file;
+
+    // Each copy's columns, in position order, with the source's nulls flags.
+    std::vector<std::string> columns = lines(dbfDump(dir.file("sqlcolmn.dbf")));
+    ASSERT_EQ(columns.size(), 20u);
+    const char *expected[] = {":PARTNO:PUBLIC:N:6:0:1:0", ":NAME:PUBLIC:C:20:0:2:1", ":PRICE:PUBLIC:N:10:2:3:1",
+                              ":ADDED:PUBLIC:D:8:0:4:0", ":INSTOCK:PUBLIC:L:1:0:5:1"};
+    const char *tables[] = {"PARTS", "EMPLOYEES", "DQCATALOG", "SHORT"};
+    for (size_t t = 0; t < 4; ++t)
+        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(columns[5 * t + i], tables[t] + std::string(expected[i]));
+}
+
+TEST_P(DatabaseRequestTest, OpenSettingsChooseTheSharingMode) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    struct Case {
+        const char *mode;  // null: the client does not know DQ_DBMODE
+        bool exclusive;
+    };
+    for (const Case &c : {Case{"NONSHARED", true}, Case{"nonShared", true}, Case{"NONSHARE", false},
+                          Case{"SHARED", false}, Case{nullptr, false}}) {
+        const char *label = c.mode ? c.mode : "(unknown)";
+        if (c.mode)
+            client_->setConfigVar("DQ_DBMODE", c.mode);
+        else
+            client_->clearConfigVar("DQ_DBMODE");
+        ASSERT_EQ(openDatabase(dir).status, 0) << label;
+        ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+        send(lock);
+        ASSERT_EQ(lock.status, 0) << label;
+        // The server holds PARTS open; another user may open it only when
+        // the server opened it shared.
+        XbaseTable *other = xbase_open(engineSettings(), dir.file("parts").c_str());
+        EXPECT_EQ(other == nullptr, c.exclusive) << label;
+        if (other) xbase_close(other);
+        EXPECT_EQ(send(DS_CommitTransaction).status, 0);
+        other = xbase_open(engineSettings(), dir.file("parts").c_str());
+        EXPECT_NE(other, nullptr) << label << ": commit closed the table";
+        if (other) xbase_close(other);
+        send(DS_CloseDatabase);
+    }
+    clearEngineError();
+}
+
+TEST_P(DatabaseRequestTest, FullPathsAreRecordedForNewTables) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    client_->setConfigVar("DQ_XBDDPATH", "1");
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    ServerRequest copy = withNames(DS_CopyTable, 24, "PARTS", 56, "NEWPARTS");
+    send(copy);
+    ASSERT_EQ(copy.status, 0);
+    ServerRequest lock = withNames(DS_LockTable, 24, "NEWPARTS");
+    send(lock);
+    EXPECT_EQ(lock.status, 0) << "the full path resolves";
+    send(DS_CommitTransaction);
+    send(DS_CloseDatabase);
+    std::vector<std::string> rows = lines(dbfDump(dir.file("sqltable.dbf")));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], "NEWPARTS:" + dir.path + "\\newparts::PUBLIC:5");
+    EXPECT_TRUE(dir.has("newparts.dbf"));
+}
+
 INSTANTIATE_FOR_THIS_MODULE(DatabaseRequestTest);
 
 } // namespace

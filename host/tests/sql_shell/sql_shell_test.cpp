@@ -1,0 +1,199 @@
+// The SQL shell as a user runs it: `tessa sql` with a scripted session on
+// standard input, its standard output, standard error and exit status
+// compared whole, on both server modules; and the demo database made on
+// first use in the user's data directory.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char name[] = "/tmp/sql_shell_XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct ShellRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs tessa with the arguments, the script as standard input, and an
+// environment of HOME and XDG_DATA_HOME only (no settings of the caller).
+ShellRun runTessa(const std::vector<std::string> &args, const std::string &script, const std::string &scratch,
+             const std::string &dataHome) {
+    const std::string in = scratch + "/stdin", out = scratch + "/stdout", err = scratch + "/stderr";
+    std::ofstream(in, std::ios::binary) << script;
+    pid_t child = fork();
+    if (child == 0) {
+        int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                      open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+        for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+        std::vector<std::string> argv = {TESSA_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char *> cargv;
+        for (std::string &a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        std::string home = "HOME=" + scratch, data = "XDG_DATA_HOME=" + dataHome;
+        std::vector<char *> env = {home.data(), data.data()};
+        // The sanitizers' settings pass through to the program.
+        std::vector<std::string> kept;
+        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char *value = std::getenv(name)) kept.push_back(std::string(name) + "=" + value);
+        for (std::string &setting : kept) env.push_back(setting.data());
+        env.push_back(nullptr);
+        execve(argv[0].c_str(), cargv.data(), env.data());
+        _exit(127);
+    }
+    ShellRun run;
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    run.out = readFile(out);
+    run.err = readFile(err);
+    return run;
+}
+
+class SqlShellTest : public ::testing::TestWithParam<std::string> {
+protected:
+    std::vector<std::string> moduleArgs() const {
+        return GetParam() == "tabsrvd4" ? std::vector<std::string>{"sql", "--d4"} : std::vector<std::string>{"sql"};
+    }
+    TempDir scratch_;
+};
+
+const char kSession[] = R"(CREATE TABLE PARTS (PARTNO INTEGER NOT NULL, NAME CHAR(12), PRICE NUMERIC(7,2))
+INSERT INTO PARTS VALUES (1, 'bolt', 0.25)
+INSERT INTO PARTS VALUES (2, 'nut', 0.10);
+INSERT INTO PARTS \
+  VALUES (3, '100%s washer', 1.05)
+
+SELECT PARTNO, NAME, PRICE FROM PARTS WHERE PRICE > 0.2
+UPDATE PARTS SET PRICE = PRICE + 1 WHERE PARTNO > 1
+UPDATE PARTS SET PRICE = 0 WHERE PARTNO > 7
+DELETE FROM PARTS WHERE NAME = 'nut'
+SELECT * FROM PARTS
+.tables
+.schema parts
+SELECT * FROM NOSUCH
+INSERT INTO PARTS VALUES (4, 'pin')
+.frobnicate
+SELECT NAME FROM PARTS WHERE PARTNO = 3
+.quit
+SELECT NAME FROM PARTS
+)";
+
+const char kSessionOut[] = R"(ok
+1 row touched
+1 row touched
+1 row touched
+PARTNO  NAME           PRICE
+------  -------------  -----
+     1  bolt            0.25
+     3  100%s washer    1.05
+(2 rows)
+2 rows touched
+0 rows touched
+1 row touched
+PARTNO  NAME           PRICE
+------  -------------  -----
+     1  bolt            0.25
+     3  100%s washer    2.05
+(2 rows)
+PARTS
+PARTS
+COLUMN  TYPE     WIDTH  DECIMALS  NULLS
+------  -------  -----  --------  -----
+PARTNO  integer     11         0  no
+NAME    text        12         0  yes
+PRICE   decimal      7         2  yes
+(3 rows)
+NAME
+-------------
+100%s washer
+(1 row)
+)";
+
+const char kSessionErr[] = R"(error -2001: Table not found in the catalog.
+error -2010: Number of values differs from the number of columns.
+unknown shell command: .frobnicate
+shell commands: .tables   .schema TABLE   .quit
+)";
+
+TEST_P(SqlShellTest, AScriptedSessionPrintsTablesCountsAndErrors) {
+    TempDir db;
+    std::vector<std::string> args = moduleArgs();
+    args.push_back(db.path + "/shop");
+    ShellRun run = runTessa(args, kSession, scratch_.path, scratch_.path + "/data");
+    EXPECT_EQ(run.out, kSessionOut);
+    EXPECT_EQ(run.err, kSessionErr);
+    EXPECT_EQ(run.status, 1) << "a failed statement from standard input fails the run";
+
+    // The database stays: a second session sees the rows, and succeeds.
+    run = runTessa(args, "SELECT PARTNO FROM PARTS\n", scratch_.path, scratch_.path + "/data");
+    EXPECT_EQ(run.out, "PARTNO\n------\n     1\n     3\n(2 rows)\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_P(SqlShellTest, TheDemoDatabaseIsMadeOnFirstUseWithItsIndexTag) {
+    const std::string data = scratch_.path + "/data";
+    const std::string demo = data + (GetParam() == "tabsrvd4" ? "/tessa/demo-d4" : "/tessa/demo");
+    const char script[] = ".tables\nSELECT PARTNO, NAME FROM PARTS WHERE DQLINK = 3\n";
+    const char expected[] = "SUPPLIER\nPARTS\nORDERS\n"
+                            "PARTNO  NAME\n------  ------------\n   102  flange plate\n(1 row)\n";
+    ShellRun run = runTessa(moduleArgs(), script, scratch_.path, data);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_TRUE(fs::exists(demo + "/sqltable.dbf"));
+    EXPECT_TRUE(fs::exists(demo + (GetParam() == "tabsrvd4" ? "/parts.mdx" : "/parts.cdx")));
+    // The catalog row names the index file (MDXFILE beside FILENAME), so
+    // the server opens it with the table.
+    const std::string catalog = readFile(demo + "/sqltable.dbf");
+    size_t named = 0;
+    for (size_t at = catalog.find("parts "); at != std::string::npos; at = catalog.find("parts ", at + 1)) ++named;
+    EXPECT_EQ(named, 2u);
+
+    // A second run uses the demo as it is.
+    run = runTessa(moduleArgs(), "UPDATE PARTS SET PRICE = 1 WHERE DQLINK = 99\n", scratch_.path, data);
+    EXPECT_EQ(run.out, "0 rows touched\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_P(SqlShellTest, AStatementCanEndTheInputWithoutANewline) {
+    TempDir db;
+    std::vector<std::string> args = moduleArgs();
+    args.push_back(db.path);
+    ShellRun run = runTessa(args, "CREATE TABLE T (A INTEGER)\nSELECT A FROM T", scratch_.path, scratch_.path);
+    EXPECT_EQ(run.out, "ok\nA\n-\n(0 rows)\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, SqlShellTest, ::testing::Values("tabsrvfp", "tabsrvd4"));
+
+} // namespace
