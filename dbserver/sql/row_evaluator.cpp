@@ -62,6 +62,17 @@ char *fieldTextCopy(XbaseField *field, bool number) {
     return copy;
 }
 
+// A host-heap copy of a date field's CCYYMMDD text (8 blanks when empty).
+char *dateTextCopy(XbaseField *field) {
+    char date[kDateTextSize];
+    const char *text = xbase_fieldText(field);
+    size_t n = text ? strnlen(text, kDateTextSize - 1) : 0;
+    if (n) std::memcpy(date, text, n);
+    std::memset(date + n, ' ', kDateTextSize - 1 - n);
+    date[kDateTextSize - 1] = '\0';
+    return dupString(date);
+}
+
 bool isTrueText(const char *text) {
     char c = text ? text[0] : '\0';
     return c == 'Y' || c == 'y' || c == 'T' || c == 't';
@@ -142,10 +153,14 @@ int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource 
     if (!field) return -2002;
     switch (xbase_fieldType(field)) {
     case 'C':
-    case 'D':
         out->cell.text = fieldTextCopy(field, false);
         if (!out->cell.text) return STATUS_FAILURE;
-        out->type = xbase_fieldType(field) == 'C' ? VALUE_CHARACTER : VALUE_DATE;
+        out->type = VALUE_CHARACTER;
+        return STATUS_OK;
+    case 'D':
+        out->cell.text = dateTextCopy(field);
+        if (!out->cell.text) return STATUS_FAILURE;
+        out->type = VALUE_DATE;
         return STATUS_OK;
     case 'N':
     case 'F':
