@@ -76,18 +76,15 @@ int32_t resolveTable(char *path, char *alias, const char *owner, const char *nam
     char fileName[kFileNameWidth + 1];
     if (!readFieldText(tableCatalog(), kFieldFileName, fileName, sizeof fileName, true))
         return ERR_TABLE_NOT_IN_CATALOG;
+    static_assert(kTablePathSize >= APX_MAX_FILE_LENGTH);
+    if (!catalogFilePath(path, fileName)) return ERR_TABLE_NOT_IN_CATALOG;
     if (getFullPathsFlag()) {
-        copyName(path, kTablePathSize, fileName);
         char base[APX_MAX_NAME_LENGTH];
         base[0] = '\0';
         apxFile_parseName(path, nullptr, nullptr, base, nullptr);
         copyName(alias, kTablePathSize, base);
-        return STATUS_OK;
-    }
-    copyName(alias, kTablePathSize, fileName);
-    if (apxFile_buildName(path, nullptr, getDatabaseDir(), alias, nullptr) != 0) {
-        alias[0] = '\0';
-        return ERR_TABLE_NOT_IN_CATALOG;
+    } else {
+        copyName(alias, kTablePathSize, fileName);
     }
     return STATUS_OK;
 }

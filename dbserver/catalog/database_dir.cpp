@@ -33,3 +33,21 @@ bool databaseDirPath(char *out, const char *name) {
     }
     return true;
 }
+
+bool catalogFilePath(char *out, const char *stored) {
+    if (fullPathsFlag) {
+        char device[APX_MAX_DEVICE_LENGTH] = "";
+        char directory[APX_MAX_DIR_LENGTH] = "";
+        apxFile_parseName(stored, device, directory, nullptr, nullptr);
+        if (device[0] || directory[0]) {
+            size_t n = std::strlen(stored);
+            if (n >= APX_MAX_FILE_LENGTH) {
+                out[0] = '\0';
+                return false;
+            }
+            std::memcpy(out, stored, n + 1);
+            return true;
+        }
+    }
+    return apxFile_buildName(out, nullptr, databaseDir, stored, nullptr) == 0;
+}

@@ -20,4 +20,12 @@ int getFullPathsFlag();
 // bytes) as "%s%c%s" with '\'. False when it does not fit.
 bool databaseDirPath(char *out, const char *name);
 
+// The path of a file a catalog row names (FILENAME, MDXFILE) into `out`
+// (APX_MAX_FILE_LENGTH bytes). With the full-paths flag a name with a
+// device or directory is taken as it is; a bare name (a row written
+// without the flag) is relative to the database directory, as it is
+// without the flag, so it never reaches a file of the working directory.
+// False when the path does not fit.
+bool catalogFilePath(char *out, const char *stored);
+
 #endif

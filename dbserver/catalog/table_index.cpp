@@ -24,11 +24,7 @@ int32_t openTableIndex(XbaseTable *table, const char *owner, const char *name) {
     readFieldText(catalog, kFieldMdxFile, mdxFile, sizeof mdxFile, true);
     if (mdxFile[0] == '\0') return STATUS_OK;
     char path[APX_MAX_FILE_LENGTH];
-    if (getFullPathsFlag()) {
-        apxFile_buildName(path, nullptr, nullptr, mdxFile, nullptr);
-    } else if (apxFile_buildName(path, nullptr, getDatabaseDir(), mdxFile, nullptr) != 0) {
-        return STATUS_FAILURE;
-    }
+    if (!catalogFilePath(path, mdxFile)) return STATUS_FAILURE;
     return i4open(table, path) ? STATUS_OK : STATUS_FAILURE;
 }
 

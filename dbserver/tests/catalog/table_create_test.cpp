@@ -71,6 +71,14 @@ long recordsOf(const std::string &path) {
     return count;
 }
 
+// An empty table file `name`.dbf in another directory.
+void addTableFileIn(const TempDir &other, const char *name) {
+    const XbaseFieldInfo fields[] = {{"NAME", 'C', 10, 0}, {nullptr, 0, 0, 0}};
+    XbaseTable *table = xbase_create(engineSettings(), other.file(name).c_str(), fields, nullptr);
+    ASSERT_NE(table, nullptr);
+    xbase_close(table);
+}
+
 class TableCreateTest : public CatalogTest {};
 
 TEST_F(TableCreateTest, CreateTableWritesTheFileAndTheCatalogRows) {
@@ -190,6 +198,34 @@ TEST_F(TableCreateTest, DropRemovesTheTableFilesAndNothingElse) {
     EXPECT_EQ(recordsOf(dir.file("parts")), 0);
     EXPECT_FALSE(dir.has(index));
     EXPECT_FALSE(dir.has(memo));
+}
+
+// Rows written without full paths keep naming files of the database
+// directory when full paths are switched on later: never files of the
+// working directory.
+TEST_F(TableCreateTest, BareFileNamesStayInTheDatabaseDirectoryWithFullPaths) {
+    addTable("PUBLIC", "PARTS", "parts", {{"NAME", 1, 10, 0, 1}});
+    TempDir elsewhere;
+    addTableFileIn(elsewhere, "parts");
+    const std::filesystem::path workingDir = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.path);
+    setFullPathsFlag(1);
+
+    char path[kTablePathSize];
+    char alias[kTablePathSize];
+    ASSERT_EQ(resolveTable(path, alias, "PUBLIC", "PARTS"), 0);
+    EXPECT_EQ(std::string(path), dir.path + "\\parts");
+    EXPECT_STREQ(alias, "parts");
+    ASSERT_EQ(copyTableDefinition("PARTS", "PARTCOPY"), 0);
+    ASSERT_EQ(resolveTable(path, alias, "PUBLIC", "PARTCOPY"), 0);
+    EXPECT_EQ(std::string(path), dir.path + "\\partcopy") << "a full path, used as it is";
+    EXPECT_EQ(dropTable(nullptr, "PARTS"), 0);
+    EXPECT_EQ(dropTable(nullptr, "PARTCOPY"), 0);
+
+    std::filesystem::current_path(workingDir);
+    EXPECT_FALSE(dir.has("parts.dbf"));
+    EXPECT_FALSE(dir.has("partcopy.dbf"));
+    EXPECT_TRUE(elsewhere.has("parts.dbf")) << "the working directory's file is not the table";
 }
 
 TEST_F(TableCreateTest, DropOfALockedTableReleasesItsHandle) {
