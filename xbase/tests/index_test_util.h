@@ -39,9 +39,14 @@ class ScratchDir {
   std::string path_;
 };
 
-inline std::string samplePath(const std::string& name) {
-  return std::string(XBASE_SAMPLES_DIR) + "/" + name;
+// The folder of other programs' files: XBASE_SAMPLES_DIR in the environment,
+// else the one the build was configured with.
+inline std::string samplesDir() {
+  const char* set = std::getenv("XBASE_SAMPLES_DIR");
+  return set && *set ? std::string(set) : std::string(XBASE_SAMPLES_DIR);
 }
+
+inline std::string samplePath(const std::string& name) { return samplesDir() + "/" + name; }
 
 // Every entry of a tag in cursor order, at most limit of them.
 inline std::vector<Entry> walkForward(IndexTag& tag, size_t limit = 10'000'000) {
@@ -92,7 +97,7 @@ inline std::string runCommand(const std::string& command) {
 }
 
 // The folder of other programs' files may be absent (CI): tests using it skip.
-inline bool haveSamples() { return std::filesystem::is_directory(XBASE_SAMPLES_DIR); }
+inline bool haveSamples() { return std::filesystem::is_directory(samplesDir()); }
 
 inline bool haveIndexDump() { return std::system("command -v index_dump >/dev/null 2>&1") == 0; }
 

@@ -196,6 +196,98 @@ TEST(Locks, AppendHoldsTheAppendLockUntilUnlock) {
   ASSERT_EQ(xbase_close(table), 0);
 }
 
+int childLockIndexes(const std::string &path) {
+  TestSettings t;
+  XbaseTable *table = xbase_open(&t.settings, path.c_str());
+  if (!table) return 98;
+  int answer = xbase_lockIndexes(table);
+  xbase_close(table);
+  return answer;
+}
+
+// A child reading with read locking on: the answer of going to the record.
+int childReadLocked(const std::string &path, long record) {
+  TestSettings t;
+  t.settings.readLock = 1;
+  XbaseTable *table = xbase_open(&t.settings, path.c_str());
+  if (!table) return 98;
+  int answer = xbase_go(table, record);
+  xbase_close(table);
+  return answer < 0 ? 97 : answer;
+}
+
+TEST(Locks, IndexLockIsSeenByAnotherProcess) {
+  ScratchDir dir;
+  std::string path = dir.file("t.dbf");
+  makeTable(path, 3);
+  Child locked([&] { return childLockIndexes(path); });
+  Child free([&] { return childLockIndexes(path); });
+  TestSettings t;
+  XbaseTable *table = xbase_open(&t.settings, path.c_str());
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(xbase_lockIndexes(table), 0);
+  ASSERT_EQ(xbase_lockIndexes(table), 0);  // again: already held
+  EXPECT_EQ(locked.run(), XBASE_LOCKED);
+  ASSERT_EQ(xbase_unlock(table), 0);
+  EXPECT_EQ(free.run(), 0);
+  ASSERT_EQ(xbase_close(table), 0);
+}
+
+TEST(Locks, ReadLockingWaitsForOthersRecordLocks) {
+  ScratchDir dir;
+  std::string path = dir.file("t.dbf");
+  makeTable(path, 3);
+  Child lockedRecord([&] { return childReadLocked(path, 2); });
+  Child otherRecord([&] { return childReadLocked(path, 3); });
+  Child afterUnlock([&] { return childReadLocked(path, 2); });
+  TestSettings t;
+  XbaseTable *table = xbase_open(&t.settings, path.c_str());
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(xbase_lockRecord(table, 2), 0);
+  EXPECT_EQ(lockedRecord.run(), XBASE_LOCKED);
+  EXPECT_EQ(otherRecord.run(), 0);
+  ASSERT_EQ(xbase_unlock(table), 0);
+  EXPECT_EQ(afterUnlock.run(), 0);
+  ASSERT_EQ(xbase_close(table), 0);
+}
+
+// Several attempts are made before 50 is answered; the lock taken by a
+// process that lets go meanwhile is then had.
+TEST(Locks, LockAttemptsAreRepeated) {
+  ScratchDir dir;
+  std::string path = dir.file("t.dbf");
+  makeTable(path, 1);
+  Child many([&] {
+    TestSettings t;
+    t.settings.lockAttempts = 200;  // tries spread over well more than the holder's hold
+    XbaseTable *table = xbase_open(&t.settings, path.c_str());
+    if (!table) return 98;
+    int answer = xbase_lockFile(table);
+    xbase_close(table);
+    return answer;
+  });
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    TestSettings t;
+    XbaseTable *table = xbase_open(&t.settings, path.c_str());
+    char c = table && xbase_lockFile(table) == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    ::usleep(300000);
+    if (table) xbase_close(table);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(many.run(), 0);
+  int status;
+  ::waitpid(holder, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
 TEST(Locks, ExclusiveOpeningKeepsOthersOut) {
   ScratchDir dir;
   std::string path = dir.file("t.dbf");

@@ -116,7 +116,7 @@ void expectSameValue(XbaseField *field, const std::string &dumped, const std::st
 class SampleTest : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(SampleTest, RecordsMemosAndTagsReadAsOtherReadersSeeThem) {
-  if (!xbase::testing::haveSamples()) GTEST_SKIP() << "no sample folder " << XBASE_SAMPLES_DIR;
+  if (!xbase::testing::haveSamples()) GTEST_SKIP() << "no sample folder " << xbase::testing::samplesDir();
   const Sample &sample = GetParam();
   ScratchDir dir;
   std::string path = xbase::testing::copySample(dir, sample.table);

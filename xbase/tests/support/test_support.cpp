@@ -46,9 +46,14 @@ void writeFileBytes(const std::string &path, const std::vector<uint8_t> &bytes) 
 
 bool fileExists(const std::string &path) { return std::filesystem::exists(path); }
 
-std::string samplePath(const std::string &name) { return std::string(XBASE_SAMPLES_DIR) + "/" + name; }
+std::string samplesDir() {
+  const char *set = std::getenv("XBASE_SAMPLES_DIR");
+  return set && *set ? std::string(set) : std::string(XBASE_SAMPLES_DIR);
+}
 
-bool haveSamples() { return std::filesystem::is_directory(XBASE_SAMPLES_DIR); }
+std::string samplePath(const std::string &name) { return samplesDir() + "/" + name; }
+
+bool haveSamples() { return std::filesystem::is_directory(samplesDir()); }
 
 std::string copySample(const ScratchDir &dir, const std::string &name) {
   std::string target = dir.file(name);

@@ -39,6 +39,9 @@ bool fileExists(const std::string &path);
 // Copies a sample file into `dir` and returns the new path.
 std::string copySample(const ScratchDir &dir, const std::string &name);
 std::string samplePath(const std::string &name);
+// The folder of other programs' files: XBASE_SAMPLES_DIR in the environment,
+// else the one the build was configured with.
+std::string samplesDir();
 // Whether the folder of other programs' files is there (it may be absent).
 bool haveSamples();
 // Runs a shell command and returns its standard output (and its exit code).
