@@ -410,6 +410,32 @@ TEST_P(DatabaseRequestTest, FullPathsAreRecordedForNewTables) {
     EXPECT_TRUE(dir.has("newparts.dbf"));
 }
 
+// A new name whose file exists already (the catalog's own tables among
+// them) creates nothing and overwrites nothing.
+TEST_P(DatabaseRequestTest, CopyOntoAnExistingFileFails) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    const XbaseFieldInfo fields[] = {{"CODE", 'C', 4, 0}, {nullptr, 0, 0, 0}};
+    XbaseTable *stray = xbase_create(engineSettings(), dir.file("STRAY.DBF").c_str(), fields, nullptr);
+    ASSERT_NE(stray, nullptr);
+    xbase_close(stray);
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    for (const char *name : {"SQLTABLE", "sqlcolmn", "SqlIndex", "stray"}) {
+        ServerRequest request = withNames(DS_CopyTable, 24, "PARTS", 56, name);
+        send(request);
+        EXPECT_EQ(request.status, STATUS_FAILURE) << name;
+        EXPECT_EQ(request.length, 516) << name;
+    }
+    ServerRequest list = send(DS_DescribeDatabase);
+    EXPECT_EQ(takeAttached(list), std::string("PARTS\0\0", 7));
+    ServerRequest parts = describeTable("PARTS");
+    ASSERT_EQ(parts.status, 0);
+    EXPECT_EQ(wordAt(takeAttached(parts), 0), 5);
+    send(DS_CloseDatabase);
+    EXPECT_EQ(lines(dbfDump(dir.file("sqltable.dbf"))).size(), 1u);
+    EXPECT_EQ(lines(dbfDump(dir.file("sqlcolmn.dbf"))).size(), 5u);
+}
+
 INSTANTIATE_FOR_THIS_MODULE(DatabaseRequestTest);
 
 } // namespace
