@@ -35,6 +35,26 @@ int32_t numericKeyType(XbaseTable *table, const char *expression) {
     return VALUE_INTEGER;
 }
 
+// Whether the row-by-row comparison of a key of type `keyType` with a value
+// of the right side's type orders them as the tag does: texts with texts,
+// dates with real dates (a blank date has no key form), numbers with
+// numbers. Any other pair (a text against a logical, a date against a
+// text) is compared differently, or fails, and is left to the scan.
+bool comparesInKeyOrder(int32_t keyType, const SqlValue &value) {
+    switch (keyType) {
+    case VALUE_CHARACTER: return value.type == VALUE_CHARACTER;
+    case VALUE_DATE: {
+        if (value.type != VALUE_DATE || !value.cell.text) return false;
+        for (const char *p = value.cell.text; *p; ++p)
+            if (*p != ' ') return true;
+        return false;
+    }
+    case VALUE_DECIMAL:
+    case VALUE_INTEGER: return value.type == VALUE_DECIMAL || value.type == VALUE_INTEGER;
+    default: return false;
+    }
+}
+
 } // namespace
 
 int32_t tagKeyValueType(XbaseTable *table, XbaseTag *tag) {
@@ -57,7 +77,7 @@ int32_t seekKeyText(std::string &out, XbaseTable *table, XbaseTag *tag, const Sq
     if (expected == VALUE_NONE) return STATUS_FAILURE;
     SqlValue value{};
     int32_t status = evalExpr(&value, right, RowSource(table), expected);
-    if (status != STATUS_OK) {
+    if (status != STATUS_OK || !comparesInKeyOrder(expected, value)) {
         freeValueText(&value);
         return STATUS_FAILURE;
     }

@@ -18,7 +18,9 @@
 int32_t tagKeyValueType(XbaseTable *table, XbaseTag *tag);
 
 // out := the key text for `right`. 0, or 0x8000 when the right side does
-// not evaluate or has no key form.
+// not evaluate, has no key form, or has a type that the row-by-row
+// comparison does not compare with the key in key order (a text against a
+// date or numeric key, a logical against a text key, a blank date).
 int32_t seekKeyText(std::string &out, XbaseTable *table, XbaseTag *tag, const SqlExpr *right);
 
 #endif
