@@ -38,6 +38,8 @@ bool upperCopy(char *out, size_t size, const char *text) {
 
 XbaseTable *openDestination(const char *destination, int mode) {
     if (mode == COPY_TO_WORK_FILE) {
+        // Without an open database there is no directory to name it in.
+        if (!getDatabaseDir()[0]) return nullptr;
         char path[APX_MAX_FILE_LENGTH];
         if (apxFile_buildName(path, nullptr, getDatabaseDir(), destination, nullptr) != 0) return nullptr;
         return openTable(nullptr, path, 0, 0, 1);
