@@ -180,6 +180,12 @@ int32_t validateInsertValue(const char *columnName, int32_t position, const Atom
     if (value->kind == KIND_ATOM_NULL) return column.nullsOk ? kValid : kRefused;
     int32_t valueType = atomType(value, table, nullptr);
     if (valueType == kNoType) return kRefused;
+    // Only a number can be negated; a negated text, date or logical would
+    // otherwise be stored as if written without its '-'.
+    if (value->negate && valueType != VALUE_DECIMAL && valueType != VALUE_INTEGER) {
+        extmain_setPendingError(ERR_EXPRESSION_WITHOUT_TYPE);
+        return kRefused;
+    }
     if (!assignmentAccepts(column.type, valueType)) {
         extmain_setPendingError(ERR_VALUE_TYPE_MISMATCH);
         return kRefused;

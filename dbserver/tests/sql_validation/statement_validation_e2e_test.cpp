@@ -85,6 +85,7 @@ TEST_P(StatementValidationE2eTest, RefusalsAnswerTheirCodes) {
         {"INSERT INTO T (A) VALUES (NULL)", -2007},
         {"INSERT INTO T VALUES (NULL, 1, 2, DATE('1995'), FALSE)", -2007},
         {"INSERT INTO T (A) VALUES (A)", -2007},
+        {"INSERT INTO T (A) VALUES (-'x')", -2004},
         {"INSERT INTO T (D) VALUES ('12/31/95')", -2005},
         {"INSERT INTO T (D) VALUES (DATE('12/31/1995'))", -2012},
         {"INSERT INTO T SELECT * FROM NOSUCH", -2001},

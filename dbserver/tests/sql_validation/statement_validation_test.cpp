@@ -97,6 +97,9 @@ TEST_F(StatementValidationTest, SelectExpressionsNeedATypeAndKnownColumns) {
         {"SELECT U.A FROM T", 0, -2002},
         {"SELECT U.K, T.I FROM T, U", 1, 0},
         {"SELECT K FROM T, U", 1, 0},
+        {"SELECT T.K FROM T, U", 0, -2002},
+        {"SELECT OWNED.X FROM SMITH.OWNED", 1, 0},
+        {"SELECT OWNED.X FROM T", 0, -2002},
         {"SELECT (I + 1) FROM T", 1, 0},
         {"SELECT ((N * I) / 2) - 1 FROM T", 1, 0},
         {"SELECT -I, +N, -(I) FROM T", 1, 0},
@@ -236,6 +239,12 @@ TEST_F(StatementValidationTest, InsertValuesMatchTheColumns) {
         {"INSERT INTO T (A) VALUES (DATE('1995'))", 0, -2005},
         {"INSERT INTO T VALUES ('x', 2.5, 3, 'x', TRUE, 'memo')", 0, -2005},
         {"INSERT INTO T (D) VALUES (DATE('1995-12-31'))", 0, -2012},
+        // Only numbers take a leading '-'.
+        {"INSERT INTO T (A) VALUES (-'x')", 0, -2004},
+        {"INSERT INTO T (D) VALUES (-DATE('1995'))", 0, -2004},
+        {"INSERT INTO T (F) VALUES (-TRUE)", 0, -2004},
+        {"INSERT INTO T (F) VALUES (-'Y')", 0, -2004},
+        {"INSERT INTO T (A) VALUES (+'x')", 1, 0},
         // A column reference is no value.
         {"INSERT INTO T (A) VALUES (B)", 0, 0},
         {"INSERT INTO T (A) VALUES (A)", 0, 0},
