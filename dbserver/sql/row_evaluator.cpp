@@ -6,6 +6,8 @@
 #include "sql/row_evaluator.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -138,6 +140,15 @@ std::string intText(int32_t value) {
     return text;
 }
 
+// The table on which decimal comparisons are parsed: the walked table,
+// else the first open table of the list.
+XbaseTable *engineTable(const RowSource &rows) {
+    if (rows.table) return rows.table;
+    for (const TableRef *entry = rows.fromList; entry; entry = entry->next)
+        if (entry->dataFile) return entry->dataFile;
+    return nullptr;
+}
+
 } // namespace
 
 int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource &rows) {
@@ -165,8 +176,19 @@ int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource 
     case 'N':
     case 'F':
         if (xbase_fieldDecimals(field) <= 0) {
+            // A malformed field ("*****") or one beyond the 32-bit range
+            // has no integer value.
+            std::string number;
+            const char *text = xbase_fieldText(field);
+            if (!decimalOperand(text ? text : "", &number)) return STATUS_FAILURE;
+            errno = 0;
+            char *end = nullptr;
+            double whole = std::trunc(std::strtod(number.c_str(), &end));
+            if (errno == ERANGE || !std::isfinite(whole) || whole < static_cast<double>(INT32_MIN) ||
+                whole > static_cast<double>(INT32_MAX))
+                return STATUS_FAILURE;
             out->type = VALUE_INTEGER;
-            out->cell.number = static_cast<int32_t>(xbase_fieldLong(field));
+            out->cell.number = static_cast<int32_t>(whole);
             return STATUS_OK;
         }
         out->cell.text = fieldTextCopy(field, true);
@@ -280,6 +302,19 @@ int32_t evalCompoundExpr(SqlValue *out, const SqlExpr *left, const SqlExpr *righ
 int32_t evalDateArith(SqlValue *result, const SqlValue *left, const SqlValue *right, int32_t op,
                       int32_t expected) {
     if (!result || !left || !right) return STATUS_FAILURE;
+    // Day numbers and their sum or difference stay inside the 32-bit range.
+    int64_t days[2];
+    const SqlValue *operands[2] = {left, right};
+    for (int i = 0; i < 2; ++i) {
+        if (operands[i]->type == VALUE_DATE)
+            days[i] = operands[i]->cell.text ? xbase_julianFromDate(operands[i]->cell.text) : 0;
+        else if (operands[i]->type == VALUE_INTEGER)
+            days[i] = operands[i]->cell.number;
+        else
+            return STATUS_FAILURE;
+    }
+    int64_t day = op == TOKEN_MINUS ? days[0] - days[1] : days[0] + days[1];
+    if (day < INT32_MIN || day > INT32_MAX) return STATUS_FAILURE;
     // Without an integer or date wanted, the result has the type that the
     // operand types give (a date plus or minus days is a date).
     int32_t resultType = expected;
@@ -370,6 +405,7 @@ int32_t evalComparison(const Comparison *comparison, const RowSource &rows) {
         return STATUS_FAILURE;
     }
     const int32_t op = comparison->op;
+    XbaseTable *table = engineTable(rows);
     ValueHolder l, r;
     if (evalExpr(&l.value, comparison->left, rows, VALUE_NONE) != STATUS_OK) return STATUS_FAILURE;
     if (evalExpr(&r.value, comparison->right, rows, l.value.type) != STATUS_OK) return STATUS_FAILURE;
@@ -383,18 +419,21 @@ int32_t evalComparison(const Comparison *comparison, const RowSource &rows) {
     case VALUE_DATE:
         return compareDates(&a, &b, op);
     case VALUE_DECIMAL:
-        if (b.type == VALUE_DECIMAL) return compareDecimals(a.cell.text, b.cell.text, op, rows.table);
+        if (b.type == VALUE_DECIMAL) return compareDecimals(a.cell.text, b.cell.text, op, table);
         if (b.type == VALUE_INTEGER)
-            return compareDecimals(a.cell.text, intText(b.cell.number).c_str(), op, rows.table);
+            return compareDecimals(a.cell.text, intText(b.cell.number).c_str(), op, table);
         return 0;
     case VALUE_INTEGER:
         if (b.type == VALUE_INTEGER) return compareInts(a.cell.number, b.cell.number, op);
         if (b.type == VALUE_DECIMAL)
-            return compareDecimals(intText(a.cell.number).c_str(), b.cell.text, op, rows.table);
+            return compareDecimals(intText(a.cell.number).c_str(), b.cell.text, op, table);
         return 0;
     case VALUE_LOGICAL:
         if (b.type == VALUE_CHARACTER) return compareInts(a.cell.number ? 1 : 0, isTrueText(b.cell.text) ? 1 : 0, op);
-        return compareInts(a.cell.number, b.cell.number, op);
+        // Only a logical or an integer has a value word to compare; a text
+        // value's cell holds an address.
+        if (b.type == VALUE_LOGICAL || b.type == VALUE_INTEGER) return compareInts(a.cell.number, b.cell.number, op);
+        return 0;
     default:
         return 0;
     }
