@@ -208,7 +208,7 @@ private:
         }
         if (words[0] == ".tables" && words.size() == 1) return listTables();
         if (words[0] == ".schema" && words.size() == 2) return describeTable(words[1]);
-        return fail("unknown shell command: " + text + "\n" + kShellCommands);
+        return fail("unknown shell command: " + text + "\n" + trimmed(kShellCommands));
     }
 
     bool listTables() {

@@ -111,18 +111,18 @@ const char kSessionOut[] = R"(ok
 1 row touched
 1 row touched
 1 row touched
-PARTNO  NAME           PRICE
-------  -------------  -----
-     1  bolt            0.25
-     3  100%s washer    1.05
+PARTNO  NAME          PRICE
+------  ------------  -----
+     1  bolt           0.25
+     3  100%s washer   1.05
 (2 rows)
 2 rows touched
 0 rows touched
 1 row touched
-PARTNO  NAME           PRICE
-------  -------------  -----
-     1  bolt            0.25
-     3  100%s washer    2.05
+PARTNO  NAME          PRICE
+------  ------------  -----
+     1  bolt           0.25
+     3  100%s washer   2.05
 (2 rows)
 PARTS
 PARTS
@@ -133,7 +133,7 @@ NAME    text        12         0  yes
 PRICE   decimal      7         2  yes
 (3 rows)
 NAME
--------------
+------------
 100%s washer
 (1 row)
 )";
