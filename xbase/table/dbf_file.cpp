@@ -20,7 +20,6 @@ namespace xbase {
 namespace {
 
 constexpr size_t kCacheBytes = 64 * 1024;
-constexpr size_t kTailFlushBytes = 256 * 1024;
 
 bool validFieldName(const std::string &name) {
   if (name.empty() || name.size() > 10) return false;
@@ -345,12 +344,38 @@ int DbfFile::appendRecord(const uint8_t *record, uint32_t *recno) {
   if (recordCount_ == UINT32_MAX - 1) return XBASE_ERR_RECORD;
   uint64_t end = recordOffset(recordCount_ + 2);
   if (end > uint64_t(INT64_MAX) / 2) return XBASE_ERR_RECORD;
+  // Written through: the record (with the end marker) first, then the
+  // header count, so a write cut short loses this record at most and the
+  // file still opens. A failed write adds nothing: the count stays as it
+  // was and the next append writes over whatever reached the file.
+  const uint32_t before = recordCount_;
+  const bool headerWasDirty = headerDirty_;
   tail_.insert(tail_.end(), record, record + recordLength_);
   ++recordCount_;
   headerDirty_ = true;
+  int status = flushTail();
+  if (status == 0) status = writeDateAndCount();
+  headerDirty_ = headerWasDirty;  // whatever else the header waits for
+  if (status != 0) {
+    tail_.clear();
+    recordCount_ = durableCount_ = before;
+    return status;
+  }
   *recno = recordCount_;
-  if (tail_.size() >= kTailFlushBytes) return flushTail();
   return 0;
+}
+
+// Header bytes 1..7: the last-update date and the record count.
+int DbfFile::writeDateAndCount() {
+  uint8_t raw[7];
+  int year, month, day;
+  todayYmd(&year, &month, &day);
+  raw[0] = uint8_t(year - 1900);
+  raw[1] = uint8_t(month);
+  raw[2] = uint8_t(day);
+  putLe32(raw + 3, durableCount_);
+  static_assert(offsetof(DbfHeader, updateYear) == 1 && offsetof(DbfHeader, recordCount) == 4);
+  return pwriteFull(1, raw, sizeof raw) ? 0 : XBASE_ERR_WRITE;
 }
 
 int DbfFile::flushTail() {

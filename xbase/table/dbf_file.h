@@ -90,6 +90,7 @@ class DbfFile {
   int parseHeader(const std::vector<uint8_t> &head, uint64_t fileSize);
   int readHeaderBytes(std::vector<uint8_t> *head, uint64_t fileSize);
   int writeHeader();
+  int writeDateAndCount();
   int flushTail();
   bool preadFull(uint64_t offset, void *buffer, size_t length);
   bool pwriteFull(uint64_t offset, const void *buffer, size_t length);

@@ -2,8 +2,12 @@
 // rules and damaged files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <string>
@@ -151,6 +155,61 @@ TEST(Table, ChangedRecordIsWrittenWhenThePositionMoves) {
   ASSERT_EQ(xbase_go(other, 3), 0);
   EXPECT_EQ(std::string(xbase_fieldText(xbase_fieldByName(other, "NAME"))).substr(0, 6), "direct");
   ASSERT_EQ(xbase_close(other), 0);
+}
+
+// A change of any kind brings the header's last-update date to today and
+// its count to the records there are; an old date is what the file had.
+TEST(Table, ChangesKeepTheHeaderDateAndCountRight) {
+  struct Change {
+    const char *what;
+    int (*apply)(XbaseTable *table);
+    uint32_t count;
+  } changes[] = {
+      {"append",
+       [](XbaseTable *table) {
+         xbase_appendStart(table, 0);
+         xbase_blankRecord(table);
+         xbase_assignText(xbase_fieldByName(table, "NAME"), "added");
+         return xbase_append(table);
+       },
+       4},
+      {"changed record",
+       [](XbaseTable *table) {
+         if (xbase_go(table, 2) != 0) return -1;
+         return xbase_assignText(xbase_fieldByName(table, "NAME"), "changed");
+       },
+       3},
+      {"delete mark",
+       [](XbaseTable *table) { return xbase_go(table, 1) == 0 ? xbase_delete(table) : -1; }, 3},
+      {"removal", [](XbaseTable *table) { return xbase_removeRecords(table, 1, 2); }, 1},
+  };
+  time_t now = time(nullptr);
+  struct tm today;
+  localtime_r(&now, &today);
+  for (const Change &c : changes) {
+    ScratchDir dir;
+    TestSettings t;
+    XbaseTable *table = createPeople(t, dir.file("people"), 3);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(xbase_close(table), 0);
+    std::vector<uint8_t> bytes = readFileBytes(dir.file("people.dbf"));
+    bytes[1] = 99;  // 1999-01-02
+    bytes[2] = 1;
+    bytes[3] = 2;
+    writeFileBytes(dir.file("people.dbf"), bytes);
+    table = xbase_open(&t.settings, dir.file("people").c_str());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(c.apply(table), 0) << c.what;
+    ASSERT_EQ(xbase_close(table), 0);
+    bytes = readFileBytes(dir.file("people.dbf"));
+    EXPECT_EQ(bytes[1], today.tm_year) << c.what;
+    EXPECT_EQ(bytes[2], today.tm_mon + 1) << c.what;
+    EXPECT_EQ(bytes[3], today.tm_mday) << c.what;
+    EXPECT_EQ(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24, c.count) << c.what;
+    const size_t header = bytes[8] | bytes[9] << 8;
+    EXPECT_EQ(bytes.size(), header + c.count * 43 + 1) << c.what;
+    EXPECT_EQ(bytes.back(), 0x1A) << c.what;
+  }
 }
 
 TEST(Table, DeleteMarksAndRecallClears) {
@@ -301,6 +360,79 @@ TEST(Table, TruncatedLastRecordLosesOnlyThatRecord) {
     ASSERT_EQ(xbase_close(table), 0);
     ::unlink(path.c_str());
   }
+}
+
+// A process killed between appends leaves every record it appended, and a
+// write the file system refuses (here: the file size limit, as a full disk
+// would) adds nothing, reports the error, and the next append goes on.
+TEST(Table, AppendsReachTheFileAtOnceAndAFailedWriteAddsNothing) {
+  ScratchDir dir;
+  TestSettings t;
+  const std::string path = dir.file("people.dbf");
+  XbaseTable *table = createPeople(t, dir.file("people"), 2);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(xbase_close(table), 0);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    TestSettings c;
+    XbaseTable *own = xbase_open(&c.settings, path.c_str());
+    if (!own) ::_exit(98);
+    for (int i = 0; i < 50; ++i) {
+      xbase_appendStart(own, 0);
+      xbase_blankRecord(own);
+      xbase_assignText(xbase_fieldByName(own, "NAME"), ("child " + std::to_string(i)).c_str());
+      if (xbase_append(own) != 0) ::_exit(97);
+    }
+    ::_exit(0);  // no close, no flush: as if killed
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  table = xbase_open(&t.settings, path.c_str());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(xbase_recordCount(table), 52);
+  ASSERT_EQ(xbase_bottom(table), 0);
+  EXPECT_STREQ(xbase_fieldText(xbase_fieldByName(table, "NAME")), "child 49            ");
+  ASSERT_EQ(xbase_close(table), 0);
+
+  pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) ::_exit(98);
+    struct rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    struct rlimit small = limit;
+    small.rlim_cur = rlim_t(st.st_size + 20);  // half a record more
+    TestSettings c;
+    XbaseTable *own = xbase_open(&c.settings, path.c_str());
+    if (!own) ::_exit(98);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    xbase_appendStart(own, 0);
+    xbase_blankRecord(own);
+    xbase_assignText(xbase_fieldByName(own, "NAME"), "refused");
+    if (xbase_append(own) != XBASE_ERR_WRITE) ::_exit(1);
+    if (xbase_recordCount(own) != 52) ::_exit(2);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    xbase_appendStart(own, 0);
+    xbase_blankRecord(own);
+    xbase_assignText(xbase_fieldByName(own, "NAME"), "accepted");
+    if (xbase_append(own) != 0) ::_exit(3);
+    ::_exit(xbase_close(own) == 0 ? 0 : 4);
+  }
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  table = xbase_open(&t.settings, path.c_str());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(xbase_recordCount(table), 53);
+  ASSERT_EQ(xbase_go(table, 52), 0);
+  EXPECT_STREQ(xbase_fieldText(xbase_fieldByName(table, "NAME")), "child 49            ");
+  ASSERT_EQ(xbase_go(table, 53), 0);
+  EXPECT_STREQ(xbase_fieldText(xbase_fieldByName(table, "NAME")), "accepted            ");
+  ASSERT_EQ(xbase_close(table), 0);
 }
 
 TEST(Table, DamagedHeadersAreRefused) {
