@@ -21,15 +21,20 @@ ResultSet *newResultSet(int32_t n) {
     auto *set = static_cast<ResultSet *>(dlmSystem_apxCalloc(1, sizeof(ResultSet)));
     if (!set) return nullptr;
     size_t count = static_cast<size_t>(n);
-    auto *block = static_cast<uint8_t *>(dlmSystem_apxCalloc(1, 16 * count + 6));
-    if (!block) {
-        dlmSystem_apxFree(set);
-        return nullptr;
-    }
     size_t valuesAt = 0;
     size_t namesAt = valuesAt + count * sizeof(char *);
     size_t typesAt = alignUp(namesAt + count * sizeof(char *), 2);
     size_t sizesAt = alignUp(typesAt + count * sizeof(uint16_t), 4);
+    // 16n + 6 bytes hold the arrays with 4-byte pointers; wider pointers
+    // (a 64-bit tool build) need the arrays' own size.
+    size_t needed = sizesAt + count * sizeof(int32_t);
+    size_t blockSize = 16 * count + 6;
+    if (blockSize < needed) blockSize = needed;
+    auto *block = static_cast<uint8_t *>(dlmSystem_apxCalloc(1, blockSize));
+    if (!block) {
+        dlmSystem_apxFree(set);
+        return nullptr;
+    }
     set->count = static_cast<int16_t>(n);
     set->values = reinterpret_cast<char **>(block + valuesAt);
     set->names = reinterpret_cast<char **>(block + namesAt);

@@ -200,6 +200,23 @@ TEST_P(ResultSetTest, EvaluationFailuresFailTheStatement) {
     }
 }
 
+// A fetch that fails part way through a row fails again on the same row;
+// the texts it filled are released by the next fetch or the close.
+TEST_P(ResultSetTest, FailedFetchKeepsTheCursor) {
+    int32_t slot = -1;
+    std::vector<host::SqlColumn> columns;
+    ASSERT_TRUE(session_->openCursor("SELECT A, B, 10 / (A - 2) FROM T", slot, columns).ok());
+    std::vector<std::string> values;
+    EXPECT_EQ(session_->fetchRow(slot, values).status, 0);
+    EXPECT_EQ(values, (std::vector<std::string>{"7", "abc", "2"}));
+    for (int i = 0; i < 2; ++i) {
+        host::SqlOutcome failed = session_->fetchRow(slot, values);
+        EXPECT_NE(failed.status, 0);
+        EXPECT_NE(failed.status, 1);
+    }
+    EXPECT_TRUE(session_->closeCursor(slot).ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(Module, ResultSetTest, ::testing::Values(TEST_MODULE));
 
 } // namespace
