@@ -22,7 +22,11 @@ int32_t ensureRoom(ReplyBuilder *builder, int32_t position, int32_t needed, int3
     if (position + needed <= builder->capacity) return STATUS_OK;
     int32_t grown = builder->capacity + (step > kReplyBufferSize ? step : kReplyBufferSize);
     while (grown < position + needed) grown += kReplyBufferSize;
-    if (grown > kReplyMaxSize) return STATUS_FAILURE;
+    // The last step stops at the most a 16-bit capacity holds.
+    if (grown > kReplyMaxSize) {
+        if (position + needed > kReplyMaxSize) return STATUS_FAILURE;
+        grown = kReplyMaxSize;
+    }
     void *buffer = dlmSystem_apxRealloc(bufferOf(builder), static_cast<size_t>(grown));
     if (!buffer) return STATUS_OUT_OF_MEMORY;
     setRequestPointer(builder->request, OFFSET_BUFFER, buffer);

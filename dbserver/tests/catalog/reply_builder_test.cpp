@@ -165,6 +165,33 @@ TEST_F(ReplyBuilderTest, RepliesStopAtTheirLimit) {
     freeResultSet(one);
 }
 
+TEST_F(ReplyBuilderTest, ARowFillsTheBufferUpToItsLastByte) {
+    struct Case {
+        int32_t count;
+        size_t valueLength;
+        int32_t result;
+    };
+    // 6 header bytes and the values with their NULs: up to 32767 bytes fit,
+    // reached in one growth or in 2048-byte steps.
+    for (const Case &c : {Case{1, 32760, STATUS_OK}, Case{1, 32761, STATUS_FAILURE}, Case{128, 254, STATUS_OK},
+                          Case{129, 254, STATUS_FAILURE}}) {
+        const std::string label = std::to_string(c.count) + " x " + std::to_string(c.valueLength);
+        ResultSet *set = newResultSet(c.count);
+        for (int32_t i = 0; i < c.count; ++i) set->values[i] = dupString(std::string(c.valueLength, 'v').c_str());
+        ServerRequest request = blankRequest();
+        ASSERT_NE(reply_attachNew(&request, kFetchRowLength), nullptr);
+        EXPECT_EQ(reply_fillRow(&request, set), c.result) << label;
+        if (c.result == STATUS_OK) {
+            const size_t used = 6 + c.count * (c.valueLength + 1);
+            EXPECT_EQ(requestInt(&request, OFFSET_USED_LENGTH), static_cast<int32_t>(used)) << label;
+            EXPECT_EQ(attached(request)[used - 1], 0) << label;
+            EXPECT_EQ(request.attachedSize, 2048) << "the size field keeps its first value";
+        }
+        freeResultSet(set);
+        dlmSystem_apxFree(attached(request));
+    }
+}
+
 TEST_F(ReplyBuilderTest, GrowthThatCannotBeHadIsOutOfMemory) {
     ResultSet *set = newResultSet(1);
     set->values[0] = dupString(std::string(3000, 'v').c_str());
