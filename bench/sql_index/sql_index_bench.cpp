@@ -1,0 +1,197 @@
+// An equality condition on an indexed column, answered through its tag,
+// against the same condition answered by the filtered scan of the whole
+// table, in the same run, on one table of N rows (default 1,000,000):
+//   S1 = v   matches 0.01% of the rows (S1 is the row number mod 10000)
+//   S2 = v   matches 1% of the rows    (S2 is the row number mod 100)
+// Each condition is parsed from SQL text and walked to its end the way a
+// cursor walks it, reading a field of every row found. Prints the times,
+// the scan / tag ratio of each, and how the tag's time grows with the rows
+// found (it must follow them, not the table's size).
+//   sql_index_bench_fp [rows] [repeats] [directory]
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "apx_allocator.h"
+#include "sql/index_walk.h"
+#include "sql/lex_input.h"
+#include "sql/sql_lexer.h"
+#include "sql/sql_parser.h"
+#include "sql/tree_destroy.h"
+#include "table/engine_settings.h"
+#include "xbase/xbase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool buildTable(XbaseSettings *settings, const std::string &path, long rows) {
+    const XbaseFieldInfo fields[] = {
+        {"ID", 'N', 8, 0}, {"S1", 'N', 6, 0}, {"S2", 'N', 4, 0}, {"NAME", 'C', 20, 0}, {nullptr, 0, 0, 0}};
+    XbaseTable *table = xbase_create(settings, path.c_str(), fields, nullptr);
+    if (!table) return false;
+    XbaseField *id = xbase_fieldByName(table, "ID");
+    XbaseField *s1 = xbase_fieldByName(table, "S1");
+    XbaseField *s2 = xbase_fieldByName(table, "S2");
+    XbaseField *name = xbase_fieldByName(table, "NAME");
+    char text[32];
+    for (long i = 0; i < rows; ++i) {
+        if (xbase_appendStart(table, 0) != 0) return false;
+        xbase_blankRecord(table);
+        xbase_assignLong(id, i + 1);
+        xbase_assignLong(s1, i % 10000);
+        xbase_assignLong(s2, i % 100);
+        std::snprintf(text, sizeof text, "row %ld", i + 1);
+        xbase_assignText(name, text);
+        if (xbase_append(table) != 0) return false;
+    }
+    return xbase_close(table) == 0;
+}
+
+bool addTags(XbaseSettings *settings, const std::string &path) {
+    XbaseTable *table = xbase_open(settings, path.c_str());
+    if (!table) return false;
+    const XbaseTagInfo s1 = {"S1", "S1", nullptr, 0, 0};
+    const XbaseTagInfo s2 = {"S2", "S2", nullptr, 0, 0};
+    bool ok = xbase_tagCreate(table, &s1) == 0 && xbase_tagCreate(table, &s2) == 0;
+    return xbase_close(table) == 0 && ok;
+}
+
+struct Walked {
+    long rows = 0;
+    int indexed = 0;
+    int status = 0;
+    long checksum = 0;
+};
+
+// Parses and walks the condition over the table, reading ID of every row.
+Walked walkCondition(XbaseTable *table, const std::string &where) {
+    Walked out;
+    std::string sql = "SELECT * FROM T WHERE " + where;
+    if (setLexInput(sql.c_str()) != 0) return out;
+    StmtObj *statement = parseStatement();
+    if (!statement) {
+        out.status = -1;
+        return out;
+    }
+    auto *select = static_cast<SelectStmt *>(statement->record);
+    auto *walk = new ConditionWalk();
+    XbaseField *id = xbase_fieldByName(table, "ID");
+    out.status = beginConditionWalk(walk, select->where, table, nullptr);
+    out.indexed = walk->indexed;
+    while (out.status == 0 && !walk->atEnd) {
+        ++out.rows;
+        out.checksum += xbase_fieldLong(id);
+        out.status = nextConditionRow(walk);
+    }
+    delete walk;
+    destroySqlStatement(statement);
+    dlmSystem_apxFree(statement);
+    return out;
+}
+
+// The best of `repeats` runs, in seconds.
+double timeWalk(XbaseTable *table, const std::string &where, int repeats, Walked *result) {
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        Clock::time_point start = Clock::now();
+        *result = walkCondition(table, where);
+        best = std::min(best, secondsSince(start));
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
+    std::string directory = argc > 3 ? argv[3] : "";
+    if (rows < 10000 || repeats < 1) {
+        std::fprintf(stderr, "usage: %s [rows >= 10000] [repeats] [directory]\n", argv[0]);
+        return 2;
+    }
+    bool own = directory.empty();
+    if (own) {
+        char pattern[] = "/tmp/sql-index-bench-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        if (!made) return 1;
+        directory = made;
+    }
+    engine_initSettings();
+    XbaseSettings settings;
+    xbase_init(&settings);
+    const std::string indexedPath = directory + "/t";
+    const std::string plainPath = directory + "/scan";
+
+    std::printf("SQL index use, %s flavour: %ld rows, best of %d\n", TABSRV_FLAVOUR, rows, repeats);
+    Clock::time_point start = Clock::now();
+    if (!buildTable(&settings, indexedPath, rows)) {
+        std::fprintf(stderr, "building the table failed\n");
+        return 1;
+    }
+    std::filesystem::copy_file(indexedPath + ".dbf", plainPath + ".dbf");
+    double built = secondsSince(start);
+    start = Clock::now();
+    if (!addTags(&settings, indexedPath)) {
+        std::fprintf(stderr, "building the tags failed\n");
+        return 1;
+    }
+    std::printf("  table written in %.2f s, two tags built in %.2f s\n", built, secondsSince(start));
+
+    XbaseTable *indexed = xbase_open(&settings, indexedPath.c_str());
+    settings.autoOpen = 0;
+    XbaseTable *plain = xbase_open(&settings, plainPath.c_str());
+    if (!indexed || !plain) {
+        std::fprintf(stderr, "opening the tables failed\n");
+        return 1;
+    }
+
+    struct Query {
+        const char *where;
+        const char *selectivity;
+        long expected;
+    };
+    const Query queries[] = {
+        {"S1 = 4321", "0.01%", rows / 10000},
+        {"S2 = 42", "1%", rows / 100},
+    };
+    double tagTimes[2] = {0, 0};
+    int failures = 0;
+    std::printf("  %-10s %-6s %9s %12s %12s %12s\n", "condition", "share", "rows", "tag ms", "scan ms",
+                "scan / tag");
+    for (int q = 0; q < 2; ++q) {
+        Walked byTag, byScan;
+        double tag = timeWalk(indexed, queries[q].where, repeats, &byTag);
+        double scan = timeWalk(plain, queries[q].where, repeats, &byScan);
+        tagTimes[q] = tag;
+        std::printf("  %-10s %-6s %9ld %12.3f %12.3f %12.1f\n", queries[q].where, queries[q].selectivity,
+                    byTag.rows, tag * 1e3, scan * 1e3, scan / tag);
+        if (byTag.indexed != 1 || byScan.indexed != 0 || byTag.status != 0 || byScan.status != 0 ||
+            byTag.rows != byScan.rows || byTag.checksum != byScan.checksum || byTag.rows < queries[q].expected) {
+            std::fprintf(stderr, "  %s: tag and scan disagree (rows %ld / %ld, status %d / %d)\n",
+                         queries[q].where, byTag.rows, byScan.rows, byTag.status, byScan.status);
+            ++failures;
+        }
+    }
+    std::printf("  tag time 1%% / 0.01%%: %.1f for %ld times the rows\n", tagTimes[1] / tagTimes[0],
+                (rows / 100) / std::max(1L, rows / 10000));
+
+    xbase_close(indexed);
+    xbase_close(plain);
+    lexReleaseText();
+    if (own) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+    return failures == 0 ? 0 : 1;
+}
