@@ -6,6 +6,7 @@
 #include "front/request_handlers.h"
 #include "reply/reply_buffer.h"
 #include "sql/cursor_table.h"
+#include "sql/sql_call.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ int32_t extmain_fetchRow(ServerRequest *request) {
         return extmain_setErrorReply(request, STATUS_OUT_OF_MEMORY, 1);
     }
     CursorSlot *slot = cursorSlotAt(number);
+    // A number outside the table is answered as the cursor layer answers a
+    // slot that is not open: errors cleared, 0x8000.
+    if (!slot) clearSqlErrors();
     int32_t status = slot ? fetchCursor(&slot->cursor, slot->resultSet) : STATUS_FAILURE;
     if (status == STATUS_NO_MORE_ROWS) {
         dlmSystem_apxFree(buffer);

@@ -68,8 +68,11 @@ TEST_P(SqlCursorTest, AFailedOpenLeavesTheSlotFree) {
 }
 
 TEST_P(SqlCursorTest, OnlyOneRowAnswersZeroThenOne) {
-    int32_t slot = openCursor("SELECT NAME FROM T WHERE K = 2");
+    std::string description;
+    int32_t slot = openCursor("SELECT NAME FROM T WHERE K = 2", &description);
     ASSERT_EQ(slot, 0) << lastCode();
+    // "NAME" and its NUL end at offset 11: one pad byte before the types.
+    EXPECT_EQ(description, std::string("\1\0\0\0\3\0NAME\0\0\1\x80\x0a\0", 16));
     std::string row;
     EXPECT_EQ(fetch(slot, &row), 0);
     EXPECT_EQ(row, rowBytes({"TWO"}));
@@ -130,6 +133,55 @@ TEST_P(SqlCursorTest, ADescriptionGrowsPastTheFirstBuffer) {
     EXPECT_EQ(closeCursor(slot), 0);
 }
 
+// Cursors the host leaves open are released when the server terminates
+// (the fixture's ledger check follows DS_Terminate).
+TEST_P(SqlCursorTest, CursorsLeftOpenAreReleasedAtTerminate) {
+    ASSERT_EQ(openCursor("SELECT * FROM T"), 0);
+    ASSERT_EQ(openCursor("SELECT NAME FROM T WHERE K > 1"), 1);
+    EXPECT_EQ(fetch(1), 0);
+}
+
+// A table whose second row holds a number field the condition cannot read
+// (a file written by another program). A WHERE condition that fails on a
+// row ends the walk with the failure instead of ending the rows quietly.
+class SqlFailingRowTest : public SqlExecTest {
+protected:
+    void SetUp() override {
+        SqlExecTest::SetUp();
+        prepareDatabase(dir_, {{"G", {{"K", 4, 4, 0, 0}, {"P", 3, 6, 2, 1}}}});
+        XbaseTable *table = xbase_open(engineSettings(), dir_.file("g").c_str());
+        ASSERT_NE(table, nullptr);
+        for (auto [k, p] : {std::pair{"1", "  2.00"}, {"2", "  ab  "}, {"3", "  5.00"}}) {
+            ASSERT_EQ(xbase_appendStart(table, 0), 0);
+            ASSERT_EQ(xbase_blankRecord(table), 0);
+            ASSERT_EQ(xbase_assignText(xbase_fieldByName(table, "K"), k), 0);
+            ASSERT_EQ(xbase_assignText(xbase_fieldByName(table, "P"), p), 0);
+            ASSERT_EQ(xbase_append(table), 0);
+        }
+        xbase_close(table);
+        ASSERT_EQ(openDatabase(dir_).status, 0);
+    }
+};
+
+TEST_P(SqlFailingRowTest, TheFetchAfterTheLastGoodRowAnswersTheFailure) {
+    int32_t slot = openCursor("SELECT K FROM G WHERE P > 1");
+    ASSERT_EQ(slot, 0) << lastCode();
+    std::string row;
+    ASSERT_EQ(fetch(slot, &row), 0);
+    EXPECT_EQ(row, rowBytes({"1"}));
+    EXPECT_EQ(fetch(slot), STATUS_FAILURE);
+    EXPECT_EQ(last_.length, 516);
+    EXPECT_EQ(last_.attached, 0);
+    EXPECT_EQ(closeCursor(slot), 0);
+}
+
+TEST_P(SqlFailingRowTest, UpdateAndDeleteFailAndChangeNothing) {
+    EXPECT_EQ(exec("UPDATE G SET K = 9 WHERE P > 1"), -100);
+    EXPECT_EQ(exec("DELETE FROM G WHERE P > 1"), -100);
+    EXPECT_EQ(query("SELECT K FROM G"), (Rows{{"1"}, {"2"}, {"3"}}));
+}
+
 INSTANTIATE_FOR_THIS_MODULE(SqlCursorTest);
+INSTANTIATE_FOR_THIS_MODULE(SqlFailingRowTest);
 
 } // namespace
