@@ -147,6 +147,22 @@ TEST_P(DatabaseRequestTest, DescribeOfAnUnknownTableIs2001) {
     EXPECT_EQ(intAt(request, 28 + 512 - 4), 0);
 }
 
+// A table row whose column rows are gone: the first missing column stops
+// the description with 0x8000 and the error reply, no buffer left attached.
+TEST_P(DatabaseRequestTest, DescribeOfATableWithoutColumnRowsFails) {
+    TempDir dir;
+    prepareDatabase(dir, {{"PARTS", kPartColumns}});
+    setDatabaseDir((dir.path + "/").c_str());
+    ASSERT_EQ(openCatalog(), 0);
+    ASSERT_EQ(deleteColumnRows("PUBLIC", "PARTS"), 0);
+    closeCatalog();
+    ASSERT_EQ(openDatabase(dir).status, 0);
+    ServerRequest request = describeTable("PARTS");
+    EXPECT_EQ(request.status, STATUS_FAILURE);
+    EXPECT_EQ(request.length, 516);
+    EXPECT_EQ(request.attached, 0);
+}
+
 TEST_P(DatabaseRequestTest, CopyTableKeepsTheNullsFlags) {
     TempDir dir;
     prepareDatabase(dir, {{"PARTS", kPartColumns}});
