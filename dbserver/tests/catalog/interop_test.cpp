@@ -83,6 +83,8 @@ TEST_F(InteropTest, TagKeysAreInKeyOrderWithoutDeletedRows) {
               "PUBLIC  EMP" + blanks27 + pad + "2 3\n" +
               "PUBLIC  EMP" + blanks27 + pad + "3 4\n" +
               "SMITH   EMP" + blanks27 + pad + "1 1\n");
+    EXPECT_EQ(keys(dir, "sqlcolmn", "CCRTB"),
+              "PUBLIC  DEPT 6\nPUBLIC  EMP 2\nPUBLIC  EMP 3\nPUBLIC  EMP 4\nSMITH   EMP 1\n");
     EXPECT_EQ(keys(dir, "sqlcolmn", "CRTBCL"),
               "PUBLIC  DEPT" + blanks26 + "DEPTNO 6\n" +
               "PUBLIC  EMP" + blanks27 + "ID 2\n" +
