@@ -14,8 +14,8 @@ namespace {
 
 const XbaseTagInfo kTagOnK[] = {{"K", "K", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 
-// Writes a catalog with T (K N(2,0) with a tag named in MDXFILE, NAME C(8))
-// and PLAIN (the same columns, no index) into dir.
+// Writes a catalog with T (K N(2,0) with a tag named in MDXFILE, NAME C(8)),
+// PLAIN (the same columns, no index) and U (a unique tag on K) into dir.
 void prepareIndexed(const TempDir &dir) {
     engine_initSettings();
     ASSERT_EQ(createCatalog(dir.path.c_str()), 0);
@@ -24,12 +24,16 @@ void prepareIndexed(const TempDir &dir) {
     const std::vector<TestColumn> columns = {{"K", 4, 2, 0, 0}, {"NAME", 1, 8, 0, 1}};
     addTable("PUBLIC", "T", "t", columns, kTagOnK);
     addTable("PUBLIC", "PLAIN", "plain", columns);
+    const XbaseTagInfo unique[] = {{"K", "K", nullptr, 1, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    addTable("PUBLIC", "U", "u", columns, unique);
     XbaseTable *catalog = tableCatalog();
     XbaseTag *tag = xbase_tagByName(catalog, kTagTable);
     xbase_selectTag(catalog, tag);
-    ASSERT_EQ(seekLiveKey(catalog, tag, nullptr, "T"), 0);
-    ASSERT_EQ(writeFieldText(catalog, kFieldMdxFile, "t"), 0);
-    ASSERT_EQ(xbase_flush(catalog), 0);
+    for (auto [table, file] : {std::pair{"T", "t"}, {"U", "u"}}) {
+        ASSERT_EQ(seekLiveKey(catalog, tag, nullptr, table), 0);
+        ASSERT_EQ(writeFieldText(catalog, kFieldMdxFile, file), 0);
+        ASSERT_EQ(xbase_flush(catalog), 0);
+    }
     closeCatalog();
 }
 
@@ -100,17 +104,27 @@ TEST_P(SqlChangeTest, DeleteThroughTheTag) {
     EXPECT_EQ(query("SELECT NAME FROM T WHERE K = 10"), Rows{});
 }
 
-// K is N(2,0): 99 + 1 does not fit. The walk by the tag meets 7, then 99;
-// the scan meets them in record order. Either way the statement fails with
-// -2005, the failing row is unchanged and the row changed before it stays.
+// K is N(2,0): 99 + 1 does not fit. The walk by the tag meets 7, 8, 9,
+// then 99; the scan meets 7, 8, then 99. Either way the statement fails
+// with -2005 at 99, which is unchanged, and the rows changed before it stay.
 TEST_P(SqlChangeTest, AFailingRowStopsTheStatementInATagWalkAndInAScan) {
-    openIndexed({99, 7, 2});
+    openIndexed({7, 8, 99, 9});
     for (const char *table : {"T", "PLAIN"}) {
         EXPECT_EQ(exec(std::string("UPDATE ") + table + " SET K = K + 1 WHERE K > 5"), -100) << table;
         EXPECT_EQ(lastCode(), -2005) << table;
     }
-    EXPECT_EQ(keysOf("T"), (std::vector<std::string>{"99", "8", "2"}));
-    EXPECT_EQ(keysOf("PLAIN"), (std::vector<std::string>{"99", "7", "2"}));
+    EXPECT_EQ(keysOf("T"), (std::vector<std::string>{"8", "9", "99", "10"}));
+    EXPECT_EQ(keysOf("PLAIN"), (std::vector<std::string>{"8", "9", "99", "9"}));
+}
+
+// A unique tag refuses a second row with the same key: nothing is added.
+TEST_P(SqlChangeTest, AUniqueKeyViolationAppendsNothing) {
+    openIndexed({});
+    ASSERT_EQ(exec("INSERT INTO U VALUES (1, 'A')"), 0) << lastCode();
+    EXPECT_EQ(exec("INSERT INTO U VALUES (1, 'B')"), -100);
+    EXPECT_EQ(query("SELECT * FROM U"), (Rows{{"1", "A"}}));
+    EXPECT_EQ(exec("INSERT INTO U VALUES (2, 'B')"), 0) << lastCode();
+    EXPECT_EQ(query("SELECT NAME FROM U WHERE K = 2"), (Rows{{"B"}}));
 }
 
 // Text for a memo field is refused instead of being dropped.

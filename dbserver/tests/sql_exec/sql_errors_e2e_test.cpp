@@ -1,6 +1,8 @@
 // Statements that fail: each answers -100 with its error code and message,
 // the attached statement text is freed, and nothing changes in the table.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "sql_exec_fixture.h"
 
@@ -87,19 +89,33 @@ TEST_P(SqlErrorTest, ProcessStatementRefusesSelect) {
     EXPECT_EQ(last_.length, 516);
 }
 
+// A data file that cannot be written opens read-only. Run as root, where
+// file permissions do not stop writing, the statements run in a child
+// process that has given up root's rights.
 TEST_P(SqlErrorTest, AReadOnlyTableRefusesUpdateAndDelete) {
     std::string file = dir_.file("t.dbf");
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    if (access(file.c_str(), W_OK) == 0) {
-        chmod(file.c_str(), 0644);
-        GTEST_SKIP() << "the test runs with rights that ignore file permissions";
+    const char *const statements[] = {"UPDATE T SET K = 2", "DELETE FROM T WHERE K = 1", "DELETE FROM T"};
+    auto refusedAll = [&]() {
+        for (const char *statement : statements)
+            if (exec(statement) != -100 || lastCode() != -2013) return false;
+        return true;
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(refusedAll());
+    } else {
+        ASSERT_EQ(chmod(dir_.path.c_str(), 0755), 0);
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = setegid(65534) == 0 && seteuid(65534) == 0 && refusedAll();
+            _exit(ok ? 0 : 1);
+        }
+        int wstatus = 0;
+        ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+        EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "a statement was not refused with -2013";
     }
-    EXPECT_EQ(exec("UPDATE T SET K = 2"), -100);
-    EXPECT_EQ(lastCode(), -2013);
-    EXPECT_EQ(exec("DELETE FROM T WHERE K = 1"), -100);
-    EXPECT_EQ(lastCode(), -2013);
-    EXPECT_EQ(exec("DELETE FROM T"), -100);
-    EXPECT_EQ(lastCode(), -2013);
     chmod(file.c_str(), 0644);
     EXPECT_EQ(contents(), (Rows{{"1", "ONE", "12/31/95"}}));
 }

@@ -46,6 +46,26 @@ TEST_P(SqlInteropTest, RowsWrittenBySqlReadBackInDbfDump) {
     EXPECT_EQ(run("dbf_dump " + dir_.file("sqltable.dbf")), "");
 }
 
+// A table held open by DS_LockTable is not closed after a statement: the
+// changed rows are written all the same, and another reader sees them.
+TEST_P(SqlInteropTest, ChangesToALockedTableAreWrittenAtOnce) {
+    createAndOpen();
+    ASSERT_EQ(exec("CREATE TABLE T (K INTEGER, NAME CHAR(8))"), 0) << lastCode();
+    ServerRequest lock = withNames(DS_LockTable, 24, "T");
+    send(lock);
+    ASSERT_EQ(lock.status, 0) << intAt(lock, 24);
+    ASSERT_EQ(exec("INSERT INTO T VALUES (1, 'ONE')"), 0) << lastCode();
+    ASSERT_EQ(exec("INSERT INTO T VALUES (2, 'TWO')"), 0) << lastCode();
+    EXPECT_EQ(dump("t.dbf"), "1:ONE\n2:TWO\n");
+    ASSERT_EQ(exec("UPDATE T SET NAME = 'CHANGED' WHERE K = 2"), 0) << lastCode();
+    EXPECT_EQ(dump("t.dbf"), "1:ONE\n2:CHANGED\n");
+    ASSERT_EQ(exec("DELETE FROM T WHERE K = 1"), 0) << lastCode();
+    EXPECT_EQ(dump("t.dbf"), "2:CHANGED\n");
+    EXPECT_EQ(query("SELECT * FROM T"), (Rows{{"2", "CHANGED"}}));
+    EXPECT_EQ(send(DS_CommitTransaction).status, 0);
+    EXPECT_EQ(dump("t.dbf"), "2:CHANGED\n");
+}
+
 INSTANTIATE_FOR_THIS_MODULE(SqlInteropTest);
 
 } // namespace

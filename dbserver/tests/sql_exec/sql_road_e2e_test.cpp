@@ -97,6 +97,9 @@ TEST_P(SqlRoadTest, CreateInsertSelectUpdateDeleteDrop) {
     EXPECT_EQ(exec("DELETE FROM PARTS"), 0);
     EXPECT_EQ(query("SELECT * FROM PARTS"), Rows{});
     EXPECT_EQ(exec("DELETE FROM PARTS"), 4081);
+    EXPECT_EQ(exec("UPDATE PARTS SET PRICE = 1"), 4081);
+    EXPECT_EQ(exec("INSERT INTO PARTS (PARTNO) VALUES (7)"), 0);
+    EXPECT_EQ(exec("UPDATE PARTS SET PRICE = 1"), 0);
     EXPECT_EQ(exec("DROP TABLE PARTS"), 0) << lastCode();
     EXPECT_EQ(exec("DROP TABLE SPARE"), 0) << lastCode();
 
@@ -144,6 +147,25 @@ TEST_P(SqlRoadTest, InsertWithColumnListKeepsBlanksForNullAndNegates) {
     ASSERT_EQ(rows[0].size(), 5u);
     EXPECT_EQ(rows[0][0], "-5");
     EXPECT_EQ(rows[0][1], "");
+}
+
+// FROM A, B walks B (written last); A is read where its engine position
+// stands. SELECT * lists B's columns first.
+TEST_P(SqlRoadTest, TheLastTableOfTheFromClauseIsWalked) {
+    createAndOpen();
+    ASSERT_EQ(exec("CREATE TABLE A (X INTEGER)"), 0);
+    ASSERT_EQ(exec("CREATE TABLE B (Y INTEGER, Z CHAR(2))"), 0);
+    for (const char *text : {"INSERT INTO A VALUES (1)", "INSERT INTO A VALUES (2)", "INSERT INTO B VALUES (10, 'P')",
+                             "INSERT INTO B VALUES (20, 'Q')", "INSERT INTO B VALUES (30, 'R')"})
+        ASSERT_EQ(exec(text), 0) << text;
+    std::string description;
+    int32_t slot = openCursor("SELECT * FROM A, B", &description);
+    ASSERT_GE(slot, 0) << lastCode();
+    EXPECT_EQ(description, descriptionBytes({{"Y", 4 | kNullable, 11 * 256}, {"Z", 1 | kNullable, 2},
+                                             {"X", 4 | kNullable, 11 * 256}}));
+    EXPECT_EQ(closeCursor(slot), 0);
+    Rows rows = query("SELECT Y, Z FROM A, B");
+    EXPECT_EQ(rows, (Rows{{"10", "P"}, {"20", "Q"}, {"30", "R"}}));
 }
 
 INSTANTIATE_FOR_THIS_MODULE(SqlRoadTest);
