@@ -378,4 +378,33 @@ TEST(SharedView, TenHandlesSeeOneTable) {
   xbase_close(reopened);
 }
 
+// A handle opened without automatic index opening still changes the one
+// table the other handles see, and their open index follows its changes.
+TEST(SharedView, HandleWithoutTheIndexKeepsTheOthersIndexCurrent) {
+  ScratchDir dir;
+  std::string path = dir.file("t.dbf");
+  makeTable(path, 3);
+  TestSettings withIndex, without;
+  without.settings.autoOpen = 0;
+  XbaseTable *a = xbase_open(&withIndex.settings, path.c_str());
+  XbaseTable *b = xbase_open(&without.settings, path.c_str());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(xbase_selectTag(a, xbase_tagByName(a, "K")), 0);
+  xbase_appendStart(b, 0);
+  xbase_blankRecord(b);
+  xbase_assignText(xbase_fieldByName(b, "K"), "added");
+  ASSERT_EQ(xbase_append(b), 0);
+  ASSERT_EQ(xbase_go(b, 1), 0);
+  xbase_assignText(xbase_fieldByName(b, "K"), "renamed");
+  ASSERT_EQ(xbase_go(b, 2), 0);
+  EXPECT_EQ(xbase_seek(a, "added"), 0);
+  EXPECT_EQ(xbase_recordNumber(a), 4);
+  EXPECT_EQ(xbase_seek(a, "renamed"), 0);
+  EXPECT_EQ(xbase_recordNumber(a), 1);
+  EXPECT_EQ(xbase_seek(a, "k1"), XBASE_NOT_FOUND);
+  ASSERT_EQ(xbase_close(b), 0);
+  ASSERT_EQ(xbase_close(a), 0);
+}
+
 }  // namespace
