@@ -153,6 +153,18 @@ TEST_F(KeyWalkTest, TheCatalogRowNamesTheIndexToOpen) {
     EXPECT_EQ(openTableIndex(table, "PUBLIC", "AAA"), XBASE_NOT_FOUND) << "the seek's own answer";
     EXPECT_EQ(openTableIndex(table, "PUBLIC", "ZZZ"), XBASE_EOF);
     closeTable(table);
+
+    // With full paths a full MDXFILE is used as it is, a bare one stays in
+    // the database directory.
+    setFullPathsFlag(1);
+    for (const std::string &mdxFile : {dir.path + "\\links", std::string("links")}) {
+        setMdxFile("LINKS", mdxFile.c_str());
+        XbaseTable *withFullPaths = openTable(nullptr, "LINKS", 1, 0, 0);
+        ASSERT_NE(withFullPaths, nullptr) << mdxFile;
+        EXPECT_NE(xbase_tagByName(withFullPaths, "DQLINK"), nullptr) << mdxFile;
+        closeTable(withFullPaths);
+    }
+    setFullPathsFlag(0);
 }
 
 } // namespace
