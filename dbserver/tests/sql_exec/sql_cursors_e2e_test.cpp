@@ -133,6 +133,33 @@ TEST_P(SqlCursorTest, ADescriptionGrowsPastTheFirstBuffer) {
     EXPECT_EQ(closeCursor(slot), 0);
 }
 
+// A row buffer the host has not freed yet is its own: the next fetch
+// attaches a new one and leaves the old one alone.
+TEST_P(SqlCursorTest, AnEarlierRowBufferIsLeftToTheHost) {
+    int32_t slot = openCursor("SELECT NAME FROM T");
+    ASSERT_EQ(slot, 0);
+    ServerRequest request = host::makeRequest(DS_FetchRow);
+    std::memcpy(reinterpret_cast<uint8_t *>(&request) + 32, &slot, 4);
+    send(request);
+    ASSERT_EQ(request.status, 0);
+    void *first = attachedPointer(request);
+    send(request);
+    ASSERT_EQ(request.status, 0);
+    EXPECT_NE(attachedPointer(request), first);
+    EXPECT_TRUE(host::isLiveBlock(first));
+    EXPECT_EQ(rowValues(takeAttached(request)), std::vector<std::string>{"TWO"});
+    dlmSystem_apxFree(first);
+    // At the end the new buffer is freed again and the old one untouched.
+    attach(request, dlmSystem_apxMalloc(8), 8);
+    void *old = attachedPointer(request);
+    send(request);
+    EXPECT_EQ(request.status, 1);
+    EXPECT_EQ(request.attached, 0);
+    EXPECT_TRUE(host::isLiveBlock(old));
+    dlmSystem_apxFree(old);
+    EXPECT_EQ(closeCursor(slot), 0);
+}
+
 // Cursors the host leaves open are released when the server terminates
 // (the fixture's ledger check follows DS_Terminate).
 TEST_P(SqlCursorTest, CursorsLeftOpenAreReleasedAtTerminate) {

@@ -83,6 +83,12 @@ TEST_P(SqlErrorTest, NoAttachedTextIsNoStatement) {
     EXPECT_EQ(lastCode(), -2007);
 }
 
+// A directory that has a catalog already gets no second one.
+TEST_P(SqlErrorTest, CreateDatabaseWhereACatalogExistsFails) {
+    EXPECT_EQ(exec("CREATE DATABASE '" + dir_.path + "'"), -100);
+    EXPECT_EQ(contents(), (Rows{{"1", "ONE", "12/31/95"}}));
+}
+
 // SELECT belongs to the cursor requests: DS_ProcessStatement refuses it.
 TEST_P(SqlErrorTest, ProcessStatementRefusesSelect) {
     EXPECT_EQ(exec("SELECT * FROM T"), -100);
