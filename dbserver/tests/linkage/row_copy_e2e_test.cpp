@@ -2,6 +2,9 @@
 // protocol: the highest link, a row copied into a work file (new links,
 // cleared links, the key and work-file checks), and a row copy appended to
 // another table.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "linkage_fixture.h"
@@ -103,6 +106,49 @@ TEST_P(RowCopyTest, RowWithoutLinkGetsTheNextLinkInTheRowAndTheCopy) {
     request = toWorkFile(byQuery("select * from PARTS where name = 'Spring'", &link));
     ASSERT_EQ(request.status, 0);
     EXPECT_EQ(link, 43);
+}
+
+// A new link is taken under a lock of the source table: while another
+// process holds it, no link is given and nothing is copied.
+TEST_P(RowCopyTest, ANewLinkWaitsForTheTableLock) {
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const std::string parts = dir.file("parts");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        XbaseSettings settings;
+        xbase_init(&settings);
+        settings.autoOpen = 0;
+        XbaseTable *table = xbase_open(&settings, parts.c_str());
+        char c = table && xbase_lockFile(table) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(done[0], &c, 1);
+        if (table) xbase_close(table);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    int32_t link = -1;
+    ServerRequest request = toWorkFile(byQuery("select * from PARTS where name = 'Washer'", &link));
+    EXPECT_EQ(request.status, STATUS_ERROR_REPLY);
+    EXPECT_EQ(link, -1);
+    expectWorkFileUntouched();
+    // A row that has its link needs no lock.
+    request = toWorkFile(byKey("41", "work", &link));
+    EXPECT_EQ(request.status, 0);
+    EXPECT_EQ(link, 41);
+    (void)!::write(done[1], &c, 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    EXPECT_EQ(readTable("parts")[2].values[0], "0");
+
+    request = toWorkFile(byQuery("select * from PARTS where name = 'Washer'", &link));
+    EXPECT_EQ(request.status, 0);
+    EXPECT_EQ(link, 42);
 }
 
 TEST_P(RowCopyTest, ClearLinkGivesZeroAndNoNewLink) {
