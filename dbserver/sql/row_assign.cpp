@@ -8,6 +8,7 @@
 
 #include "apxapi.h"
 #include "front/error_reply.h"
+#include "table/date_values.h"
 #include "table/field_assign.h"
 #include "table/number_format.h"
 
@@ -38,6 +39,10 @@ int32_t checkValueFits(XbaseField *field, const SqlValue *value, int negate) {
     switch (xbase_fieldType(field)) {
     case 'M':
         return ERR_VALUE_TYPE_MISMATCH;
+    case 'D': {
+        char date[kDateTextSize];
+        return valueToDateText(date, value) == STATUS_OK ? int32_t{STATUS_OK} : int32_t{ERR_BAD_DATE};
+    }
     case 'N':
     case 'F': {
         std::string text = numberTextOf(value, value->type == VALUE_INTEGER ? negate : 0);

@@ -19,11 +19,12 @@ struct RowValue {
 
 // 0 when the field can take the value as it is; -2005 for a memo field
 // (its text would be dropped) and for a number that does not fit a
-// numeric field's width and decimals (it would be stored as asterisks).
+// numeric field's width and decimals (it would be stored as asterisks);
+// -2012 for a date field and a text that is no date (02/30/95).
 int32_t checkValueFits(XbaseField *field, const SqlValue *value, int negate);
 
 // Checks every value, then assigns them in order. 0; 0x8000 with -2005
-// pending for a refused value; 0x8000 for a missing field; or the
+// or -2012 pending for a refused value; 0x8000 for a missing field; or the
 // status of the assignment that failed. The record is unchanged unless 0.
 int32_t assignRowValues(XbaseTable *table, const RowValue *values, int32_t n);
 

@@ -32,6 +32,9 @@ const FailingStatement kFailing[] = {
     {DS_ProcessStatement, "INSERT INTO T VALUES (1, 'A')", -2010},
     {DS_ProcessStatement, "INSERT INTO T (K, NAME) VALUES (1)", -2010},
     {DS_ProcessStatement, "INSERT INTO T VALUES (1, 'A', DATE('1995-12-31'))", -2012},
+    // Of the right form, but no date: refused when it is stored.
+    {DS_ProcessStatement, "INSERT INTO T VALUES (2, 'A', DATE('13/45/95'))", -2012},
+    {DS_ProcessStatement, "UPDATE T SET K = 5, D = DATE('02/30/95')", -2012},
     // Refusals without a more specific cause.
     {DS_ProcessStatement, "CREATE INDEX TK ON T (K)", -2007},
     {DS_ProcessStatement, "INSERT INTO T (K) VALUES (NULL)", -2007},
