@@ -246,6 +246,47 @@ TEST_F(TagTest, UniqueTagRefusesADuplicateAndAddsNothing) {
   EXPECT_EQ(xbase_skip(table_, 1), 0);
 }
 
+// Writing the buffer as a given record: over an existing one (its keys
+// move), as the next one (an append), refused on a unique key or a record
+// number out of range, with nothing written then. Another handle looks, so
+// that the writing handle's own buffer is never moved (moving would write a
+// changed buffer back to its current record).
+TEST_F(TagTest, WriteRecordOverwritesAppendsOrRefuses) {
+  const long count = xbase_recordCount(table_);
+  XbaseTable *other = xbase_open(&t_.settings, dir_.file("items").c_str());
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(xbase_selectTag(other, xbase_tagByName(other, "NAME")), 0);
+  struct Case {
+    const char *what;
+    long record;
+    const char *name;
+    const char *code;
+    int answer;
+  } cases[] = {
+      {"over record 2", 2, "kiwi", "K", 0},
+      {"as the next record", count + 1, "lime", "L", 0},
+      {"a key the unique tag holds", 3, "melon", "P", XBASE_UNIQUE},
+      {"beyond the next record", count + 5, "nut", "N", XBASE_ERR_RECORD},
+      {"record zero", 0, "olive", "O", XBASE_ERR_RECORD},
+  };
+  for (const Case &c : cases) {
+    xbase_blankRecord(table_);
+    xbase_assignText(xbase_fieldByName(table_, "NAME"), c.name);
+    xbase_assignText(xbase_fieldByName(table_, "CODE"), c.code);
+    EXPECT_EQ(xbase_writeRecord(table_, c.record), c.answer) << c.what;
+    EXPECT_EQ(xbase_seek(other, c.name), c.answer == 0 ? XBASE_OK : XBASE_NOT_FOUND) << c.what;
+    if (c.answer == 0) {
+      EXPECT_EQ(xbase_recordNumber(other), c.record) << c.what;
+    }
+  }
+  EXPECT_EQ(xbase_recordCount(other), count + 1);
+  EXPECT_EQ(xbase_seek(other, "apple"), 0);
+  EXPECT_EQ(xbase_recordNumber(other), 7);  // record 2's old key is gone
+  ASSERT_EQ(xbase_go(other, 3), 0);
+  EXPECT_EQ(text(other, "NAME"), "fig");  // the refused write left record 3
+  ASSERT_EQ(xbase_close(other), 0);
+}
+
 TEST_F(TagTest, ChangingAKeyMovesTheEntry) {
   select("NUM");
   ASSERT_EQ(xbase_seek(table_, "100"), 0);
