@@ -36,6 +36,15 @@ bool upperCopy(char *out, size_t size, const char *text) {
     return true;
 }
 
+// A work file that is a catalog table's own data file is refused: the
+// copy would empty that table.
+bool namesTableDataFile(const char *workFile) {
+    char path[APX_MAX_FILE_LENGTH];
+    if (!getDatabaseDir()[0] || apxFile_buildName(path, nullptr, getDatabaseDir(), workFile, nullptr) != 0)
+        return false;
+    return isCatalogTableFile(path);
+}
+
 XbaseTable *openDestination(const char *destination, int mode) {
     if (mode == COPY_TO_WORK_FILE) {
         // Without an open database there is no directory to name it in.
@@ -141,6 +150,7 @@ int32_t copyLinkedRow(int32_t *linkOut, const char *query, const char *destinati
     if (mode == COPY_TO_WORK_FILE && !isPlainWorkFileName(destination)) return ERR_SQL_SYNTAX;
     if (!destination) return STATUS_FAILURE;
 
+    if (mode == COPY_TO_WORK_FILE && namesTableDataFile(destination)) return ERR_SQL_SYNTAX;
     XbaseTable *target = openDestination(destination, mode);
     if (!target) return STATUS_FAILURE;
 

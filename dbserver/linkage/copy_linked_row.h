@@ -19,8 +19,9 @@ enum CopyMode : int {
 // destination keeps only the copy. With clearLink the copy's DQLINK is 0.
 //
 // 0 copied; 1 no such row (nothing copied); -2003 for a key text that is
-// not an integer or a work-file name that is not a plain file name in the
-// database directory (no file touched); a query's own failure code;
+// not an integer, or a work-file name that is not a plain file name in the
+// database directory or that names a catalog table's data file (no file
+// touched); a query's own failure code;
 // 0x8000 for any other failure, among them a query matching more than one
 // row when a new link is due.
 int32_t copyLinkedRow(int32_t *linkOut, const char *query, const char *destination, const char *source,

@@ -4,9 +4,15 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "apxapi.h"
 #include "catalog/catalog_layout.h"
+#include "catalog/catalog_lookup.h"
+#include "catalog/catalog_tables.h"
+#include "table/field_access.h"
 
 namespace {
 
@@ -20,6 +26,14 @@ bool isCatalogName(const char *name) {
         if (base == std::strlen(catalog) && strncasecmp(name, catalog, base) == 0) return true;
     }
     return false;
+}
+
+// A data-file path without its ".dbf" extension, which the engine adds to
+// a name that has none.
+std::string withoutDbfExtension(const char *path) {
+    std::string text(path);
+    if (text.size() > 4 && strcasecmp(text.c_str() + text.size() - 4, ".dbf") == 0) text.resize(text.size() - 4);
+    return text;
 }
 
 } // namespace
@@ -52,4 +66,26 @@ bool isPlainWorkFileName(const char *name) {
     }
     if (onlyBlanksOrDots || std::strstr(name, "..")) return false;
     return !isCatalogName(name);
+}
+
+bool isCatalogTableFile(const char *path) {
+    XbaseTable *catalog = tableCatalog();
+    if (!path || !catalog) return false;
+    // Owner and name of every live row first: resolving moves the catalog.
+    std::vector<std::pair<std::string, std::string>> tables;
+    xbase_selectTag(catalog, nullptr);
+    for (int answer = xbase_top(catalog); answer == 0; answer = xbase_skip(catalog, 1)) {
+        if (xbase_deleted(catalog)) continue;
+        char owner[16], name[64];
+        if (readFieldText(catalog, kFieldCreator, owner, sizeof owner, true) &&
+            readFieldText(catalog, kFieldTable, name, sizeof name, true))
+            tables.emplace_back(owner, name);
+    }
+    const std::string target = withoutDbfExtension(path);
+    for (const auto &[owner, name] : tables) {
+        char tablePath[kTablePathSize], alias[kTablePathSize];
+        if (resolveTable(tablePath, alias, owner.c_str(), name.c_str()) != 0) continue;
+        if (strcasecmp(withoutDbfExtension(tablePath).c_str(), target.c_str()) == 0) return true;
+    }
+    return false;
 }

@@ -14,4 +14,9 @@ bool readIntegerKeyText(const char *text, char *out, size_t size);
 // character, and none of the catalog tables' names.
 bool isPlainWorkFileName(const char *name);
 
+// True when `path` (a data-file path as the work file's is built) is the
+// data file of a table the open catalog lists: emptying it as a work file
+// would destroy that table's rows and leave its index stale.
+bool isCatalogTableFile(const char *path);
+
 #endif

@@ -258,6 +258,19 @@ TEST_P(RowCopyTest, AWorkFileNameOutsideTheDatabaseDirectoryIsRefused) {
     expectErrorReply(toWorkFile(block), ERR_SQL_SYNTAX);
 }
 
+// Replacing all records of a table's own data file would destroy the
+// table: a work file that is one is refused like a name outside.
+TEST_P(RowCopyTest, AWorkFileThatIsATablesDataFileIsRefused) {
+    for (const char *name : {"parts", "PARTS.DBF", "Parts.dbf", "archive", "notag", "shortarc"}) {
+        int32_t link = -1;
+        expectErrorReply(toWorkFile(byKey("41", name, &link)), ERR_SQL_SYNTAX);
+        EXPECT_EQ(link, -1) << name;
+    }
+    EXPECT_EQ(readTable("parts").size(), partRows().size());
+    EXPECT_EQ(highestOf("PARTS"), 41);
+    EXPECT_EQ(toWorkFile(byKey("41", "work.dbf")).status, 0) << "a file no table uses is fine";
+}
+
 TEST_P(RowCopyTest, OtherFailuresGiveAnErrorReply) {
     int32_t link = -1;
     RowToWorkFileRequest wrongColumn = byKey("41", "work", &link);
