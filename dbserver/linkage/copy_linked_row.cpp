@@ -84,7 +84,9 @@ int32_t checkSingleMatch(Source &source) {
 
 // Gives the source row highest + 1 under a lock of its table, so that two
 // clients never take the same link; the new value is on disk before the
-// lock goes. A row that got a link meanwhile keeps it.
+// lock goes. A row that got a link meanwhile keeps it. A table locked by
+// DS_LockTable is the very handle highestLink reuses and moves, so the
+// row is reached again by its number before the link is stored.
 int32_t takeNewLink(Source &source, XbaseField *linkField, int32_t *link) {
     bool ownLock = !isLockedTable(source.table);
     if (ownLock && (lockDataFile(source.table) != STATUS_OK || lockIndexFiles(source.table) != STATUS_OK)) {
@@ -92,13 +94,13 @@ int32_t takeNewLink(Source &source, XbaseField *linkField, int32_t *link) {
         return STATUS_FAILURE;
     }
     int32_t result = STATUS_OK;
-    long record = xbase_recordNumber(source.table);
+    const long record = xbase_recordNumber(source.table);
     if (xbase_go(source.table, record) != 0) result = STATUS_FAILURE;
     if (result == STATUS_OK) {
         *link = static_cast<int32_t>(xbase_fieldLong(linkField));
         int32_t highest = 0;
         if (*link == 0) {
-            if (highestLink(&highest, source.name) != STATUS_OK ||
+            if (highestLink(&highest, source.name) != STATUS_OK || xbase_go(source.table, record) != 0 ||
                 xbase_assignLong(linkField, static_cast<long>(highest) + 1) != 0 ||
                 xbase_flush(source.table) != 0)
                 result = STATUS_FAILURE;

@@ -151,6 +151,26 @@ TEST_P(RowCopyTest, ANewLinkWaitsForTheTableLock) {
     EXPECT_EQ(link, 42);
 }
 
+// A table locked with DS_LockTable is the one handle every open reuses:
+// finding the highest link moves it, and the new link still goes into the
+// row being copied.
+TEST_P(RowCopyTest, ANewLinkInALockedTableGoesIntoTheCopiedRow) {
+    ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+    send(lock);
+    ASSERT_EQ(lock.status, 0);
+    int32_t link = -1;
+    ServerRequest request = toWorkFile(byQuery("select * from PARTS where name = 'Washer'", &link));
+    ASSERT_EQ(request.status, 0);
+    EXPECT_EQ(link, 42);
+    EXPECT_EQ(readTable("work")[0].values[2], "Washer");
+    EXPECT_EQ(readTable("work")[0].values[0], "42");
+    EXPECT_EQ(send(DS_CommitTransaction).status, 0);
+    auto parts = readTable("parts");
+    EXPECT_EQ(parts[0].values[0], "41") << "the highest row keeps its link";
+    EXPECT_EQ(parts[2].values[0], "42");
+    EXPECT_EQ(highestOf("PARTS"), 42);
+}
+
 TEST_P(RowCopyTest, ClearLinkGivesZeroAndNoNewLink) {
     int32_t link = -1;
     ServerRequest request = toWorkFile(byQuery("select * from PARTS where name = 'Washer'", &link, 1));
