@@ -57,12 +57,17 @@ bool buildTable(XbaseSettings *settings, const std::string &path, long rows) {
     return xbase_close(table) == 0;
 }
 
+// Builds the tags on S1 and S2, printing the time of each.
 bool addTags(XbaseSettings *settings, const std::string &path) {
     XbaseTable *table = xbase_open(settings, path.c_str());
     if (!table) return false;
-    const XbaseTagInfo s1 = {"S1", "S1", nullptr, 0, 0};
-    const XbaseTagInfo s2 = {"S2", "S2", nullptr, 0, 0};
-    bool ok = xbase_tagCreate(table, &s1) == 0 && xbase_tagCreate(table, &s2) == 0;
+    const XbaseTagInfo tags[] = {{"S1", "S1", nullptr, 0, 0}, {"S2", "S2", nullptr, 0, 0}};
+    bool ok = true;
+    for (const XbaseTagInfo &tag : tags) {
+        Clock::time_point start = Clock::now();
+        ok = ok && xbase_tagCreate(table, &tag) == 0;
+        std::printf("  tag %s built in %.2f s\n", tag.name, secondsSince(start));
+    }
     return xbase_close(table) == 0 && ok;
 }
 
@@ -141,12 +146,11 @@ int main(int argc, char **argv) {
     }
     std::filesystem::copy_file(indexedPath + ".dbf", plainPath + ".dbf");
     double built = secondsSince(start);
-    start = Clock::now();
+    std::printf("  table written in %.2f s\n", built);
     if (!addTags(&settings, indexedPath)) {
         std::fprintf(stderr, "building the tags failed\n");
         return 1;
     }
-    std::printf("  table written in %.2f s, two tags built in %.2f s\n", built, secondsSince(start));
 
     XbaseTable *indexed = xbase_open(&settings, indexedPath.c_str());
     settings.autoOpen = 0;

@@ -86,7 +86,8 @@ XbaseTag *usableTagByExpression(XbaseTable *table, const char *text) {
 }
 
 // The engine text of the left side with the qualifiers of its column
-// references left out (T.K is K, A+T.B is A+B).
+// references left out (T.K is K, A+T.B is A+B), and with the parentheses
+// that the tree's grouping needs.
 int32_t leftText(std::string &text, const SqlExpr *expr);
 
 int32_t leftPrimeText(std::string &text, const PrimeExpr *prime) {
@@ -108,9 +109,25 @@ int32_t leftPrimeText(std::string &text, const PrimeExpr *prime) {
     return primeToText(text, prime);
 }
 
+int precedence(uint16_t op) { return op == TOKEN_STAR || op == TOKEN_SLASH ? 2 : 1; }
+
+// An operand that is itself an operation: in parentheses where the tree's
+// grouping differs from the one the bare text reads as (the parser keeps
+// no node for "(A+1)" written as an operand: B*(A+1) is * over B and A+1).
+int32_t operandText(std::string &text, const SqlExpr *operand, uint16_t parentOp, bool right) {
+    bool grouped = operand && operand->kind == KIND_EXPR_OPERATION &&
+                   (precedence(operand->op) < precedence(parentOp) ||
+                    (right && precedence(operand->op) == precedence(parentOp)));
+    if (!grouped) return leftText(text, operand);
+    text += '(';
+    int32_t status = leftText(text, operand);
+    text += ')';
+    return status;
+}
+
 int32_t leftText(std::string &text, const SqlExpr *expr) {
     if (expr && expr->kind == KIND_EXPR_OPERATION) {
-        int32_t status = leftText(text, expr->left);
+        int32_t status = operandText(text, expr->left, expr->op, false);
         if (status != STATUS_OK) return status;
         switch (expr->op) {
         case TOKEN_PLUS: text += '+'; break;
@@ -121,7 +138,7 @@ int32_t leftText(std::string &text, const SqlExpr *expr) {
             sqlDebugPrint("unknown op to characterize\n");
             return STATUS_FAILURE;
         }
-        return leftText(text, expr->right);
+        return operandText(text, expr->right, expr->op, true);
     }
     if (expr && expr->kind == KIND_EXPR_SIMPLE) return leftPrimeText(text, expr->prime);
     return exprToText(text, expr);

@@ -44,7 +44,8 @@ inline const XbaseTagInfo *indexTags() {
     static const XbaseTagInfo tags[] = {
         {"K", "K", nullptr, 0, 0},         {"NAME", "NAME", nullptr, 0, 0}, {"AMT", "AMT", nullptr, 0, 0},
         {"AMTS", "AMTS", nullptr, 0, 0},   {"D", "D", nullptr, 0, 0},       {"AB", "A + B", nullptr, 0, 0},
-        {"A", "A", nullptr, 0, 0},         {"FLAG", "FLAG", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0},
+        {"A", "A", nullptr, 0, 0},         {"FLAG", "FLAG", nullptr, 0, 0}, {"BA1", "B*A+1", nullptr, 0, 0},
+        {"BA2", "B * (A + 1)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0},
     };
     return tags;
 }

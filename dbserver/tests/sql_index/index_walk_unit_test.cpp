@@ -205,6 +205,33 @@ TEST_F(IndexWalkTest, ATagOnASumServesTheSameSumWrittenInAnyCase) {
     EXPECT_EQ(walk(indexed_, "B+A = 2").indexed, 0);
 }
 
+TEST_F(IndexWalkTest, AnOperandThatIsAnOperationKeepsItsGrouping) {
+    // B*(A+1) is not B*A+1, though the tree of the first keeps no
+    // parentheses node.
+    auto a = [](int k) { return k / 20; };
+    auto b = [](int k) { return k / 10 - k / 20; };
+    struct Case {
+        const char *where;
+        const char *tag;
+        std::function<bool(int)> holds;
+    };
+    const Case cases[] = {
+        {"B*(A+1) = 2", "BA2", [&](int k) { return b(k) * (a(k) + 1) == 2; }},
+        {"B * (A + 1) > 2", "BA2", [&](int k) { return b(k) * (a(k) + 1) > 2; }},
+        {"B*A+1 = 2", "BA1", [&](int k) { return b(k) * a(k) + 1 == 2; }},
+        {"(B*A)+1 <= 3", "BA1", [&](int k) { return b(k) * a(k) + 1 <= 3; }},
+        {"B*(A-1) = 2", nullptr, [&](int k) { return b(k) * (a(k) - 1) == 2; }},
+        {"1+B*A = 2", nullptr, [&](int k) { return 1 + b(k) * a(k) == 2; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        Walked byTag = walk(indexed_, c.where);
+        EXPECT_EQ(byTag.tag, c.tag ? xbase_tagByName(indexed_, c.tag) : nullptr);
+        EXPECT_EQ(sorted(byTag.records), walk(plain_, c.where).records);
+        EXPECT_EQ(sorted(byTag.records), liveRecords(c.holds));
+    }
+}
+
 TEST_F(IndexWalkTest, DeletedRowsNeverEndAWalkEarly) {
     // Every row of 40 is deleted: the walk goes on to the larger keys.
     Walked above = walk(indexed_, "K > 40");
