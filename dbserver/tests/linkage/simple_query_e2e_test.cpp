@@ -154,6 +154,26 @@ TEST_P(SimpleQueryTest, OneRowWithoutMatchOrOnBadInput) {
     }
 }
 
+// The code a simple query left pending belongs to that query: a later
+// failing sub-request 1 or 2 does not report it as its own.
+TEST_P(SimpleQueryTest, ALaterFailureDoesNotReportAnEarlierQuerysCode) {
+    ASSERT_EQ(oneRowAsArray("Select * from PARTS").status, ERR_SQL_SYNTAX);
+    int32_t value = 0;
+    ServerRequest request = highest("NOSUCH", &value);
+    EXPECT_EQ(request.length, 516);
+    EXPECT_EQ(intAt(request, 24), 0) << "the pair of the last reply (none yet), not -2003";
+
+    ASSERT_EQ(oneRowAsArray("Select * from PARTS").status, ERR_SQL_SYNTAX);
+    RowToWorkFileRequest copy{};
+    copy.keyText = "41";
+    copy.keyColumn = "DQLINK";
+    copy.sourceTable = "NOSUCH";
+    copy.workFile = "work";
+    request = toWorkFile(copy);
+    EXPECT_EQ(request.status, STATUS_ERROR_REPLY);
+    EXPECT_EQ(intAt(request, 24), 0);
+}
+
 TEST_P(SimpleQueryTest, SimpleSelectForms) {
     const struct {
         const char *query;
