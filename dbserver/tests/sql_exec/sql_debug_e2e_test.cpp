@@ -58,3 +58,44 @@ INSTANTIATE_FOR_THIS_MODULE(SqlDebugTest);
 INSTANTIATE_FOR_THIS_MODULE(SqlDebugValueTest);
 
 } // namespace
+
+namespace {
+
+// The EXTSERVER trace lines of the statement and cursor requests (debug
+// flag 2), with the statement text cut and never read as a format.
+class StatementTraceTest : public SqlExecTest {};
+
+TEST_P(StatementTraceTest, StatementCursorAndColumnRequestsTraceTheirText) {
+    createAndOpen();
+    ASSERT_EQ(exec("CREATE TABLE T (K INTEGER, NAME CHAR(10))"), 0);
+    setDebugFlags(2);
+    client_->clearTraces();
+    const std::string update = "UPDATE T SET NAME = '100% %s %n' WHERE K = 1";
+    EXPECT_EQ(exec(update), 4081);
+    std::string longSelect = "SELECT K";
+    while (longSelect.size() < 600) longSelect += ", K";
+    longSelect += " FROM T";
+    int32_t slot = openCursor(longSelect);
+    ASSERT_EQ(slot, 0) << lastCode();
+    EXPECT_EQ(closeCursor(slot), 0);
+    std::string longUpdate = "UPDATE T SET K = 1 WHERE K = 1" + std::string(600, ' ');
+    EXPECT_EQ(exec(longUpdate), 4081);
+    ServerRequest describe = withNames(DS_DescribeColumn, 24, "T", 56, "NAME");
+    send(describe);
+    EXPECT_EQ(describe.status, 0);
+
+    std::vector<std::string> texts;
+    for (const auto &trace : client_->traces()) texts.push_back(trace.text);
+    const std::vector<std::string> expected = {
+        "EXTSERVER: processing SQL <" + update + ">",
+        "EXTSERVER: open cursor SQL <" + longSelect.substr(0, 93) + ">",
+        "EXTSERVER: Using cursor #0",
+        "EXTSERVER: processing SQL <" + longUpdate.substr(0, 478) + ">",
+        "EXTSERVER: describe column <NAME>",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
+INSTANTIATE_FOR_THIS_MODULE(StatementTraceTest);
+
+} // namespace
