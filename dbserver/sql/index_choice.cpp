@@ -1,9 +1,11 @@
 /* Finding the comparison and the tag that answer part of a WHERE
  * condition. A tag is used only where walking it gives exactly the rows
- * the row-by-row comparison would: an ascending tag holding every row,
- * a key type whose order is the comparison's (not logical), no division
- * (the engine divides exactly where SQL truncates integers), and a
- * sought text that fits the key without trailing blanks. */
+ * the row-by-row comparison would: a left side whose columns are the
+ * walked table's, an ascending tag holding every row, a key type whose
+ * order is the comparison's (not logical), no division (the engine
+ * divides exactly where SQL truncates integers), a constant right side of
+ * a type compared in key order, and a sought text that fits the key
+ * without trailing blanks. */
 #include "sql/index_choice.h"
 
 #include <cstring>

@@ -29,8 +29,9 @@ int32_t findUsableTag(TagChoice *result, int32_t *op, Condition *condition, Xbas
                       const TableRef *fromList = nullptr);
 // Operator out := the comparison's. 0 with *tag set when an ascending tag
 // without a row filter of its own has the left side as key expression,
-// the right side has no column reference, and its value fits the tag's
-// key; else 0 with *tag null; 0x8000 for another predicate kind.
+// the right side has no column reference, and its value has a type the
+// comparison orders as the key and fits the tag's key; else 0 with *tag
+// null; 0x8000 for another predicate kind.
 int32_t tagForPredicate(XbaseTag **tag, const SqlExpr **right, int32_t *op, const Predicate *predicate,
                         XbaseTable *table, const TableRef *fromList = nullptr);
 
