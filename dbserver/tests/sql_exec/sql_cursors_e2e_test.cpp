@@ -133,6 +133,20 @@ TEST_P(SqlCursorTest, ADescriptionGrowsPastTheFirstBuffer) {
     EXPECT_EQ(closeCursor(slot), 0);
 }
 
+// A description past 32767 bytes fails the open with 0x8000; the slot
+// stays free and nothing is left attached.
+TEST_P(SqlCursorTest, ADescriptionPastTheBuilderCapacityFailsTheOpen) {
+    // 2000 columns named "K+1000000000": 2000 x (13 + 4) bytes.
+    std::string text = "SELECT K + 1000000000";
+    for (int i = 1; i < 2000; ++i) text += ", K + 1000000000";
+    EXPECT_EQ(openCursor(text + " FROM T"), -1);
+    EXPECT_EQ(last_.status, STATUS_FAILURE);
+    EXPECT_EQ(last_.attached, 0);
+    EXPECT_EQ(attachedPointer(last_), nullptr);
+    EXPECT_EQ(openCursor("SELECT * FROM T"), 0);
+    EXPECT_EQ(closeCursor(0), 0);
+}
+
 // A row buffer the host has not freed yet is its own: the next fetch
 // attaches a new one and leaves the old one alone.
 TEST_P(SqlCursorTest, AnEarlierRowBufferIsLeftToTheHost) {
