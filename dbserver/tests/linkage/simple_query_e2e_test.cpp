@@ -157,11 +157,13 @@ TEST_P(SimpleQueryTest, OneRowWithoutMatchOrOnBadInput) {
 // The code a simple query left pending belongs to that query: a later
 // failing sub-request 1 or 2 does not report it as its own.
 TEST_P(SimpleQueryTest, ALaterFailureDoesNotReportAnEarlierQuerysCode) {
+    const int32_t lastCode = intAt(describeTable("NOSUCH"), 24);
+    ASSERT_EQ(lastCode, -2001);
     ASSERT_EQ(oneRowAsArray("Select * from PARTS").status, ERR_SQL_SYNTAX);
     int32_t value = 0;
     ServerRequest request = highest("NOSUCH", &value);
     EXPECT_EQ(request.length, 516);
-    EXPECT_EQ(intAt(request, 24), 0) << "the pair of the last reply (none yet), not -2003";
+    EXPECT_EQ(intAt(request, 24), lastCode) << "the pair of the last reply, not -2003";
 
     ASSERT_EQ(oneRowAsArray("Select * from PARTS").status, ERR_SQL_SYNTAX);
     RowToWorkFileRequest copy{};
@@ -171,7 +173,7 @@ TEST_P(SimpleQueryTest, ALaterFailureDoesNotReportAnEarlierQuerysCode) {
     copy.workFile = "work";
     request = toWorkFile(copy);
     EXPECT_EQ(request.status, STATUS_ERROR_REPLY);
-    EXPECT_EQ(intAt(request, 24), 0);
+    EXPECT_EQ(intAt(request, 24), lastCode);
 }
 
 TEST_P(SimpleQueryTest, SimpleSelectForms) {
