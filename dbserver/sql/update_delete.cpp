@@ -23,7 +23,7 @@ int32_t countLiveRows(XbaseTable *table, int32_t *count) {
         if (!xbase_deleted(table)) ++*count;
         answer = xbase_skip(table, 1);
     }
-    return answer == 0 || answer == 3 ? STATUS_OK : answer;
+    return answer == 0 || answer == XBASE_EOF ? STATUS_OK : answer;
 }
 
 int32_t removeAllRows(XbaseTable *table) {
