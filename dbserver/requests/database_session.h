@@ -1,10 +1,12 @@
-/* What an open database holds: the catalog tables, the cursors and the
- * locked tables. Closing the database releases all of them, so nothing of
- * one directory is used once another directory is opened. */
+/* What an open database holds: the catalog tables, the cursors, the open
+ * simple query and the locked tables. Closing the database releases all of
+ * them, so nothing of one directory is used once another directory is
+ * opened. */
 #ifndef DBSERVER_DATABASE_SESSION_H
 #define DBSERVER_DATABASE_SESSION_H
 
-// Closes the catalog, every open cursor and every locked table.
+// Closes the catalog, every open cursor, the open simple query and every
+// locked table.
 void closeDatabaseSession();
 
 #endif

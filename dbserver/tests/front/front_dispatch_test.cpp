@@ -21,15 +21,16 @@ struct CodeCase {
 // What each code answers on a freshly loaded server with no database open.
 // Codes whose services need an open database answer an error reply; those
 // that store their failing layer's result keep it as the status (6: -2001,
-// 18 and 19: 0x8000) under the reply. DS_GetErrorInformation (15) repeats
+// 12, 18 and 19: 0x8000) under the reply; DS_AdditionalRequest without a
+// sub-request block answers 0x8000 alone. DS_GetErrorInformation (15) repeats
 // the pair of the last error reply: its length, kLastErrorLength here, is
 // that text's length and 5.
 constexpr int32_t kLastErrorLength = -1;
 const CodeCase kCodeCases[] = {
     {0, 0, 0},     {1, 0, 752},    {2, -100, 516}, {3, 0, 0},      {4, 0, 0},
     {5, -100, 516}, {6, -2001, 516}, {7, -100, 516}, {8, 0, 0},      {9, 0, 0},
-    {10, -100, 516}, {11, -100, 516}, {12, -100, 516}, {13, -100, 516}, {14, 0, 0},
-    {15, 0, kLastErrorLength}, {16, -100, 516}, {17, 0, 0},     {18, 0x8000, 516}, {19, 0x8000, 516},
+    {10, -100, 516}, {11, -100, 516}, {12, 0x8000, 516}, {13, -100, 516}, {14, 0, 0},
+    {15, 0, kLastErrorLength}, {16, 0x8000, 0}, {17, 0, 0},     {18, 0x8000, 516}, {19, 0x8000, 516},
     {20, 0, 0},    {21, 0, 0},      {22, 0, 0},     {23, 0, 0},      {99, 0, 0},
     {-1, 0, 0},
 };

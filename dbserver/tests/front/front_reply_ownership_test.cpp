@@ -9,6 +9,10 @@ class ReplyOwnershipTest : public ServerTest {};
 TEST_P(ReplyOwnershipTest, ErrorReplyFreesTheBufferOnlyForItsCodes) {
     // No database is open, so every code ends in an error reply; the
     // handlers that store their failing layer's result keep it as status.
+    // DS_FetchRow attaches its own row buffer before it fails, so the server
+    // frees that one and the buffer found attached stays the host's. An
+    // attached block of DS_AdditionalRequest is a sub-request, freed when it
+    // fails (the linkage tests send failing ones).
     struct OwnershipCase {
         int32_t code;
         bool serverFrees;
@@ -16,7 +20,7 @@ TEST_P(ReplyOwnershipTest, ErrorReplyFreesTheBufferOnlyForItsCodes) {
     };
     const OwnershipCase cases[] = {
         {DS_DescribeTable, true, -2001},     {DS_ProcessStatement, true, -100}, {DS_OpenCursor, true, -100},
-        {DS_FetchRow, true, -100},           {DS_AdditionalRequest, true, -100}, {DS_DescribeColumn, false, -100},
+        {DS_FetchRow, false, 0x8000},           {DS_DescribeColumn, false, -100},
         {DS_CopyTable, false, 0x8000},       {DS_LockTable, false, 0x8000},     {DS_OpenDatabase, false, -100},
         {DS_DescribeDatabase, false, -100},  {DS_CloseCursor, false, -100},
     };
