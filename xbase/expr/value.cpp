@@ -42,14 +42,30 @@ double parseNumber(std::string_view text, bool *ok) {
     ++i;
     while (i < end && text[i] == ' ') ++i;
   }
-  // Digits gather in a double (exact up to 15 of them), then one scaling.
-  double mantissa = 0;
+  // Digits gather exactly, in an integer while it has room (the common
+  // case, and cheap), then in a double (exact up to 15 digits); then one
+  // scaling.
+  uint32_t small = 0;
+  double big = 0;
+  bool inBig = false;
   int digits = 0, fractionDigits = 0, extraWholeDigits = 0;
   bool any = false;
+  auto addDigit = [&](int digit) {
+    if (!inBig && small < 100000000u) {
+      small = small * 10 + uint32_t(digit);
+      if (small != 0) ++digits;
+      return;
+    }
+    if (!inBig) {
+      big = double(small);
+      inBig = true;
+    }
+    big = big * 10 + digit;
+    ++digits;
+  };
   for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i, any = true) {
     if (digits < 18) {
-      mantissa = mantissa * 10 + (text[i] - '0');
-      if (mantissa != 0) ++digits;
+      addDigit(text[i] - '0');
     } else {
       ++extraWholeDigits;
     }
@@ -57,13 +73,12 @@ double parseNumber(std::string_view text, bool *ok) {
   if (i < end && (text[i] == '.' || text[i] == ',')) {
     for (++i; i < end && text[i] >= '0' && text[i] <= '9'; ++i, any = true) {
       if (digits < 18) {
-        mantissa = mantissa * 10 + (text[i] - '0');
-        if (mantissa != 0) ++digits;
+        addDigit(text[i] - '0');
         ++fractionDigits;
       }
     }
   }
-  double value = mantissa;
+  double value = inBig ? big : double(small);
   int exponent = extraWholeDigits - fractionDigits;
   if (any && i < end && (text[i] == 'e' || text[i] == 'E')) {
     size_t j = i + 1;
