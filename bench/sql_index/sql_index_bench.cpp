@@ -6,7 +6,9 @@
 // Each condition is parsed from SQL text and walked to its end the way a
 // cursor walks it, reading a field of every row found. Prints the times,
 // the scan / tag ratio of each, and how the tag's time grows with the rows
-// found (it must follow them, not the table's size).
+// found (it must follow them, not the table's size). Where the build has
+// SQLite, the same rows and indexes in SQLite answer the same equalities
+// as a second reference (tag / SQLite; above 1: SQLite is faster).
 //   sql_index_bench_fp [rows] [repeats] [directory]
 #include <unistd.h>
 
@@ -16,6 +18,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#ifdef SQL_INDEX_BENCH_SQLITE
+#include <sqlite3.h>
+#endif
 
 #include "apx_allocator.h"
 #include "sql/index_walk.h"
@@ -115,6 +121,53 @@ double timeWalk(XbaseTable *table, const std::string &where, int repeats, Walked
     return best;
 }
 
+#ifdef SQL_INDEX_BENCH_SQLITE
+// The same rows in SQLite with an index on each of S1 and S2.
+sqlite3 *buildSqlite(const std::string &path, long rows) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return nullptr;
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE t (id INTEGER, s1 INTEGER, s2 INTEGER, name TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+    char text[32];
+    for (long i = 0; i < rows; ++i) {
+        std::snprintf(text, sizeof text, "row %ld", i + 1);
+        sqlite3_bind_int64(insert, 1, i + 1);
+        sqlite3_bind_int64(insert, 2, i % 10000);
+        sqlite3_bind_int64(insert, 3, i % 100);
+        sqlite3_bind_text(insert, 4, text, -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE INDEX t_s1 ON t (s1); CREATE INDEX t_s2 ON t (s2)", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// The best of `repeats` runs of the query, reading id of every row.
+double timeSqlite(sqlite3 *db, const std::string &where, int repeats, long *rows, long *checksum) {
+    double best = 1e30;
+    std::string sql = "SELECT id FROM t WHERE " + where;
+    for (int i = 0; i < repeats; ++i) {
+        Clock::time_point start = Clock::now();
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr);
+        *rows = 0;
+        *checksum = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            ++*rows;
+            *checksum += static_cast<long>(sqlite3_column_int64(query, 0));
+        }
+        sqlite3_finalize(query);
+        best = std::min(best, secondsSince(start));
+    }
+    return best;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -171,6 +224,13 @@ int main(int argc, char **argv) {
     };
     double tagTimes[2] = {0, 0};
     int failures = 0;
+#ifdef SQL_INDEX_BENCH_SQLITE
+    sqlite3 *db = buildSqlite(directory + "/reference.db", rows);
+    if (!db) {
+        std::fprintf(stderr, "building the SQLite reference failed\n");
+        return 1;
+    }
+#endif
     std::printf("  %-10s %-6s %9s %12s %12s %12s\n", "condition", "share", "rows", "tag ms", "scan ms",
                 "scan / tag");
     for (int q = 0; q < 2; ++q) {
@@ -186,7 +246,20 @@ int main(int argc, char **argv) {
                          queries[q].where, byTag.rows, byScan.rows, byTag.status, byScan.status);
             ++failures;
         }
+#ifdef SQL_INDEX_BENCH_SQLITE
+        long sqliteRows = 0, sqliteSum = 0;
+        double reference = timeSqlite(db, queries[q].where, repeats, &sqliteRows, &sqliteSum);
+        std::printf("  %-10s %-6s %9ld %12s %12.3f %12s  tag / SQLite %.2f\n", "  SQLite", "", sqliteRows, "",
+                    reference * 1e3, "", tag / reference);
+        if (sqliteRows != byTag.rows || sqliteSum != byTag.checksum) {
+            std::fprintf(stderr, "  %s: SQLite found other rows\n", queries[q].where);
+            ++failures;
+        }
+#endif
     }
+#ifdef SQL_INDEX_BENCH_SQLITE
+    sqlite3_close(db);
+#endif
     std::printf("  tag time 1%% / 0.01%%: %.1f for %ld times the rows\n", tagTimes[1] / tagTimes[0],
                 (rows / 100) / std::max(1L, rows / 10000));
 
