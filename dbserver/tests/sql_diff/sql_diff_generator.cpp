@@ -58,7 +58,7 @@ TableSpec Generator::randomTable() {
             column.kind = Kind::Text;
             column.width = chance(10) ? 1 : uniform(1, 8);
             column.typeText = column.width == 1 && chance(50) ? "CHAR" : "CHAR(" + std::to_string(column.width) + ")";
-            column.name = "C" + std::to_string(i);
+            column.name = std::string(1, 'C').append(std::to_string(i));
         } else if (kind == 1) {
             column.kind = Kind::Integer;
             switch (uniform(0, 2)) {
@@ -68,7 +68,7 @@ TableSpec Generator::randomTable() {
                 column.width = uniform(3, 9);
                 column.typeText = "NUMERIC(" + std::to_string(column.width) + ")";
             }
-            column.name = "N" + std::to_string(i);
+            column.name = std::string(1, 'N').append(std::to_string(i));
             numeric = true;
         } else {
             column.kind = Kind::Decimal;
@@ -76,7 +76,7 @@ TableSpec Generator::randomTable() {
             column.width = uniform(column.scale + 3, 10);
             column.typeText = std::string(chance(50) ? "NUMERIC(" : "DECIMAL(") + std::to_string(column.width) + "," +
                               std::to_string(column.scale) + ")";
-            column.name = "D" + std::to_string(i);
+            column.name = std::string(1, 'D').append(std::to_string(i));
             numeric = true;
         }
         table.columns.push_back(column);
@@ -206,7 +206,7 @@ Statement Generator::select() {
     Statement statement;
     std::string list;
     if (chance(20)) {
-        list = "*";
+        list.push_back('*');
         for (const ColumnSpec &column : table_.columns) statement.resultKinds.push_back(column.kind);
     } else {
         int items = uniform(1, 4);
