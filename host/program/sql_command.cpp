@@ -100,7 +100,7 @@ std::string matchingRowsQuery(const std::string &statement, const std::vector<Wo
     std::string table = trimmed(statement.substr(tableStart, tableEnd - tableStart));
     if (table.empty()) return "";
     std::string query = "SELECT * FROM " + table;
-    if (where) query += " " + statement.substr(where->start);
+    if (where) query.append(" ").append(statement, where->start, std::string::npos);
     return query;
 }
 
