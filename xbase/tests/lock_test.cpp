@@ -310,6 +310,31 @@ TEST(Locks, ExclusiveOpeningKeepsOthersOut) {
   EXPECT_EQ(afterClose.run(), 0);
 }
 
+// Opening never waits, even with lock attempts -1 (wait as long as it
+// takes for record and file locks): a table open exclusively elsewhere
+// fails the open at once.
+TEST(Locks, OpeningDoesNotWaitForAnExclusiveHolder) {
+  ScratchDir dir;
+  std::string path = dir.file("t.dbf");
+  makeTable(path, 1);
+  Child opener([&] {
+    TestSettings t;
+    t.settings.lockAttempts = -1;
+    XbaseTable *table = xbase_open(&t.settings, path.c_str());
+    if (table) {
+      xbase_close(table);
+      return 0;
+    }
+    return !t.errors.empty() && t.errors.back() == XBASE_ERR_EXCLUSIVE ? 1 : 96;
+  });
+  TestSettings t;
+  t.settings.exclusive = 1;
+  XbaseTable *table = xbase_open(&t.settings, path.c_str());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(opener.run(), 1);
+  ASSERT_EQ(xbase_close(table), 0);
+}
+
 TEST(Locks, ExclusiveOpenFailsWhileAnotherProcessHasTheTable) {
   ScratchDir dir;
   std::string path = dir.file("t.dbf");
