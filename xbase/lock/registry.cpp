@@ -18,9 +18,13 @@ struct Registry {
   uint32_t nextHandle = 1;
 };
 
+// An object, not a heap block: a module that is unloaded takes its maps
+// with it instead of leaving them unreachable. Nothing runs after its
+// destructor that could reach it (open tables are closed by their owners,
+// never from static destructors).
 Registry &registry() {
-  static Registry *instance = new Registry();  // lives until the process ends
-  return *instance;
+  static Registry instance;
+  return instance;
 }
 
 }  // namespace
