@@ -1,6 +1,7 @@
 // CREATE DATABASE: the three catalog tables with their fields and tags,
 // and a directory that holds a catalog already.
 #include <fstream>
+#include <vector>
 
 #include "catalog_setup.h"
 
@@ -50,22 +51,39 @@ TEST_F(CatalogCreateTest, CatalogTablesHaveTheirFieldsAndTags) {
     XbaseTable *columns = xbase_open(engineSettings(), dir.file("sqlcolmn").c_str());
     ASSERT_NE(columns, nullptr);
     EXPECT_EQ(xbase_tagKeyLength(xbase_tagByName(columns, "CRTBPS")), 48);
+    xbase_close(columns);
     struct Field {
         const char *name;
         int type, width, decimals;
     };
-    const Field fields[] = {{"TABLE", 'C', 30, 0},  {"COLUMN", 'C', 10, 0},  {"CREATOR", 'C', 8, 0},
-                            {"TYPE", 'C', 15, 0},   {"WIDTH", 'N', 3, 0},    {"DECIMALS", 'N', 2, 0},
-                            {"POSITION", 'N', 4, 0}, {"NULLSOK", 'L', 1, 0}};
-    ASSERT_EQ(xbase_fieldCount(columns), 8);
-    for (int i = 0; i < 8; ++i) {
-        XbaseField *field = xbase_fieldByNumber(columns, i + 1);
-        EXPECT_STREQ(xbase_fieldName(field), fields[i].name);
-        EXPECT_EQ(xbase_fieldType(field), fields[i].type);
-        EXPECT_EQ(xbase_fieldLength(field), fields[i].width);
-        EXPECT_EQ(xbase_fieldDecimals(field), fields[i].decimals);
+    struct Layout {
+        const char *table;
+        std::vector<Field> fields;
+    };
+    const Layout layouts[] = {
+        {"sqltable",
+         {{"TABLE", 'C', 30, 0}, {"FILENAME", 'C', 254, 0}, {"MDXFILE", 'C', 254, 0}, {"CREATOR", 'C', 8, 0},
+          {"COLCOUNT", 'N', 3, 0}}},
+        {"sqlcolmn",
+         {{"TABLE", 'C', 30, 0}, {"COLUMN", 'C', 10, 0}, {"CREATOR", 'C', 8, 0}, {"TYPE", 'C', 15, 0},
+          {"WIDTH", 'N', 3, 0}, {"DECIMALS", 'N', 2, 0}, {"POSITION", 'N', 4, 0}, {"NULLSOK", 'L', 1, 0}}},
+        {"sqlindex",
+         {{"OWNER", 'C', 8, 0}, {"NAME", 'C', 30, 0}, {"FILENAME", 'C', 254, 0}, {"TABLEOWNER", 'C', 8, 0},
+          {"TABLE", 'C', 30, 0}, {"ASC", 'C', 1, 0}, {"UNIQUE", 'C', 1, 0}, {"EXPR", 'C', 220, 0}}},
+    };
+    for (const Layout &layout : layouts) {
+        XbaseTable *table = xbase_open(engineSettings(), dir.file(layout.table).c_str());
+        ASSERT_NE(table, nullptr) << layout.table;
+        ASSERT_EQ(xbase_fieldCount(table), static_cast<int>(layout.fields.size())) << layout.table;
+        for (size_t i = 0; i < layout.fields.size(); ++i) {
+            XbaseField *field = xbase_fieldByNumber(table, static_cast<int>(i + 1));
+            EXPECT_STREQ(xbase_fieldName(field), layout.fields[i].name) << layout.table;
+            EXPECT_EQ(xbase_fieldType(field), layout.fields[i].type) << layout.fields[i].name;
+            EXPECT_EQ(xbase_fieldLength(field), layout.fields[i].width) << layout.fields[i].name;
+            EXPECT_EQ(xbase_fieldDecimals(field), layout.fields[i].decimals) << layout.fields[i].name;
+        }
+        xbase_close(table);
     }
-    xbase_close(columns);
     engine_setAutoOpen(false);
 }
 
