@@ -1,6 +1,8 @@
 /* Rendering expressions as engine expression text: operators without
  * blanks, character constants between double quotes, logicals as .T. and
- * .F., column references as written (qualifier included). */
+ * .F., column references as written (qualifier included). The parser keeps
+ * no node for parentheses around an operand, so they are put back where
+ * the operators' precedence needs them: B*(A+1) stays B*(A+1). */
 #include "sql/expr_text.h"
 
 #include <cstdio>
@@ -8,6 +10,24 @@
 #include "apxapi.h"
 #include "sql/sql_debug.h"
 #include "sql/sql_tokens.h"
+
+namespace {
+
+int precedence(uint16_t op) { return op == TOKEN_STAR || op == TOKEN_SLASH ? 2 : 1; }
+
+// An operand that is itself an operation, in parentheses when it binds
+// more loosely than its parent, or as tightly on the right (A-(B-C)).
+int32_t operandToText(std::string &text, const SqlExpr *operand, uint16_t parentOp, bool right) {
+    bool wrap = operand && operand->kind == KIND_EXPR_OPERATION &&
+                (precedence(operand->op) < precedence(parentOp) ||
+                 (right && precedence(operand->op) == precedence(parentOp)));
+    if (wrap) text += '(';
+    int32_t status = exprToText(text, operand);
+    if (status == STATUS_OK && wrap) text += ')';
+    return status;
+}
+
+} // namespace
 
 int32_t exprToText(std::string &text, const SqlExpr *expr) {
     if (!expr) return STATUS_FAILURE;
@@ -22,10 +42,10 @@ int32_t exprToText(std::string &text, const SqlExpr *expr) {
             sqlDebugPrint("unknown op to characterize\n");
             return STATUS_FAILURE;
         }
-        int32_t status = exprToText(text, expr->left);
+        int32_t status = operandToText(text, expr->left, expr->op, false);
         if (status != STATUS_OK) return status;
         text += op;
-        return exprToText(text, expr->right);
+        return operandToText(text, expr->right, expr->op, true);
     }
     if (expr->kind == KIND_EXPR_SIMPLE) return primeToText(text, expr->prime);
     sqlDebugPrint("request to characterize unsupported expr type\n");

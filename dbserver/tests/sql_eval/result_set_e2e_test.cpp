@@ -115,6 +115,17 @@ TEST_P(ResultSetTest, NamesTypesAndSizesOfSelectItems) {
                                                         "-4.500000", "q", "02/29/96"}));
 }
 
+// The parser keeps no node for parentheses around an operand; the names
+// keep those that the operators' precedence needs, and no others.
+TEST_P(ResultSetTest, NamesKeepTheParenthesesTheExpressionNeeds) {
+    host::SqlRows result = query("SELECT A * (A + 1), (A + 1) * 2, A - (A - 1), (A * 2) + 1, A / (2 * 2) FROM T WHERE A = 7");
+    ASSERT_TRUE(result.outcome.ok()) << result.outcome.errorCode << " " << result.outcome.message;
+    std::vector<std::string> names;
+    for (const auto &column : result.columns) names.push_back(column.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A*(A+1)", "(A+1)*2", "A-(A-1)", "A*2+1", "A/(2*2)"}));
+    EXPECT_EQ(result.rows, (Rows{{"56", "16", "1", "15", "1"}}));
+}
+
 TEST_P(ResultSetTest, EvaluatedValues) {
     EXPECT_EQ(rows("SELECT 7 / 2, 7 / 2.0, -7 / 2, A * 2 - 1, 1 + D, D - 1 FROM T WHERE A = 7"),
               (Rows{{"3", "3.500000", "-3", "13", "01/01/96", "12/30/95"}}));
