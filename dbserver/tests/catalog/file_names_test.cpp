@@ -1,9 +1,9 @@
 // File names of new tables: short names, generated names that never meet
 // an existing file, and the names that may become file names at all.
 #include <fstream>
-#include <regex>
 
 #include "catalog_setup.h"
+#include "generated_name.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST_F(FileNamesTest, ShortLongAndCatalogNames) {
     EXPECT_EQ(newFileName("abcdefgh"), "abcdefgh");
     EXPECT_EQ(newFileName("dqcatalog"), "dqcatlog");
     std::string generated = newFileName("employees");
-    EXPECT_TRUE(std::regex_match(generated, std::regex("empl[0-9]{4}"))) << generated;
+    EXPECT_TRUE(isGeneratedName(generated, "empl")) << generated;
 
     char path[APX_MAX_FILE_LENGTH];
     char fileName[kTableFileNameSize];
@@ -40,7 +40,7 @@ TEST_F(FileNamesTest, GeneratedNameIsDrawnAgainWhenAFileHasIt) {
     touch(dir.file(first + ".dbf"));
     std::string second = newFileName("employees");
     EXPECT_NE(second, first);
-    EXPECT_TRUE(std::regex_match(second, std::regex("empl[0-9]{4}"))) << second;
+    EXPECT_TRUE(isGeneratedName(second, "empl")) << second;
     // Any file of the table's kinds counts, in any case.
     touch(dir.file(second + ".FPT"));
     std::string third = newFileName("employees");

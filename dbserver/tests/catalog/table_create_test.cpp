@@ -1,7 +1,6 @@
 // CREATE TABLE, DROP TABLE and the copy of a table's definition: data
 // files and catalog rows together, and nothing left behind on failure.
 #include <fstream>
-#include <regex>
 
 #include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
@@ -9,6 +8,7 @@
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 #include "table/table_create.h"
+#include "generated_name.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ class TableCreateTest : public CatalogTest {};
 TEST_F(TableCreateTest, CreateTableWritesTheFileAndTheCatalogRows) {
     ASSERT_EQ(createTable(nullptr, "EMPLOYEES", kEmployeeColumns.list(), kEmployeeColumns.count()), 0);
     std::string file = fileOf("PUBLIC", "EMPLOYEES");
-    EXPECT_TRUE(std::regex_match(file, std::regex("empl[0-9]{4}"))) << file;
+    EXPECT_TRUE(isGeneratedName(file, "empl")) << file;
     EXPECT_TRUE(dir.has(file + ".dbf"));
 
     TableInfo info;
@@ -252,7 +252,7 @@ TEST_F(TableCreateTest, CopyKeepsTheColumnsAndTheirNullsFlags) {
     addTable("PUBLIC", "PARTS", "parts",
              {{"PARTNO", 4, 6, 0, 0}, {"NAME", 1, 20, 0, 1}, {"PRICE", 3, 10, 2, 0}, {"SEEN", 2, 8, 0, 1}});
     ASSERT_EQ(copyTableDefinition("parts", "parts_copy"), 0);
-    EXPECT_TRUE(std::regex_match(fileOf("PUBLIC", "PARTS_COPY"), std::regex("part[0-9]{4}")));
+    EXPECT_TRUE(isGeneratedName(fileOf("PUBLIC", "PARTS_COPY"), "part"));
     TableInfo info;
     ASSERT_EQ(findTable(&info, "PUBLIC", "PARTS_COPY"), 0);
     EXPECT_EQ(info.colCount, 4);

@@ -3,10 +3,11 @@
 // second directory while one is open.
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
-#include <regex>
 
 #include "catalog/catalog_delete.h"
+#include "generated_name.h"
 #include "request_fixture.h"
 
 namespace {
@@ -179,7 +180,7 @@ TEST_P(DatabaseRequestTest, CopyTableKeepsTheNullsFlags) {
     send(DS_CloseDatabase);
     std::vector<std::string> files = dir.names();
     EXPECT_EQ(std::count_if(files.begin(), files.end(),
-                            [](const std::string &f) { return std::regex_match(f, std::regex("part[0-9]{4}\\.dbf")); }),
+                            [](const std::string &f) { return isGeneratedName(f, "part", ".dbf"); }),
               1);
 }
 
@@ -358,7 +359,7 @@ TEST_P(DatabaseRequestTest, CopiedTablesGetTheirFileNamesAndCatalogRows) {
     std::vector<std::string> rows = lines(dbfDump(dir.file("sqltable.dbf")));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], "PARTS:parts::PUBLIC:5");
-    EXPECT_TRUE(std::regex_match(rows[1], std::regex("EMPLOYEES:empl[0-9]{4}::PUBLIC:5"))) << rows[1];
+    EXPECT_TRUE(isGeneratedName(rows[1], "EMPLOYEES:empl", "::PUBLIC:5")) << rows[1];
     EXPECT_EQ(rows[2], "DQCATALOG:dqcatlog::PUBLIC:5");
     EXPECT_EQ(rows[3], "SHORT:short::PUBLIC:5");
     const std::string generated = rows[1].substr(10, 8);
