@@ -5,7 +5,10 @@
 //
 // The input is cut at ';' into at most eight statements. A statement that
 // starts with SELECT goes through DS_OpenCursor, DS_FetchRow until 1 and
-// DS_CloseCursor; any other through DS_ProcessStatement. Statements that
+// DS_CloseCursor; any other through DS_ProcessStatement. A leading '@'
+// keeps a cursor open over the statements after it (fetched to the end
+// and closed last); a leading '!' sends a statement through the other
+// request, to see the server refuse it cleanly. Statements that
 // name a database are dropped: their paths would reach outside the scratch
 // directory.
 //
@@ -139,27 +142,42 @@ int32_t exec(const std::string &text) {
     return request.status;
 }
 
-// Opens a cursor, fetches until 1 (or a bounded number of rows), closes
-// it; the rows fetched, or -1 when the cursor did not open.
-int32_t query(const std::string &text) {
+// DS_OpenCursor: the slot, or -1 when the status is not 0.
+int32_t openCursor(const std::string &text) {
     ServerRequest open = withText(DS_OpenCursor, text);
     send(open);
     releaseAttached(open);
     gLastCode = intAt(open, 24);
-    if (open.status != 0) return -1;
-    int32_t slot = intAt(open, 32);
+    return open.status == 0 ? intAt(open, 32) : -1;
+}
+
+// DS_FetchRow up to `limit` times while it answers 0; the rows fetched.
+int32_t fetchRows(int32_t slot, int32_t limit) {
     int32_t rows = 0;
-    for (; rows < 2000; ++rows) {
+    for (; rows < limit; ++rows) {
         ServerRequest fetch = makeRequest(DS_FetchRow);
         std::memcpy(reinterpret_cast<uint8_t *>(&fetch) + 32, &slot, 4);
         send(fetch);
         releaseAttached(fetch);
         if (fetch.status != 0) break;
     }
+    return rows;
+}
+
+void closeCursor(int32_t slot) {
     ServerRequest close = makeRequest(DS_CloseCursor);
     std::memcpy(close.data, &slot, 4);
     send(close);
     if (close.status != 0) fail("DS_CloseCursor of an open cursor failed");
+}
+
+// Opens a cursor, fetches until 1 (or a bounded number of rows), closes
+// it; the rows fetched, or -1 when the cursor did not open.
+int32_t query(const std::string &text) {
+    int32_t slot = openCursor(text);
+    if (slot < 0) return -1;
+    int32_t rows = fetchRows(slot, 2000);
+    closeCursor(slot);
     return rows;
 }
 
@@ -545,9 +563,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         at = end + 1;
     }
     bool changing = false;
-    for (const std::string &statement : statements) {
+    std::vector<int32_t> held;
+    for (std::string statement : statements) {
         if (statement.find_first_not_of(" \t\r\n") == std::string::npos || namesDatabase(statement)) continue;
-        if (startsWithSelect(statement)) {
+        // A leading '@': the cursor stays open after its first row while
+        // the later statements run. A leading '!': the other request (a
+        // SELECT through DS_ProcessStatement, anything else as a cursor).
+        size_t first = statement.find_first_not_of(" \t\r\n");
+        char mark = statement[first] == '@' || statement[first] == '!' ? statement[first] : 0;
+        if (mark) statement.erase(0, first + 1);
+        bool select = startsWithSelect(statement);
+        if (mark == '!') select = !select;
+        if (select && mark == '@') {
+            int32_t slot = openCursor(statement);
+            if (slot >= 0) {
+                fetchRows(slot, 1);
+                held.push_back(slot);
+            }
+            if (gVerbose) std::fprintf(stderr, "[held cursor %d, code %d] %s\n", slot, gLastCode, statement.c_str());
+        } else if (select) {
             int32_t rows = query(statement);
             if (gVerbose) std::fprintf(stderr, "[cursor %d rows, code %d] %s\n", rows, gLastCode, statement.c_str());
         } else {
@@ -555,6 +589,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             int32_t status = exec(statement);
             if (gVerbose) std::fprintf(stderr, "[status %d, code %d] %s\n", status, gLastCode, statement.c_str());
         }
+    }
+    for (int32_t slot : held) {
+        fetchRows(slot, 2000);
+        closeCursor(slot);
     }
     if (host::liveBlockCount() != gBaselineBlocks)
         fail("host blocks: " + std::to_string(host::liveBlockCount()) + " live, " + std::to_string(gBaselineBlocks) +
