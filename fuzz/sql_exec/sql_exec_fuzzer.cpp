@@ -331,13 +331,64 @@ TableCheck checkTable(XbaseSettings *settings, const std::string &path, const st
     return out;
 }
 
-void checkIndexFile(const std::string &path, const std::string &what) {
-    xbase::index::IndexWalkResult result;
-    int status = xbase::index::walkIndexFile(path, xbase::kIndexFormat, 100000, &result);
+using IndexEntries = std::map<std::string, std::vector<std::pair<std::vector<uint8_t>, uint32_t>>>;
+
+// Every tag's entries (raw key bytes, record number) in stored order.
+IndexEntries indexEntries(const std::string &path, const std::string &what) {
+    int status = 0;
+    auto file = xbase::index::openIndexFile(path, xbase::kIndexFormat, true, &status);
+    if (!file) fail(what + ": index does not open (" + std::to_string(status) + ")");
+    IndexEntries out;
+    for (int i = 0; i < file->tagCount(); ++i) {
+        xbase::index::IndexTag *tag = file->tag(i);
+        if (!tag) fail(what + ": tag " + std::to_string(i) + " missing");
+        auto &entries = out[tag->spec().name];
+        auto cursor = tag->openCursor();
+        for (status = cursor->first(); status == 0; status = cursor->next()) {
+            auto key = cursor->currentKey();
+            entries.emplace_back(std::vector<uint8_t>(key.begin(), key.end()), cursor->currentRecord());
+            if (entries.size() > 1000000) fail(what + ": endless tag " + tag->spec().name);
+        }
+        if (status < 0) fail(what + ": tag " + tag->spec().name + " walk status " + std::to_string(status));
+    }
+    return out;
+}
+
+// The index of the table at `base` (no extension) holds exactly the
+// entries a rebuild from the records makes: a copy of the files is
+// reindexed and both walked.
+void checkIndexAgainstRebuild(const std::string &base, const std::string &what) {
+    std::string index = base + "." + xbase::kIndexExtension;
+    int status = xbase::index::walkIndexFile(index, xbase::kIndexFormat, 1000000, nullptr);
     if (status != 0) fail(what + ": index walk status " + std::to_string(status));
-    // The key order itself is checked through the engine's tag walk in
-    // checkTable (the walker's raw key comparison pads numeric keys of
-    // compressed entries with blanks and so misreads their order).
+    std::string copyDir = scratch().root + "/rebuild";
+    std::error_code ignored;
+    fs::remove_all(copyDir, ignored);
+    fs::create_directories(copyDir);
+    std::string name = fs::path(base).filename();
+    for (const char *ext : {".dbf", ".fpt", ".cdx"})
+        if (fs::exists(base + ext)) fs::copy_file(base + ext, copyDir + "/" + name + ext);
+    XbaseSettings settings;
+    xbase_init(&settings);
+    XbaseTable *copy = xbase_open(&settings, (copyDir + "/" + name).c_str());
+    if (!copy) fail(what + ": copy does not open");
+    if (xbase_reindex(copy) != 0) fail(what + ": copy does not reindex");
+    xbase_close(copy);
+    IndexEntries stored = indexEntries(index, what);
+    IndexEntries rebuilt = indexEntries(copyDir + "/" + name + "." + xbase::kIndexExtension, what + " rebuilt");
+    for (const auto &[tag, entries] : rebuilt) {
+        auto it = stored.find(tag);
+        if (it == stored.end()) fail(what + ": tag " + tag + " missing");
+        if (it->second.size() != entries.size())
+            fail(what + ": tag " + tag + " holds " + std::to_string(it->second.size()) + " entries, a rebuild " +
+                 std::to_string(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (it->second[i] != entries[i])
+                fail(what + ": tag " + tag + " entry " + std::to_string(i) + " (record " +
+                     std::to_string(it->second[i].second) + ") differs from a rebuild (record " +
+                     std::to_string(entries[i].second) + ")");
+    }
+    if (stored.size() != rebuilt.size()) fail(what + ": tags differ from a rebuild");
 }
 
 // Every table the catalog names: its file opens and walks cleanly, its
@@ -349,7 +400,7 @@ void checkDatabase(const std::string &dir) {
     std::string index = std::string(".") + xbase::kIndexExtension;
     for (const char *name : {"sqltable", "sqlcolmn", "sqlindex"}) {
         checkTable(&settings, dir + "/" + name, name);
-        checkIndexFile(dir + "/" + name + index, name);
+        checkIndexAgainstRebuild(dir + "/" + name, name);
     }
     XbaseTable *tables = xbase_open(&settings, (dir + "/sqltable").c_str());
     XbaseTable *columns = xbase_open(&settings, (dir + "/sqlcolmn").c_str());
@@ -375,12 +426,9 @@ void checkDatabase(const std::string &dir) {
         TableCheck check = checkTable(&settings, path, "table " + key.second);
         (void)check;
         std::string mdx = fieldText(tables, "MDXFILE");
-        if (!mdx.empty()) {
-            std::string mdxPath = (!mdx.empty() && mdx[0] == '/' ? mdx : dir + "/" + mdx);
-            if (mdxPath.size() < index.size() || mdxPath.compare(mdxPath.size() - index.size(), index.size(), index) != 0)
-                mdxPath += index;
-            checkIndexFile(mdxPath, "table " + key.second + " index");
-        }
+        std::string base = path.size() > 4 && path.compare(path.size() - 4, 4, ".dbf") == 0
+                               ? path.substr(0, path.size() - 4) : path;
+        if (!mdx.empty() || fs::exists(base + index)) checkIndexAgainstRebuild(base, "table " + key.second);
         XbaseTable *data = xbase_open(&settings, path.c_str());
         if (!data) fail("table " + key.second + " does not open twice");
         const auto &rows = columnRows[key];
