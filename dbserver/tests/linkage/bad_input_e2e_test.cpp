@@ -4,6 +4,7 @@
 // sub-codes, the "nothing done" 0), never a crash, and leaves the work
 // file and the tables as they were.
 #include <climits>
+#include <filesystem>
 #include <string>
 
 #include "linkage_fixture.h"
@@ -134,5 +135,32 @@ TEST_P(BadSubRequestTest, UnknownSubCodesDoNothing) {
 }
 
 INSTANTIATE_FOR_THIS_MODULE(BadSubRequestTest);
+
+} // namespace
+
+namespace {
+
+class WorkFileSpellingTest : public LinkageTest {};
+
+// A work file spelt like a table's data file with blanks around it, or
+// with its extension in another case, is still that table's file.
+TEST_P(WorkFileSpellingTest, ATablesDataFileIsRefusedHoweverItIsSpelt) {
+    for (const char *name : {"parts ", " parts", "parts.dbf ", "PARTS.DbF", "parts.", "Parts  ", "archive "}) {
+        RowToWorkFileRequest block{};
+        block.subCode = LINK_ROW_TO_WORK_FILE;
+        block.keyText = "7";
+        block.keyColumn = "DQLINK";
+        block.sourceTable = "PARTS";
+        block.workFile = name;
+        ServerRequest request = subRequest(&block);
+        EXPECT_NE(request.status, 0) << "'" << name << "'";
+        EXPECT_EQ(readTable("parts").size(), partRows().size()) << "'" << name << "'";
+    }
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
+    for (const std::string &name : names) EXPECT_EQ(name.find(' '), std::string::npos) << "'" << name << "'";
+}
+
+INSTANTIATE_FOR_THIS_MODULE(WorkFileSpellingTest);
 
 } // namespace
