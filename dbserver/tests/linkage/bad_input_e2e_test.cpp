@@ -5,6 +5,8 @@
 // file and the tables as they were.
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "linkage_fixture.h"
@@ -159,6 +161,31 @@ TEST_P(WorkFileSpellingTest, ATablesDataFileIsRefusedHoweverItIsSpelt) {
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
     for (const std::string &name : names) EXPECT_EQ(name.find(' '), std::string::npos) << "'" << name << "'";
+}
+
+// The other files of a table (its index and memo file) are not tables: a
+// copy into one of them fails and leaves its bytes as they were.
+TEST_P(WorkFileSpellingTest, ATablesIndexOrMemoFileIsLeftAlone) {
+    auto bytesOf = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const bool fp = std::string(TEST_FLAVOUR) == "fp";
+    for (std::string name : {std::string(fp ? "parts.cdx" : "parts.mdx"), std::string(fp ? "parts.fpt" : "parts.dbt"),
+                             std::string(fp ? "sqltable.cdx" : "sqltable.mdx")}) {
+        const std::string before = bytesOf(dir.file(name));
+        ASSERT_FALSE(before.empty()) << name;
+        RowToWorkFileRequest block{};
+        block.subCode = LINK_ROW_TO_WORK_FILE;
+        block.keyText = "7";
+        block.keyColumn = "DQLINK";
+        block.sourceTable = "PARTS";
+        block.workFile = name.c_str();
+        ServerRequest request = subRequest(&block);
+        EXPECT_NE(request.status, 0) << name;
+        EXPECT_EQ(bytesOf(dir.file(name)), before) << name;
+    }
+    EXPECT_EQ(readTable("parts").size(), partRows().size());
 }
 
 INSTANTIATE_FOR_THIS_MODULE(WorkFileSpellingTest);
