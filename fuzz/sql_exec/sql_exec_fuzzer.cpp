@@ -8,7 +8,8 @@
 // DS_CloseCursor; any other through DS_ProcessStatement. A leading '@'
 // keeps a cursor open over the statements after it (fetched to the end
 // and closed last); a leading '!' sends a statement through the other
-// request, to see the server refuse it cleanly. Statements that
+// request, to see the server refuse it cleanly; a leading '%n' makes the
+// n-th host allocation of the statement fail. Statements that
 // name a database are dropped: their paths would reach outside the scratch
 // directory.
 //
@@ -108,7 +109,14 @@ int32_t intAt(const ServerRequest &r, size_t offset) {
     return v;
 }
 
-void send(ServerRequest &request) { extmain_dispatchRequest(&request); }
+// The host allocation to fail, counted from the next request sent (0: none).
+unsigned long gFailNext = 0;
+
+void send(ServerRequest &request) {
+    if (gFailNext) host::failAllocationAfter(gFailNext);
+    gFailNext = 0;
+    extmain_dispatchRequest(&request);
+}
 
 // Frees whatever buffer the reply left attached, as the host does.
 void releaseAttached(ServerRequest &request) {
@@ -618,8 +626,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // the later statements run. A leading '!': the other request (a
         // SELECT through DS_ProcessStatement, anything else as a cursor).
         size_t first = statement.find_first_not_of(" \t\r\n");
+        // A leading '%' and a number n: the n-th host allocation of this
+        // statement fails.
+        unsigned long failAt = 0;
+        if (statement[first] == '%') {
+            size_t digits = first + 1;
+            while (digits < statement.size() && std::isdigit(static_cast<unsigned char>(statement[digits])) &&
+                   digits - first < 6)
+                failAt = failAt * 10 + static_cast<unsigned long>(statement[digits++] - '0');
+            statement.erase(0, digits);
+            first = statement.find_first_not_of(" \t\r\n");
+            if (first == std::string::npos) continue;
+        }
         char mark = statement[first] == '@' || statement[first] == '!' ? statement[first] : 0;
         if (mark) statement.erase(0, first + 1);
+        gFailNext = failAt;
         bool select = startsWithSelect(statement);
         if (mark == '!') select = !select;
         if (select && mark == '@') {
@@ -637,6 +658,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             int32_t status = exec(statement);
             if (gVerbose) std::fprintf(stderr, "[status %d, code %d] %s\n", status, gLastCode, statement.c_str());
         }
+        gFailNext = 0;
+        host::failAllocationAfter(0);
     }
     for (int32_t slot : held) {
         fetchRows(slot, 2000);
