@@ -120,6 +120,35 @@ TEST_P(SqlBadInputTest, AttachedTextsAreReadWithinTheirSize) {
     EXPECT_TRUE(query("SELECT * FROM T").empty());
 }
 
+// Attachment fields that do not describe a text: marked attached without
+// a buffer, a size of 0 or below. No statement, or the text read to its
+// NUL; never a crash, and the attachment is dealt with as the host expects.
+TEST_P(SqlBadInputTest, AttachmentFieldsThatDescribeNoTextFailCleanly) {
+    for (int32_t code : {DS_ProcessStatement, DS_OpenCursor}) {
+        ServerRequest request = host::makeRequest(code);
+        request.attached = 1;
+        request.attachedSize = 100;
+        send(request);
+        EXPECT_EQ(request.status, -100) << code;
+        EXPECT_EQ(intAt(request, 24), -2007) << code;
+    }
+    for (int32_t size : {0, -1, static_cast<int32_t>(0x80000000)}) {
+        const std::string text = "UPDATE T SET K = 2 WHERE K = 1";
+        ServerRequest request = host::makeRequest(DS_ProcessStatement);
+        void *buffer = dlmSystem_apxMalloc(text.size() + 1);
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        attach(request, buffer, size);
+        send(request);
+        EXPECT_EQ(request.status, 0) << size;
+        // The text stays attached on success: the host frees it.
+        EXPECT_EQ(request.attached, 1) << size;
+        EXPECT_EQ(attachedPointer(request), buffer) << size;
+        dlmSystem_apxFree(buffer);
+        ASSERT_EQ(exec("UPDATE T SET K = 1 WHERE K = 2"), 0) << lastCode();
+    }
+    expectTableIntact();
+}
+
 INSTANTIATE_FOR_THIS_MODULE(SqlBadInputTest);
 
 } // namespace
