@@ -1,7 +1,9 @@
 // Fuzz target: any bytes as SQL text run by the whole server (the FoxPro
 // flavour), through the request path the host uses, against a small
-// database: T (CHAR, NUMERIC, INTEGER, DATE, LOGICAL columns, two index
-// tags named in the catalog), M (a memo column) and E (empty).
+// database: T (CHAR, NUMERIC, INTEGER, DATE, LOGICAL columns; its index,
+// named in the catalog, has plain tags on K and NAME, a unique one on C, a
+// descending one on P and one on D for rows where L is true), M (a memo
+// column) and E (empty).
 //
 // The input is cut at ';' into at most eight statements. A statement that
 // starts with SELECT goes through DS_OpenCursor, DS_FetchRow until 1 and
@@ -330,7 +332,7 @@ TableCheck checkTable(XbaseSettings *settings, const std::string &path, const st
         std::string filter = xbase_tagFilter(tag);
         size_t expected = filter.empty() ? static_cast<size_t>(out.records)
                                          : (filter == ".NOT. DELETED()" ? static_cast<size_t>(out.live) : visited.size());
-        if (visited.size() != expected)
+        if (xbase_tagUnique(tag) ? visited.size() > expected : visited.size() != expected)
             fail(tagWhat + ": " + std::to_string(visited.size()) + " entries for " + std::to_string(expected) +
                  " records");
     }
@@ -380,6 +382,9 @@ void checkIndexAgainstRebuild(const std::string &base, const std::string &what) 
     xbase_init(&settings);
     XbaseTable *copy = xbase_open(&settings, (copyDir + "/" + name).c_str());
     if (!copy) fail(what + ": copy does not open");
+    std::set<std::string> uniqueTags;
+    for (XbaseTag *tag = xbase_tagNext(copy, nullptr); tag; tag = xbase_tagNext(copy, tag))
+        if (xbase_tagUnique(tag)) uniqueTags.insert(xbase_tagName(tag));
     if (xbase_reindex(copy) != 0) fail(what + ": copy does not reindex");
     xbase_close(copy);
     IndexEntries stored = indexEntries(index, what);
@@ -387,6 +392,17 @@ void checkIndexAgainstRebuild(const std::string &base, const std::string &what) 
     for (const auto &[tag, entries] : rebuilt) {
         auto it = stored.find(tag);
         if (it == stored.end()) fail(what + ": tag " + tag + " missing");
+        if (uniqueTags.count(tag)) {
+            // A unique tag keeps the first record that brought a key, so
+            // after changes it may name another record of the key than a
+            // rebuild does, or lose a key a later record still has; it
+            // never holds a key twice or more keys than a rebuild.
+            for (size_t i = 1; i < it->second.size(); ++i)
+                if (it->second[i].first == it->second[i - 1].first)
+                    fail(what + ": unique tag " + tag + " holds a key twice");
+            if (it->second.size() > entries.size()) fail(what + ": unique tag " + tag + " holds more keys than a rebuild");
+            continue;
+        }
         if (it->second.size() != entries.size())
             fail(what + ": tag " + tag + " holds " + std::to_string(it->second.size()) + " entries, a rebuild " +
                  std::to_string(entries.size()));
@@ -553,6 +569,14 @@ void setUpDatabase() {
     // Index tags on T, made through the engine and named in the catalog.
     if (sqlIndexTag_add(s.work.c_str(), "T", "NAME", "NAME") != 0) fail("tag NAME not made");
     if (sqlIndexTag_add(s.work.c_str(), "T", "K", "K") != 0) fail("tag K not made");
+    // More tags of the other kinds: unique, descending, with a FOR condition.
+    XbaseTable *tagged = xbase_open(&settings, (s.work + "/t").c_str());
+    if (!tagged) fail("T does not open for its tags");
+    const XbaseTagInfo moreTags[] = {
+        {"CU", "C", nullptr, 1, 0}, {"PD", "P", nullptr, 0, 1}, {"DL", "D", "L", 0, 0}};
+    for (const XbaseTagInfo &tag : moreTags)
+        if (xbase_tagCreate(tagged, &tag) != 0) fail(std::string("tag ") + tag.name + " not made");
+    xbase_close(tagged);
 
     checkDatabase(s.work);
     fs::copy(s.work, s.pristine, fs::copy_options::recursive);
