@@ -2,10 +2,16 @@
 //   1. append N rows to a table with one index tag (SQLite: one table, one
 //      index, one transaction),
 //   2. seek S random keys that exist and read a field of each row,
-//   3. scan the whole table with a filter, reading a field of each match.
+//   3. scan the whole table with a filter, reading a field of each match,
+//   4. many equal keys: D rows whose two tagged columns (one character, one
+//      numeric) hold 100 distinct values each, so D/100 rows per key; build
+//      both tags over the finished table, then append the D rows again to a
+//      table that has both tags (SQLite: CREATE INDEX after the inserts, then
+//      inserts into indexed columns). Equal keys must cost what distinct
+//      keys cost: the times grow with D, not with D times the rows per key.
 // Prints each time and the ratio engine / SQLite (below 1: the engine is
 // faster), with the files' sizes and the process's peak memory.
-//   xbase_bench_fp [rows] [seeks] [directory]
+//   xbase_bench_fp [rows] [seeks] [directory] [rows with equal keys]
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -179,12 +185,133 @@ Times runSqlite(const std::vector<Row> &rows, const std::vector<size_t> &probes,
   return t;
 }
 
+struct DupTimes {
+  double build = 0, append = 0;
+  long perKey = 0;  // rows of one key, walked in the tag after the build
+};
+
+const XbaseFieldInfo kDupFields[] = {{"ID", 'N', 10, 0}, {"GRP", 'C', 10, 0}, {"NUM", 'N', 6, 0},
+                                     {nullptr, 0, 0, 0}};
+const XbaseTagInfo kDupTags[] = {{"GRP", "GRP", nullptr, 0, 0}, {"NUM", "NUM", nullptr, 0, 0},
+                                 {nullptr, nullptr, nullptr, 0, 0}};
+
+bool appendDupRows(XbaseTable *table, long n) {
+  XbaseField *id = xbase_fieldByName(table, "ID"), *grp = xbase_fieldByName(table, "GRP");
+  XbaseField *num = xbase_fieldByName(table, "NUM");
+  char text[16];
+  for (long i = 0; i < n; ++i) {
+    xbase_appendStart(table, 0);
+    xbase_blankRecord(table);
+    xbase_assignLong(id, i + 1);
+    std::snprintf(text, sizeof text, "G%03ld", i % 100);
+    xbase_assignText(grp, text);
+    xbase_assignLong(num, i % 100);
+    if (xbase_append(table) != 0) return false;
+  }
+  return true;
+}
+
+void removeEngineFiles(const std::string &path) {
+  ::unlink((path + ".dbf").c_str());
+  ::unlink((path + ".cdx").c_str());
+  ::unlink((path + ".mdx").c_str());
+}
+
+DupTimes runEngineDuplicates(long n, const std::string &dir) {
+  DupTimes t;
+  XbaseSettings settings;
+  xbase_init(&settings);
+  settings.exclusive = 1;
+  std::string path = dir + "/bench_engine_dups";
+  removeEngineFiles(path);
+  XbaseTable *table = xbase_create(&settings, path.c_str(), kDupFields, nullptr);
+  if (!table || !appendDupRows(table, n)) {
+    std::fprintf(stderr, "duplicates: filling the table failed\n");
+    std::exit(1);
+  }
+  Clock::time_point start = Clock::now();
+  for (const XbaseTagInfo *tag = kDupTags; tag->name; ++tag) {
+    if (xbase_tagCreate(table, tag) != 0) {
+      std::fprintf(stderr, "duplicates: tag %s failed\n", tag->name);
+      std::exit(1);
+    }
+  }
+  t.build = secondsSince(start);
+  // Every row of one key, in tag order.
+  xbase_selectTag(table, xbase_tagByName(table, "NUM"));
+  XbaseField *num = xbase_fieldByName(table, "NUM");
+  for (int s = xbase_seek(table, "42"); s == 0 && xbase_fieldLong(num) == 42; s = xbase_skip(table, 1))
+    ++t.perKey;
+  xbase_close(table);
+
+  removeEngineFiles(path);
+  start = Clock::now();
+  table = xbase_create(&settings, path.c_str(), kDupFields, kDupTags);
+  if (!table || !appendDupRows(table, n)) {
+    std::fprintf(stderr, "duplicates: appending with tags failed\n");
+    std::exit(1);
+  }
+  xbase_close(table);
+  t.append = secondsSince(start);
+  removeEngineFiles(path);
+  return t;
+}
+
+DupTimes runSqliteDuplicates(long n, const std::string &dir) {
+  DupTimes t;
+  std::string path = dir + "/bench_reference_dups.sqlite";
+  auto insertRows = [&](sqlite3 *db) {
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &insert, nullptr), db, "prepare");
+    char text[16];
+    for (long i = 0; i < n; ++i) {
+      std::snprintf(text, sizeof text, "G%03ld", i % 100);
+      sqlite3_bind_int(insert, 1, int(i + 1));
+      sqlite3_bind_text(insert, 2, text, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(insert, 3, int(i % 100));
+      check(sqlite3_step(insert), db, "insert");
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+  };
+  ::unlink(path.c_str());
+  sqlite3 *db = nullptr;
+  check(sqlite3_open(path.c_str(), &db), db, "open");
+  check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER); BEGIN;", nullptr, nullptr, nullptr),
+        db, "create");
+  insertRows(db);
+  check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
+  Clock::time_point start = Clock::now();
+  check(sqlite3_exec(db, "CREATE INDEX t_grp ON t(grp); CREATE INDEX t_num ON t(num);", nullptr, nullptr,
+                     nullptr), db, "index");
+  t.build = secondsSince(start);
+  sqlite3_stmt *count = nullptr;
+  check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE num = 42", -1, &count, nullptr), db, "prepare");
+  if (sqlite3_step(count) == SQLITE_ROW) t.perKey = sqlite3_column_int(count, 0);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+
+  ::unlink(path.c_str());
+  start = Clock::now();
+  check(sqlite3_open(path.c_str(), &db), db, "open");
+  check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER);"
+                         "CREATE INDEX t_grp ON t(grp); CREATE INDEX t_num ON t(num); BEGIN;",
+                     nullptr, nullptr, nullptr), db, "create");
+  insertRows(db);
+  check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
+  sqlite3_close(db);
+  t.append = secondsSince(start);
+  ::unlink(path.c_str());
+  return t;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   long n = argc > 1 ? std::atol(argv[1]) : 1000000;
   long s = argc > 2 ? std::atol(argv[2]) : 100000;
   std::string dir = argc > 3 ? argv[3] : "/tmp";
+  long d = argc > 4 ? std::atol(argv[4]) : n;
   std::vector<Row> rows = makeRows(n);
   std::mt19937 random(99);
   std::vector<size_t> probes(static_cast<size_t>(s));
@@ -204,5 +331,19 @@ int main(int argc, char **argv) {
   std::printf("  %-28s %10.3f %10.3f %8.2f\n", "filtered full scan", eng.scan, sql.scan, eng.scan / sql.scan);
   std::printf("  peak memory: %ld KB after SQLite, %ld KB after the engine\n", afterSqlite, afterEngine);
   std::printf("  rows matched by the filter: %ld; keys found: %ld\n", eng.matches, eng.found);
+
+  if (d > 0) {
+    std::printf("many equal keys: %ld rows, 100 values per tagged column (%ld rows per key)\n", d, d / 100);
+    DupTimes sqlDup = runSqliteDuplicates(d, dir);
+    DupTimes engDup = runEngineDuplicates(d, dir);
+    if (engDup.perKey != sqlDup.perKey)
+      std::printf("  MISMATCH: rows of one key %ld/%ld\n", engDup.perKey, sqlDup.perKey);
+    std::printf("  %-28s %10s %10s %8s\n", "", "engine s", "sqlite s", "ratio");
+    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "build two tags", engDup.build, sqlDup.build,
+                engDup.build / sqlDup.build);
+    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "append with two tags", engDup.append, sqlDup.append,
+                engDup.append / sqlDup.append);
+    std::printf("  rows of one key walked in the tag: %ld\n", engDup.perKey);
+  }
   return 0;
 }

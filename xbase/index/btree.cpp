@@ -27,6 +27,7 @@ void BTree::initEmptyRoot() {
 // Node cache
 
 int BTree::load(uint32_t address, Node** node) {
+  ++nodeVisits_;
   auto it = cache_.find(address);
   if (it != cache_.end()) {
     *node = &it->second;
@@ -59,6 +60,7 @@ int BTree::newNode(bool leaf, uint32_t* address, Node** node) {
 
 int BTree::at(const TreeStep& step, Node** node) {
   if (step.cached != nullptr && step.epoch == cacheEpoch_) {
+    ++nodeVisits_;
     *node = step.cached;
     return 0;
   }
@@ -237,9 +239,80 @@ int BTree::walkDown(uint32_t start, TreePath& path, const TreeTarget* target, bo
     }
     path.back().index = target != nullptr ? childFor(*node, *target, upper)
                                           : (rightmost ? count - 1 : 0);
+    if (target != nullptr && target->withRecno && !codec_.separatorsHaveRecno()) {
+      status = childAmongEqualKeys(path, *target, upper);
+      if (status != 0) return status;
+    }
     status = descend(path, rightmost, &node);
     if (status != 0) return status;
   }
+}
+
+int BTree::subtreeMax(const TreePath& path, size_t index, std::vector<uint8_t>& key,
+                      uint32_t& recno, bool* found) {
+  *found = false;
+  TreePath probe = path;
+  probe.back().index = index;
+  Node* node = nullptr;
+  do {
+    int status = descend(probe, true, &node);
+    if (status != 0) return status;
+  } while (!node->leaf);
+  if (node->count() == 0) return 0;
+  copyMax(*node, key, recno);
+  *found = true;
+  return 0;
+}
+
+// Separators without record numbers (.mdx) cannot tell which of several
+// children whose largest key equals the target's key holds the target's
+// record number. childFor picked the first of them; the entries are in
+// (key, record number) order, so a binary search over those children by
+// the largest entry of each subtree (its rightmost leaf's last entry)
+// finds the one child that can hold it. Without it, every search for an
+// entry of a key held by many records walked all of that key's leaves.
+int BTree::childAmongEqualKeys(TreePath& path, const TreeTarget& target, bool upper) {
+  Node* node;
+  int status = at(path.back(), &node);
+  if (status != 0) return status;
+  const size_t count = node->count();
+  const size_t first = path.back().index;
+  auto open = [&](size_t i) { return i + 1 == count && node->lastOpen; };
+  const TreeTarget keyOnly{target.key, 0, false};
+  // Children first..end-1 have separators equal to the target's key; the
+  // answer is one of them or child end (whose entries start at that key).
+  size_t lo = first, hi = count;
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (!open(mid) && compareEntry(node->key(mid), 0, keyOnly) <= 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  size_t end = lo;
+  if (end == first) return 0;
+  lo = first;
+  hi = end;
+  std::vector<uint8_t> maxKey;
+  uint32_t maxRecno = 0;
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    bool found = false;
+    status = subtreeMax(path, mid, maxKey, maxRecno, &found);
+    if (status != 0) return status;
+    // `node` stays valid: loading other nodes never moves cached ones.
+    bool before = false;
+    if (found) {
+      int c = compareEntry(maxKey, maxRecno, target);
+      before = upper ? c <= 0 : c < 0;
+    }
+    if (before)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  path.back().index = lo < count ? lo : count - 1;
+  return 0;
 }
 
 int BTree::stepLeaf(TreePath& path, bool forward) {

@@ -147,6 +147,8 @@ class BTree {
 
   // Number of cached nodes (tests).
   size_t cachedNodes() const { return cache_.size(); }
+  // Nodes looked at so far, cached or read (tests: the cost of a search).
+  uint64_t nodeVisits() const { return nodeVisits_; }
 
  private:
   int load(uint32_t address, Node** node);
@@ -161,6 +163,13 @@ class BTree {
   void inheritBound(const Node& parent, size_t index, Node& child) const;
   size_t childFor(const Node& node, const TreeTarget& target, bool upper) const;
   size_t leafPosition(const Node& node, const TreeTarget& target, bool upper) const;
+  // Among children whose separators equal a target's key, moves
+  // path.back().index to the one that holds (key, record number).
+  int childAmongEqualKeys(TreePath& path, const TreeTarget& target, bool upper);
+  // The largest entry below child `index` of path.back(); *found false
+  // when its rightmost leaf is empty.
+  int subtreeMax(const TreePath& path, size_t index, std::vector<uint8_t>& key, uint32_t& recno,
+                 bool* found);
   int checkLeafDepth(size_t depth, bool leaf);
   int walkDown(uint32_t start, TreePath& path, const TreeTarget* target, bool upper, bool rightmost);
   int stepLeaf(TreePath& path, bool forward);
@@ -187,6 +196,7 @@ class BTree {
   uint64_t version_ = 1;
   int leafDepth_ = -1;
   uint64_t cacheEpoch_ = 1;  // changes whenever cached nodes are dropped
+  uint64_t nodeVisits_ = 0;
   std::unordered_map<uint32_t, Node> cache_;
 };
 

@@ -4,7 +4,8 @@
 // Leaves point at records; interior nodes point at child blocks and carry
 // one extra pointer, for keys above the last stored key, after the items.
 // Interior keys are the largest key of their child; they hold no record
-// numbers, so descents among equal keys go to the first candidate child.
+// numbers, so a descent to one entry among equal keys picks the child by
+// the largest entry of each candidate subtree (see BTree).
 #pragma once
 
 #include "btree_node.h"

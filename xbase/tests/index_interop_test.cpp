@@ -21,11 +21,13 @@ struct InteropCase {
   int count;
   bool inOrder;   // keys arrive sorted (as when a tag is built)
   bool removeMost = false;  // then remove nine in ten (merges, freed nodes)
+  uint32_t distinct = 0;    // keys from n % distinct: thousands of records per key; 0: n
 };
 
 class IndexInterop : public ::testing::TestWithParam<InteropCase> {};
 
 std::vector<uint8_t> keyFor(const InteropCase& c, int length, uint32_t n) {
+  if (c.distinct != 0) n %= c.distinct;
   switch (c.type) {
     case KeyType::numeric: return encodeNumericKey(c.format, (static_cast<double>(n) - 500.0) / 4.0);
     case KeyType::date: return encodeDateKey(c.format, 2440000 + static_cast<int32_t>(n));
@@ -111,6 +113,9 @@ const InteropCase kInteropCases[] = {
     {"cdx_longest_removed", IndexFormat::cdx, KeyType::character, 240, 1500, false, true},
     {"mdx_char_removed", IndexFormat::mdx, KeyType::character, 20, 12000, false, true},
     {"mdx_numeric_removed", IndexFormat::mdx, KeyType::numeric, 0, 12000, false, true},
+    {"cdx_char_equal_keys", IndexFormat::cdx, KeyType::character, 20, 12000, true, true, 3},
+    {"mdx_char_equal_keys", IndexFormat::mdx, KeyType::character, 20, 12000, true, true, 3},
+    {"mdx_numeric_equal_keys", IndexFormat::mdx, KeyType::numeric, 0, 12000, false, true, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, IndexInterop, ::testing::ValuesIn(kInteropCases),
