@@ -85,6 +85,19 @@ int answerClient(ClientCallBlock &block) {
     case CLIENT_TRACE:
         block.status = 0;
         return 0;
+    case CLIENT_CONFIG_VAR: {
+        // The SQL trace printer is on: its lines go to the captured output.
+        std::string name(reinterpret_cast<const char *>(bytes + CALL_VAR_NAME),
+                         strnlen(reinterpret_cast<const char *>(bytes + CALL_VAR_NAME), CALL_VAR_NAME_SIZE));
+        if (name != "DQ_SQLDEBUG") {
+            block.status = 1;
+            return 0;
+        }
+        std::memset(bytes + CALL_VAR_VALUE, 0, CALL_VAR_VALUE_SIZE);
+        bytes[CALL_VAR_VALUE] = '1';
+        block.status = 0;
+        return 0;
+    }
     case CLIENT_DATABASE_DIRECTORY: {
         std::string directory = scratch().work + "/";
         std::memset(bytes + CALL_DIRECTORY, 0, CALL_DIRECTORY_SIZE);
@@ -587,6 +600,7 @@ void setUpDatabase() {
 
 // SQL_EXEC_FUZZ_VERBOSE set: each statement's outcome on standard error.
 const bool gVerbose = std::getenv("SQL_EXEC_FUZZ_VERBOSE") != nullptr;
+std::string gOutput;  // the host's printf output of the current input
 size_t gBaselineBlocks = 0;
 unsigned long gBaselineBadFrees = 0;
 
@@ -621,6 +635,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         return argument ? answerClient(*static_cast<ClientCallBlock *>(argument)) : APX_ERROR;
     });
     extmain_setClient(reinterpret_cast<ApplicationDescriptor>(0x1010), callback);
+    // Both request traces on (their texts carry the statement), and the
+    // host's printf output kept in memory.
+    host::captureOutput(&gOutput);
+    ServerRequest debug = makeRequest(DS_DebugMode);
+    int32_t flags = DEBUG_EXTSERVER_TRACE | DEBUG_REQUEST_TRACE;
+    std::memcpy(debug.data, &flags, 4);
+    send(debug);
     setUpDatabase();
     gBaselineBlocks = host::liveBlockCount();
     gBaselineBadFrees = host::invalidFreeCount();
@@ -633,6 +654,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static unsigned long inputs = 0;
+    gOutput.clear();
     std::string text(reinterpret_cast<const char *>(data), size);
     text = text.substr(0, text.find('\0'));
     std::vector<std::string> statements;
