@@ -353,11 +353,16 @@ int SharedTable::flushAll() {
     if (open->readOnly) continue;
     if (open->file->flush() != 0 && status == 0) status = XBASE_ERR_WRITE;
   }
-  noteDiskState();
+  // The size and time seen stand for this process's view of the file. Only
+  // its own writes may move them here: were nothing written since they were
+  // taken, a new fstat could only pick up another process's change and hide
+  // it from refreshIfChanged.
+  if (dbf.writes() != notedWrites_) noteDiskState();
   return status;
 }
 
 void SharedTable::noteDiskState() {
+  notedWrites_ = dbf.writes();
   struct stat st;
   if (dbf.fd() >= 0 && ::fstat(dbf.fd(), &st) == 0) {
     seenSize_ = int64_t(st.st_size);

@@ -93,6 +93,7 @@ class SharedTable {
   bool memoTried_ = false;
   int64_t seenSize_ = -1;
   int64_t seenMtime_ = 0;
+  uint64_t notedWrites_ = 0;  // dbf.writes() when the size and time were seen
 };
 
 }  // namespace xbase

@@ -14,6 +14,7 @@ BTree::BTree(NodeSpace& space, const NodeCodec& codec, KeyOrder order, int keyLe
     : space_(space), codec_(codec), compare_(order), keyLength_(keyLength), root_(root) {}
 
 void BTree::initEmptyRoot() {
+  unflushed_ = true;
   Node node;
   node.leaf = true;
   node.keyLength = keyLength_;
@@ -79,6 +80,7 @@ void BTree::discardNode(uint32_t address) {
 }
 
 int BTree::flush() {
+  if (!unflushed_) return 0;  // nothing changed since the last full flush
   std::vector<uint8_t> bytes(codec_.nodeBytes());
   int result = 0;
   for (auto& [address, node] : cache_) {
@@ -96,6 +98,7 @@ int BTree::flush() {
     }
     node.dirty = false;
   }
+  if (result == 0) unflushed_ = false;
   return result;
 }
 
@@ -460,6 +463,7 @@ int BTree::entryAt(const TreePath& path, std::vector<uint8_t>& key, uint32_t& re
 
 int BTree::insert(std::span<const uint8_t> key, uint32_t recno, bool unique) {
   if (key.size() != static_cast<size_t>(keyLength_)) return kIndexErrArgument;
+  unflushed_ = true;
   TreePath path;
   std::vector<uint8_t> found;
   uint32_t foundRecno = 0;
@@ -695,6 +699,7 @@ void BTree::updateSeparators(TreePath& path, size_t level) {
 
 int BTree::remove(std::span<const uint8_t> key, uint32_t recno) {
   if (key.size() != static_cast<size_t>(keyLength_)) return kIndexErrArgument;
+  unflushed_ = true;
   TreePath path;
   int status = find(TreeTarget{key, recno, true}, false, path);
   if (status == kIndexEnd) return kIndexErrNoEntry;
@@ -859,6 +864,7 @@ int BTree::collapseRoot() {
 }
 
 int BTree::clear() {
+  unflushed_ = true;
   // Collect every node below the root (bounded: each address once).
   std::vector<uint32_t> stack{root_};
   std::unordered_set<uint32_t> seen{root_};

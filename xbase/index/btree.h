@@ -197,6 +197,8 @@ class BTree {
   int leafDepth_ = -1;
   uint64_t cacheEpoch_ = 1;  // changes whenever cached nodes are dropped
   uint64_t nodeVisits_ = 0;
+  // Set by every change; flush() skips the cache walk while it is clear.
+  bool unflushed_ = false;
   std::unordered_map<uint32_t, Node> cache_;
 };
 

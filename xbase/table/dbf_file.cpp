@@ -66,6 +66,7 @@ bool DbfFile::preadFull(uint64_t offset, void *buffer, size_t length) {
 }
 
 bool DbfFile::pwriteFull(uint64_t offset, const void *buffer, size_t length) {
+  ++writes_;
   const uint8_t *p = static_cast<const uint8_t *>(buffer);
   while (length > 0) {
     ssize_t n = ::pwrite(fd_, p, length, static_cast<off_t>(offset));

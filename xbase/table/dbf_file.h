@@ -83,6 +83,8 @@ class DbfFile {
   // appended). Does nothing while this process has unwritten changes.
   int refreshHeader();
   bool hasPendingWrites() const { return !tail_.empty() || headerDirty_; }
+  // Grows with every write this process makes to the file (tried or done).
+  uint64_t writes() const { return writes_; }
   // Drops the read cache (after another process may have written).
   void dropCache() { cacheCount_ = 0; }
 
@@ -111,6 +113,7 @@ class DbfFile {
   uint32_t recordLength_ = 0;
   std::vector<FieldDef> fields_;
   bool headerDirty_ = false;
+  uint64_t writes_ = 0;
 
   std::vector<uint8_t> tail_;  // records durableCount_+1 .. recordCount_
 

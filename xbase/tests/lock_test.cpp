@@ -432,4 +432,50 @@ TEST(SharedView, HandleWithoutTheIndexKeepsTheOthersIndexCurrent) {
   ASSERT_EQ(xbase_close(a), 0);
 }
 
+// Another process appends while this one only reads. An unlock that has
+// nothing to write, with or without a lock taken before it, must not take
+// the file's new size as this process's own: the next seek re-reads the
+// header and the index and finds the appended key.
+TEST(SharedView, AnotherProcessesAppendIsSeenAfterAnUnlockThatWroteNothing) {
+  struct Case {
+    const char *label;
+    std::function<void(XbaseTable *)> beforeUnlock;
+  };
+  const Case cases[] = {
+      {"unlock only", [](XbaseTable *) {}},
+      {"file lock, unlock", [](XbaseTable *table) { ASSERT_EQ(xbase_lockFile(table), 0); }},
+      {"record lock, unlock", [](XbaseTable *table) { ASSERT_EQ(xbase_lockRecord(table, 2), 0); }},
+      {"index lock, unlock", [](XbaseTable *table) { ASSERT_EQ(xbase_lockIndexes(table), 0); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    std::string path = dir.file("t.dbf");
+    makeTable(path, 3);
+    Child appender([&] {
+      TestSettings t;
+      XbaseTable *table = xbase_open(&t.settings, path.c_str());
+      if (!table) return 98;
+      xbase_appendStart(table, 0);
+      xbase_blankRecord(table);
+      xbase_assignText(xbase_fieldByName(table, "K"), "theirs");
+      int answer = xbase_append(table);
+      xbase_close(table);
+      return answer;
+    });
+    TestSettings t;
+    XbaseTable *table = xbase_open(&t.settings, path.c_str());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(xbase_selectTag(table, xbase_tagByName(table, "K")), 0);
+    ASSERT_EQ(xbase_seek(table, "k2"), 0);
+    ASSERT_EQ(appender.run(), 0);
+    c.beforeUnlock(table);
+    ASSERT_EQ(xbase_unlock(table), 0);
+    EXPECT_EQ(xbase_seek(table, "theirs"), 0);
+    EXPECT_EQ(xbase_recordNumber(table), 4);
+    EXPECT_EQ(xbase_recordCount(table), 4);
+    ASSERT_EQ(xbase_close(table), 0);
+  }
+}
+
 }  // namespace
