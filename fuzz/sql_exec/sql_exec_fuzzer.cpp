@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as SQL text run by the whole server (the FoxPro
-// flavour), through the request path the host uses, against a small
+// Fuzz target: any bytes as SQL text run by the whole server (one flavour
+// per target), through the request path the host uses, against a small
 // database: T (CHAR, NUMERIC, INTEGER, DATE, LOGICAL columns; its index,
 // named in the catalog, has plain tags on K and NAME, a unique one on C, a
 // descending one on P and one on D for rows where L is true), M (a memo
@@ -389,8 +389,8 @@ void checkIndexAgainstRebuild(const std::string &base, const std::string &what) 
     fs::remove_all(copyDir, ignored);
     fs::create_directories(copyDir);
     std::string name = fs::path(base).filename();
-    for (const char *ext : {".dbf", ".fpt", ".cdx"})
-        if (fs::exists(base + ext)) fs::copy_file(base + ext, copyDir + "/" + name + ext);
+    for (std::string ext : {std::string("dbf"), std::string(xbase::kNewMemoExtension), std::string(xbase::kIndexExtension)})
+        if (fs::exists(base + "." + ext)) fs::copy_file(base + "." + ext, copyDir + "/" + name + "." + ext);
     XbaseSettings settings;
     xbase_init(&settings);
     XbaseTable *copy = xbase_open(&settings, (copyDir + "/" + name).c_str());
