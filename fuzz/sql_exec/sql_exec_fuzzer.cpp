@@ -221,6 +221,9 @@ void mustExec(const std::string &text) {
     if (exec(text) != 0) fail("setup statement failed: " + text);
 }
 
+// SQL_EXEC_FUZZ_VERBOSE set: each statement's outcome on standard error.
+const bool gVerbose = std::getenv("SQL_EXEC_FUZZ_VERBOSE") != nullptr;
+
 // ---- the damage check, through the engine alone ----
 
 std::string trimmed(const char *text) {
@@ -454,6 +457,7 @@ void checkDatabase(const std::string &dir) {
             fail("sqlcolmn: column " + column + " of " + key.second + " twice");
     }
     std::set<std::pair<std::string, std::string>> named;
+    std::set<std::string> tableFiles = {dir + "/sqltable.dbf", dir + "/sqlcolmn.dbf", dir + "/sqlindex.dbf"};
     for (int s = xbase_top(tables); s == 0 && !xbase_eof(tables); s = xbase_skip(tables, 1)) {
         if (xbase_deleted(tables)) continue;
         auto key = std::make_pair(fieldText(tables, "CREATOR"), fieldText(tables, "TABLE"));
@@ -461,6 +465,7 @@ void checkDatabase(const std::string &dir) {
         std::string file = fieldText(tables, "FILENAME");
         std::string path = !file.empty() && file[0] == '/' ? file : dir + "/" + file;
         TableCheck check = checkTable(&settings, path, "table " + key.second);
+        tableFiles.insert(path.size() > 4 && path.compare(path.size() - 4, 4, ".dbf") == 0 ? path : path + ".dbf");
         (void)check;
         std::string mdx = fieldText(tables, "MDXFILE");
         std::string base = path.size() > 4 && path.compare(path.size() - 4, 4, ".dbf") == 0
@@ -488,6 +493,10 @@ void checkDatabase(const std::string &dir) {
     }
     for (const auto &[key, rows] : columnRows)
         if (!named.count(key)) fail("sqlcolmn: rows for " + key.second + ", which sqltable does not name");
+    // No table file is left behind that no catalog row names.
+    for (const auto &entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".dbf" && !tableFiles.count(entry.path().string()))
+            fail("table file " + entry.path().string() + " that no catalog row names");
     xbase_close(columns);
     xbase_close(tables);
 }
@@ -598,8 +607,6 @@ void setUpDatabase() {
     query("SELECT NOTE FROM M");
 }
 
-// SQL_EXEC_FUZZ_VERBOSE set: each statement's outcome on standard error.
-const bool gVerbose = std::getenv("SQL_EXEC_FUZZ_VERBOSE") != nullptr;
 std::string gOutput;  // the host's printf output of the current input
 size_t gBaselineBlocks = 0;
 unsigned long gBaselineBadFrees = 0;
