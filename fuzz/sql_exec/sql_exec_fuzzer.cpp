@@ -11,7 +11,8 @@
 // keeps a cursor open over the statements after it (fetched to the end
 // and closed last); a leading '!' sends a statement through the other
 // request, to see the server refuse it cleanly; a leading '%n' makes the
-// n-th host allocation of the statement fail. Statements that
+// n-th host allocation of the statement fail; '?TABLE' and '?TABLE COLUMN'
+// send DS_DescribeTable and DS_DescribeColumn instead. Statements that
 // name a database are dropped: their paths would reach outside the scratch
 // directory.
 //
@@ -53,6 +54,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// SQL_EXEC_FUZZ_VERBOSE set: each statement's outcome on standard error.
+const bool gVerbose = std::getenv("SQL_EXEC_FUZZ_VERBOSE") != nullptr;
 
 [[noreturn]] void fail(const std::string &what) {
     std::fprintf(stderr, "sql_exec_fuzzer: %s\n", what.c_str());
@@ -204,6 +208,22 @@ int32_t query(const std::string &text) {
     return rows;
 }
 
+// "?NAME": DS_DescribeTable; "?TABLE COLUMN": DS_DescribeColumn. Each
+// name fills its 32-byte field, with no NUL when it is that long.
+void describe(const std::string &names) {
+    size_t space = names.find(' ');
+    std::string table = names.substr(0, space);
+    std::string column = space == std::string::npos ? std::string() : names.substr(space + 1);
+    bool ofColumn = space != std::string::npos;
+    ServerRequest request = makeRequest(ofColumn ? DS_DescribeColumn : DS_DescribeTable);
+    auto *bytes = reinterpret_cast<uint8_t *>(&request);
+    std::memcpy(bytes + (ofColumn ? 24 : 32), table.data(), std::min<size_t>(table.size(), 32));
+    if (ofColumn) std::memcpy(bytes + 56, column.data(), std::min<size_t>(column.size(), 32));
+    send(request);
+    releaseAttached(request);
+    if (gVerbose) std::fprintf(stderr, "[describe status %d] %s\n", request.status, names.c_str());
+}
+
 void openDatabase() {
     ServerRequest request = makeRequest(DS_OpenDatabase);
     std::strcpy(reinterpret_cast<char *>(request.data), "DB");
@@ -220,9 +240,6 @@ void closeDatabase() {
 void mustExec(const std::string &text) {
     if (exec(text) != 0) fail("setup statement failed: " + text);
 }
-
-// SQL_EXEC_FUZZ_VERBOSE set: each statement's outcome on standard error.
-const bool gVerbose = std::getenv("SQL_EXEC_FUZZ_VERBOSE") != nullptr;
 
 // ---- the damage check, through the engine alone ----
 
@@ -690,6 +707,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             statement.erase(0, digits);
             first = statement.find_first_not_of(" \t\r\n");
             if (first == std::string::npos) continue;
+        }
+        if (statement[first] == '?') {
+            describe(statement.substr(first + 1));
+            continue;
         }
         char mark = statement[first] == '@' || statement[first] == '!' ? statement[first] : 0;
         if (mark) statement.erase(0, first + 1);
