@@ -7,6 +7,7 @@
 #include "apxapi.h"
 #include "sql/result_fill.h"
 #include "sql/sql_call.h"
+#include "table/locked_tables.h"
 #include "table/open_table.h"
 
 namespace {
@@ -14,6 +15,22 @@ namespace {
 SelectStmt *selectOf(const Cursor *cursor) {
     if (!cursor->statement || cursor->statement->kind != SQL_STMT_SELECT) return nullptr;
     return static_cast<SelectStmt *>(cursor->statement->record);
+}
+
+// A table held by DS_LockTable is one handle that every statement and
+// cursor naming it shares, and they move it. The cursor keeps the record
+// its walk stands on and puts the handle back there, with the walk's
+// order, before it reads the row and moves on.
+void rememberRow(Cursor *cursor) {
+    XbaseTable *table = cursor->walk.filter.table;
+    if (table && !cursor->walk.atEnd) cursor->record = xbase_recordNumber(table);
+}
+
+int32_t returnToRow(Cursor *cursor) {
+    XbaseTable *table = cursor->walk.filter.table;
+    if (!table || !isLockedTable(table)) return STATUS_OK;
+    xbase_selectTag(table, cursor->walk.indexed ? cursor->walk.tag : nullptr);
+    return xbase_go(table, cursor->record) == 0 ? STATUS_OK : STATUS_FAILURE;
 }
 
 } // namespace
@@ -36,6 +53,7 @@ int32_t cursorOpenScan(Cursor *cursor) {
         return status;
     }
     cursor->indexed = cursor->walk.indexed ? 1 : 0;
+    rememberRow(cursor);
     // A seek or scan that finds no first row leaves the cursor at its end.
     if (cursor->walk.atEnd) cursor->atEnd = 1;
     return STATUS_OK;
@@ -53,10 +71,13 @@ int32_t fetchCursor(Cursor *cursor, ResultSet *set) {
     clearSqlErrors();
     if (!cursor || !cursor->open || !set) return STATUS_FAILURE;
     if (cursor->atEnd) return cursor->failure != STATUS_OK ? cursor->failure : STATUS_NO_MORE_ROWS;
-    int32_t status = fetchRowValues(set, cursor->statement, cursor->fetched);
+    int32_t status = returnToRow(cursor);
+    if (status != STATUS_OK) return status;
+    status = fetchRowValues(set, cursor->statement, cursor->fetched);
     if (status != STATUS_OK) return status;
     cursor->fetched = 1;
     status = nextConditionRow(&cursor->walk);
+    rememberRow(cursor);
     if (status != STATUS_OK) cursor->failure = status;
     if (status != STATUS_OK || cursor->walk.atEnd) cursor->atEnd = 1;
     return STATUS_OK;

@@ -20,6 +20,7 @@ struct Cursor {
     StmtObj *statement;   // the SELECT; owned by the cursor's owner until closeCursor(.., 1)
     ConditionWalk walk;   // row filter, tag, operator, key text, scan record
     int32_t failure;      // a failed move past the last row read: answered by the next fetch
+    long record;          // the walked table's record the walk stands on
 };
 
 // A zero-filled cursor from the host heap holding `statement`; null when
