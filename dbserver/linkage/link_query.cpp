@@ -14,6 +14,7 @@
 #include "front/error_reply.h"
 #include "linkage/simple_select.h"
 #include "linkage/where_filter.h"
+#include "table/locked_tables.h"
 #include "table/open_table.h"
 #include "table/type_letters.h"
 
@@ -31,6 +32,8 @@ struct LinkQuery {
     int withRowHeader;
     int headerHandedOut;       // a fetch gave the header to the caller
     int atEnd;                 // no further row matches
+    XbaseTag *order;           // the table's order the relation walks
+    long record;               // the record the query stands on
     char queryText[kQueryTextLimit + 1];
 };
 
@@ -101,6 +104,15 @@ int32_t readRowValues() {
         query.header.values[i] = value;
     }
     return STATUS_OK;
+}
+
+// A table held by DS_LockTable is one handle that every request naming
+// it shares, and they move it: the query puts it back on its own record
+// and order before it reads a row or moves on.
+int32_t returnToRow() {
+    if (!isLockedTable(query.table)) return STATUS_OK;
+    xbase_selectTag(query.table, query.order);
+    return xbase_go(query.table, query.record) == 0 ? STATUS_OK : STATUS_FAILURE;
 }
 
 } // namespace
@@ -193,6 +205,8 @@ int32_t openLinkQuery(const char *text, int withRowHeader, int withColumns) {
         return ERR_EXPRESSION_WITHOUT_TYPE;
     }
     query.open = 1;
+    query.order = xbase_selectedTag(query.table);
+    query.record = answer == 0 ? xbase_recordNumber(query.table) : 0;
     // Only a row that was reached is pending: a fetch after an open that
     // matched nothing answers 1 instead of reading past the end.
     query.rowPending = answer == 0 ? 1 : 0;
@@ -203,9 +217,11 @@ int32_t openLinkQuery(const char *text, int withRowHeader, int withColumns) {
 int32_t fetchLinkQuery(QueryRowHeader *header) {
     if (!query.open || !query.withRowHeader || !header) return STATUS_FAILURE;
     if (query.rowPending) {
+        if (returnToRow() != STATUS_OK) return STATUS_FAILURE;
         query.rowPending = 0;
     } else {
         if (query.atEnd) return STATUS_NO_MORE_ROWS;
+        if (returnToRow() != STATUS_OK) return STATUS_FAILURE;
         int answer = xbase_relationSkip(query.relation, 1);
         if (answer < 0) {
             extmain_setPendingError(ERR_EXPRESSION_WITHOUT_TYPE);
@@ -216,6 +232,7 @@ int32_t fetchLinkQuery(QueryRowHeader *header) {
             return STATUS_NO_MORE_ROWS;
         }
     }
+    query.record = xbase_recordNumber(query.table);
     int32_t read = readRowValues();
     if (read != STATUS_OK) return read;
     std::memcpy(header, &query.header, sizeof *header);
