@@ -103,6 +103,41 @@ TEST_F(KeyWalkTest, TagsAreFoundByTheirExpressionWithoutBlanks) {
     xbase_close(table);
 }
 
+// One record on, plainly or through a filtered scan, and the tag's key
+// compared with the text (trailing blanks aside).
+TEST_F(KeyWalkTest, SkipSameKeyStepsOnAndComparesTheKey) {
+    const XbaseFieldInfo fields[] = {{"NAME", 'C', 4, 0}, {nullptr, 0, 0, 0}};
+    const XbaseTagInfo tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    XbaseTable *table = xbase_create(engineSettings(), dir.file("same").c_str(), fields, tags);
+    ASSERT_NE(table, nullptr);
+    appendRows(table, {{"A", false}, {"B", false}, {"B", true}, {"B", false}, {"C", false}});
+    XbaseTag *tag = xbase_tagByName(table, "NAME");
+    ASSERT_EQ(xbase_selectTag(table, tag), 0);
+
+    ASSERT_EQ(seekLiveKey(table, tag, nullptr, "B"), 0);
+    EXPECT_EQ(skipSameKey(table, tag, "B   "), 0) << "the deleted B";
+    EXPECT_EQ(skipSameKey(table, tag, "B"), 0) << "the second live B";
+    EXPECT_EQ(skipSameKey(table, tag, "B"), STATUS_FAILURE) << "C follows";
+    EXPECT_EQ(skipSameKey(table, tag, "C"), XBASE_EOF) << "the skip's own answer";
+
+    // Through a scan that passes live rows only, the deleted B is stepped over.
+    XbaseFilter scan;
+    ASSERT_EQ(xbase_filterInit(&scan, table,
+                               [](void *user) -> int {
+                                   return xbase_deleted(static_cast<XbaseTable *>(user)) ? XBASE_REJECT
+                                                                                         : XBASE_ACCEPT;
+                               },
+                               table),
+              0);
+    ASSERT_EQ(seekLiveKey(table, tag, nullptr, "B"), 0);
+    const long first = xbase_recordNumber(table);
+    EXPECT_EQ(filterSkipSameKey(table, tag, "B", &scan), 0);
+    EXPECT_EQ(xbase_recordNumber(table), first + 2);
+    EXPECT_FALSE(xbase_deleted(table));
+    EXPECT_EQ(filterSkipSameKey(table, tag, "B", &scan), STATUS_FAILURE);
+    xbase_close(table);
+}
+
 const XbaseTagInfo kLinkTags[] = {{"DQLINK", "DQLINK", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 
 TEST_F(KeyWalkTest, HighestLinkReadsTheLastLiveRecord) {
