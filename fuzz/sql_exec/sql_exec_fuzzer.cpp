@@ -12,7 +12,8 @@
 // and closed last); a leading '!' sends a statement through the other
 // request, to see the server refuse it cleanly; a leading '%n' makes the
 // n-th host allocation of the statement fail; '?TABLE' and '?TABLE COLUMN'
-// send DS_DescribeTable and DS_DescribeColumn instead. Statements that
+// send DS_DescribeTable and DS_DescribeColumn instead; '#n' fetches from
+// and closes cursor slot n, whatever it holds. Statements that
 // name a database are dropped: their paths would reach outside the scratch
 // directory.
 //
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -707,6 +709,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             statement.erase(0, digits);
             first = statement.find_first_not_of(" \t\r\n");
             if (first == std::string::npos) continue;
+        }
+        if (statement[first] == '#') {
+            // "#n": DS_FetchRow on slot n, then DS_CloseCursor on it unless
+            // it is a cursor held here.
+            int32_t slot = static_cast<int32_t>(std::strtol(statement.c_str() + first + 1, nullptr, 10));
+            fetchRows(slot, 1);
+            if (std::find(held.begin(), held.end(), slot) == held.end()) {
+                ServerRequest close = makeRequest(DS_CloseCursor);
+                std::memcpy(close.data, &slot, 4);
+                send(close);
+            }
+            continue;
         }
         if (statement[first] == '?') {
             describe(statement.substr(first + 1));
