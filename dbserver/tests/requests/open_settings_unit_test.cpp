@@ -114,4 +114,16 @@ TEST_F(OpenSettingsTest, FullPathsAreWrittenAndResolved) {
     EXPECT_EQ(std::string(info.fileName).substr(0, dir.path.size() + 6), dir.path + "\\parts");
 }
 
+// The directory the client answers loses its last character, the
+// separator; an empty answer is an empty directory.
+TEST(DatabaseDirTest, TheLastCharacterIsDropped) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"C:\\DB\\", "C:\\DB"}, {"/data/db/", "/data/db"}, {"x", ""}, {"", ""}};
+    for (auto [answer, directory] : cases) {
+        setDatabaseDir(answer);
+        EXPECT_STREQ(getDatabaseDir(), directory) << answer;
+    }
+    setDatabaseDir("");
+}
+
 } // namespace
