@@ -294,21 +294,29 @@ int BTree::childAmongEqualKeys(TreePath& path, const TreeTarget& target, bool up
   }
   size_t end = lo;
   if (end == first) return 0;
-  lo = first;
-  hi = end;
   std::vector<uint8_t> maxKey;
   uint32_t maxRecno = 0;
+  // Whether the target lies beyond every entry below child i.
+  auto beyond = [&](size_t i, bool* answer) {
+    bool found = false;
+    int s = subtreeMax(path, i, maxKey, maxRecno, &found);
+    if (s != 0) return s;
+    // `node` stays valid: loading other nodes never moves cached ones.
+    int c = found ? compareEntry(maxKey, maxRecno, target) : 1;
+    *answer = upper ? c <= 0 : c < 0;
+    return 0;
+  };
+  // Records are mostly added in number order: try past the last one first.
+  bool past = false;
+  status = beyond(end - 1, &past);
+  if (status != 0) return status;
+  lo = past ? end : first;
+  hi = past ? end : end - 1;
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
-    bool found = false;
-    status = subtreeMax(path, mid, maxKey, maxRecno, &found);
-    if (status != 0) return status;
-    // `node` stays valid: loading other nodes never moves cached ones.
     bool before = false;
-    if (found) {
-      int c = compareEntry(maxKey, maxRecno, target);
-      before = upper ? c <= 0 : c < 0;
-    }
+    status = beyond(mid, &before);
+    if (status != 0) return status;
     if (before)
       lo = mid + 1;
     else
