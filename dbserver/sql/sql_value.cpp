@@ -46,6 +46,9 @@ int32_t negateValue(SqlValue *value) {
     }
     if (value->type != VALUE_DECIMAL) return STATUS_FAILURE;
     const char *text = value->cell.text ? value->cell.text : "";
+    // A blank field reads as an empty text: no number, so nothing to negate
+    // (a lone "-" stored in a numeric field would be no number either).
+    if (text[0] == '\0') return STATUS_OK;
     if (text[0] == '-') {
         std::memmove(value->cell.text, text + 1, std::strlen(text));
         return STATUS_OK;

@@ -343,6 +343,16 @@ TEST_F(EvaluatorTest, ValueOperations) {
     EXPECT_EQ(compareStrings("abc", "abd", TOKEN_PLUS), kFail);
     EXPECT_EQ(compareInts(-1, 1, TOKEN_GT), 0);
     EXPECT_EQ(compareInts(1, 1, TOKEN_AND), kFail);
+    // A decimal gets or loses its "-"; an empty one (a blank field) stays empty.
+    for (auto [text, negated] : {std::pair{"1.50", "-1.50"}, {"-2", "2"}, {"", ""}}) {
+        SqlValue decimal{};
+        decimal.type = VALUE_DECIMAL;
+        decimal.cell.text = static_cast<char *>(dlmSystem_apxMalloc(std::strlen(text) + 1));
+        std::strcpy(decimal.cell.text, text);
+        EXPECT_EQ(negateValue(&decimal), 0) << text;
+        EXPECT_STREQ(decimal.cell.text, negated);
+        freeValueText(&decimal);
+    }
     SqlValue date{}, number{};
     date.type = VALUE_DATE;
     number.type = VALUE_INTEGER;

@@ -233,6 +233,27 @@ TEST_P(SqlInsertSelectTest, ResultColumnsWithoutATargetFieldArePassedOver) {
     EXPECT_EQ(rows[0][0], "FIRST");
 }
 
+// A blank number negated stays blank: no lone "-" (which is no number)
+// is stored in an integer or a decimal field.
+TEST_P(SqlInsertSelectTest, ANegatedBlankNumberStoresABlank) {
+    ASSERT_EQ(exec("INSERT INTO S (K, NAME) VALUES (3, 'BLANK P')"), 0) << lastCode();
+    ASSERT_EQ(exec("INSERT INTO T2 (NAME, K) VALUES ('BLANK P', 4)"), 0) << lastCode();
+    for (const char *statement : {"UPDATE S SET K = -P, P = -P WHERE NAME = 'BLANK P'",
+                                  "UPDATE T2 SET K = -(P), P = -P WHERE NAME = 'BLANK P'"})
+        EXPECT_EQ(exec(statement), 0) << statement << ": " << lastCode();
+    // The integer field stays blank; the decimal one holds what P = P
+    // stores for a blank P, without a sign.
+    std::string s = dump("s.dbf");
+    EXPECT_EQ(field(s, 2, 0), "");
+    EXPECT_EQ(field(s, 2, 4).find('-'), std::string::npos) << field(s, 2, 4);
+    std::string t2 = dump("t2.dbf");
+    EXPECT_EQ(field(t2, 0, 3).find('-'), std::string::npos) << field(t2, 0, 3);
+    EXPECT_EQ(field(t2, 0, 4), "");
+    // A number is still negated.
+    EXPECT_EQ(exec("UPDATE S SET P = -P WHERE K = 2"), 0) << lastCode();
+    EXPECT_EQ(query("SELECT P FROM S WHERE K = 2"), (Rows{{"-3.00"}}));
+}
+
 INSTANTIATE_FOR_THIS_MODULE(SqlChangeTest);
 INSTANTIATE_FOR_THIS_MODULE(SqlValueFitTest);
 INSTANTIATE_FOR_THIS_MODULE(SqlInsertSelectTest);
