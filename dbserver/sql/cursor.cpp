@@ -4,6 +4,8 @@
  * the others are read at the row their engine position stands on. */
 #include "sql/cursor.h"
 
+#include <strings.h>
+
 #include "apxapi.h"
 #include "sql/result_fill.h"
 #include "sql/sql_call.h"
@@ -94,4 +96,14 @@ int32_t closeCursor(Cursor *cursor, int freeStatement) {
     }
     cursor->open = 0;
     return status;
+}
+
+bool cursorReadsTable(const Cursor *cursor, const char *alias) {
+    if (!cursor || !cursor->open || !alias) return false;
+    const SelectStmt *select = selectOf(cursor);
+    for (const TableRef *ref = select ? select->fromList : nullptr; ref; ref = ref->next) {
+        const char *open = ref->dataFile ? xbase_alias(ref->dataFile) : nullptr;
+        if (open && strcasecmp(open, alias) == 0) return true;
+    }
+    return false;
 }

@@ -48,4 +48,8 @@ int32_t fetchCursor(Cursor *cursor, ResultSet *set);
 // also releases the statement. 0x8000 for a cursor that is not open.
 int32_t closeCursor(Cursor *cursor, int freeStatement);
 
+// True when the open cursor has a table of its FROM list open under this
+// engine alias (case ignored).
+bool cursorReadsTable(const Cursor *cursor, const char *alias);
+
 #endif

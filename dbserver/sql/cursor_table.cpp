@@ -45,3 +45,9 @@ void cursorTable_closeAll() {
     for (CursorSlot &slot : slots)
         if (slot.cursor.open) releaseCursorSlot(&slot);
 }
+
+bool cursorTable_readsTable(const char *alias) {
+    for (const CursorSlot &slot : slots)
+        if (cursorReadsTable(&slot.cursor, alias)) return true;
+    return false;
+}

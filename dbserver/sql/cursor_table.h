@@ -30,5 +30,7 @@ int32_t releaseCursorSlot(CursorSlot *slot);
 void cursorTable_clearFirstSlot();
 // Closing the database: every open slot is released.
 void cursorTable_closeAll();
+// True when an open cursor reads a table of this engine alias.
+bool cursorTable_readsTable(const char *alias);
 
 #endif
