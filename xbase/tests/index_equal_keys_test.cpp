@@ -85,13 +85,15 @@ TEST_P(IndexEqualKeys, OneOfManyEqualKeysIsReachedInOneDescent) {
 
   struct Step {
     const char* what;
-    int op;  // 0 find, 1 remove, 2 insert
+    int op;  // 0 find, 1 remove, 2 insert, 3 find the entry after (descending seeks)
     uint32_t recno;
   };
   const Step steps[] = {
       {"find the first", 0, firstEqual},
       {"find one in the middle", 0, firstEqual + kEqualCount / 2},
       {"find the last", 0, lastEqual},
+      {"find the one after one in the middle", 3, firstEqual + kEqualCount / 4},
+      {"find the one after the last", 3, lastEqual},
       {"remove one in the middle", 1, firstEqual + kEqualCount / 3},
       {"add it back", 2, firstEqual + kEqualCount / 3},
       {"add one after the last", 2, recno + 1},
@@ -100,13 +102,14 @@ TEST_P(IndexEqualKeys, OneOfManyEqualKeysIsReachedInOneDescent) {
   for (const Step& s : steps) {
     const uint64_t before = tree.nodeVisits();
     TreePath path;
-    if (s.op == 0) {
-      ASSERT_EQ(tree.find(TreeTarget{key("MANY"), s.recno, true}, false, path), 0) << s.what;
+    if (s.op == 0 || s.op == 3) {
+      const bool after = s.op == 3;
+      ASSERT_EQ(tree.find(TreeTarget{key("MANY"), s.recno, true}, after, path), 0) << s.what;
       std::vector<uint8_t> found;
       uint32_t foundRecno = 0;
       ASSERT_EQ(tree.entryAt(path, found, foundRecno), 0);
-      EXPECT_EQ(foundRecno, s.recno) << s.what;
-      EXPECT_EQ(found, key("MANY")) << s.what;
+      EXPECT_EQ(foundRecno, after ? s.recno + 1 : s.recno) << s.what;
+      EXPECT_EQ(found, key(after && s.recno == lastEqual ? "ZEBRA" : "MANY")) << s.what;
       EXPECT_LE(path.size(), 4u) << s.what;  // a shallow tree
     } else if (s.op == 1) {
       ASSERT_EQ(tree.remove(key("MANY"), s.recno), 0) << s.what;
