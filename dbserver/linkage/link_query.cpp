@@ -110,7 +110,7 @@ int32_t readRowValues() {
 // it shares, and they move it: the query puts it back on its own record
 // and order before it reads a row or moves on.
 int32_t returnToRow() {
-    if (!isLockedTable(query.table)) return STATUS_OK;
+    if (!isSharedTable(query.table)) return STATUS_OK;
     xbase_selectTag(query.table, query.order);
     return xbase_go(query.table, query.record) == 0 ? STATUS_OK : STATUS_FAILURE;
 }

@@ -30,7 +30,7 @@ void rememberRow(Cursor *cursor) {
 
 int32_t returnToRow(Cursor *cursor) {
     XbaseTable *table = cursor->walk.filter.table;
-    if (!table || !isLockedTable(table)) return STATUS_OK;
+    if (!table || !isSharedTable(table)) return STATUS_OK;
     xbase_selectTag(table, cursor->walk.indexed ? cursor->walk.tag : nullptr);
     return xbase_go(table, cursor->record) == 0 ? STATUS_OK : STATUS_FAILURE;
 }

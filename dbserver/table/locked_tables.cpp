@@ -11,6 +11,32 @@
 namespace {
 LockedTable *head = nullptr;
 LockedTable *tail = nullptr;
+// Tables whose lock was given up while readers still had them open.
+LockedTable *released = nullptr;
+
+LockedTable *nodeOf(LockedTable *list, XbaseTable *table, LockedTable **previous) {
+    LockedTable *before = nullptr;
+    for (LockedTable *node = list; node; before = node, node = node->next) {
+        if (node->table == table) {
+            if (previous) *previous = before;
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+// A node taken out of the locked list: closed when nobody uses its table,
+// else unlocked and kept for its users.
+void letGo(LockedTable *node) {
+    if (node->users > 0) {
+        xbase_unlock(node->table);
+        node->next = released;
+        released = node;
+        return;
+    }
+    xbase_close(node->table);
+    dlmSystem_apxFree(node);
+}
 
 void unlink(LockedTable *node, LockedTable *previous) {
     if (previous)
@@ -35,10 +61,34 @@ int32_t findLockedTable(LockedTable **found, LockedTable **previous, const char 
     return STATUS_FAILURE;
 }
 
-bool isLockedTable(XbaseTable *table) {
-    for (LockedTable *node = head; node; node = node->next)
-        if (node->table == table) return true;
-    return false;
+bool isLockedTable(XbaseTable *table) { return table && nodeOf(head, table, nullptr); }
+
+bool isSharedTable(XbaseTable *table) { return table && (nodeOf(head, table, nullptr) || nodeOf(released, table, nullptr)); }
+
+XbaseTable *useLockedTable(const char *alias) {
+    LockedTable *node = nullptr;
+    if (findLockedTable(&node, nullptr, alias) != STATUS_OK) return nullptr;
+    ++node->users;
+    return node->table;
+}
+
+bool closeSharedTable(XbaseTable *table, int32_t *status) {
+    *status = STATUS_OK;
+    if (LockedTable *node = nodeOf(head, table, nullptr)) {
+        if (node->users > 0) --node->users;
+        return true;
+    }
+    LockedTable *previous = nullptr;
+    LockedTable *node = nodeOf(released, table, &previous);
+    if (!node) return false;
+    if (--node->users > 0) return true;
+    if (previous)
+        previous->next = node->next;
+    else
+        released = node->next;
+    *status = xbase_close(node->table) == 0 ? STATUS_OK : STATUS_FAILURE;
+    dlmSystem_apxFree(node);
+    return true;
 }
 
 int32_t lockTable(const char *name) {
@@ -81,8 +131,7 @@ int32_t releaseLockedTables() {
     head = tail = nullptr;
     while (node) {
         LockedTable *next = node->next;
-        xbase_close(node->table);
-        dlmSystem_apxFree(node);
+        letGo(node);
         node = next;
     }
     return STATUS_OK;
@@ -93,7 +142,6 @@ int32_t releaseLockedTable(const char *alias) {
     LockedTable *previous = nullptr;
     if (findLockedTable(&node, &previous, alias) != STATUS_OK) return STATUS_FAILURE;
     unlink(node, previous);
-    xbase_close(node->table);
-    dlmSystem_apxFree(node);
+    letGo(node);
     return STATUS_OK;
 }

@@ -22,8 +22,7 @@ XbaseTable *openTable(const char *owner, const char *name, int resolve, int cata
         openPath = path;
     }
     if (reuse && alias[0]) {
-        LockedTable *locked = nullptr;
-        if (findLockedTable(&locked, nullptr, alias) == STATUS_OK) return locked->table;
+        if (XbaseTable *locked = useLockedTable(alias)) return locked;
     }
 
     if (catalogMode) engine_setAutoOpen(true);
@@ -42,7 +41,8 @@ XbaseTable *openTable(const char *owner, const char *name, int resolve, int cata
 
 int32_t closeTable(XbaseTable *table) {
     if (!table) return STATUS_FAILURE;
-    if (isLockedTable(table)) return STATUS_OK;
+    int32_t status;
+    if (closeSharedTable(table, &status)) return status;
     return xbase_close(table) == 0 ? STATUS_OK : STATUS_FAILURE;
 }
 

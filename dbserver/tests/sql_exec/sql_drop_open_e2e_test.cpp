@@ -75,6 +75,32 @@ TEST_P(SqlDropOpenTest, ATableTheSimpleQueryReadsIsNotDropped) {
     }
 }
 
+// DS_CommitTransaction releases the locks while a cursor and the simple
+// query still read the locked table: both go on reading and close cleanly.
+TEST_P(SqlDropOpenTest, ACommitWhileTheLockedTableIsReadLeavesTheReadersWorking) {
+    lock();
+    int32_t slot = openCursor("SELECT K FROM T");
+    ASSERT_GE(slot, 0) << lastCode();
+    OpenQueryRequest open{LINK_OPEN_QUERY, "select k from T", 0};
+    ASSERT_EQ(subRequest(&open), 0);
+    std::string row;
+    EXPECT_EQ(fetch(slot, &row), 0);
+    EXPECT_EQ(send(DS_CommitTransaction).status, 0);
+    XbaseTable *other = xbase_open(engineSettings(), dir_.file("t").c_str());
+    ASSERT_NE(other, nullptr);
+    engineSettings()->lockAttempts = 1;
+    EXPECT_EQ(xbase_lockFile(other), 0) << "the commit gave the lock up";
+    xbase_unlock(other);
+    xbase_close(other);
+    std::vector<std::string> keys;
+    while (fetch(slot, &row) == 0 && keys.size() < 10) keys.push_back(rowValues(row).at(0));
+    EXPECT_EQ(keys, (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(closeCursor(slot), 0);
+    int32_t close = LINK_CLOSE_QUERY;
+    EXPECT_EQ(subRequest(&close), 0);
+    dropAndRecreate();
+}
+
 INSTANTIATE_FOR_THIS_MODULE(SqlDropOpenTest);
 
 } // namespace
