@@ -13,7 +13,9 @@
 // request, to see the server refuse it cleanly; a leading '%n' makes the
 // n-th host allocation of the statement fail; '?TABLE' and '?TABLE COLUMN'
 // send DS_DescribeTable and DS_DescribeColumn instead; '#n' fetches from
-// and closes cursor slot n, whatever it holds. Statements that
+// and closes cursor slot n, whatever it holds; '&NAME' locks a table
+// (DS_LockTable), '^' and '~' send DS_CommitTransaction and
+// DS_RollbackTransaction. Statements that
 // name a database are dropped: their paths would reach outside the scratch
 // directory.
 //
@@ -692,6 +694,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     bool changing = false;
     std::vector<int32_t> held;
+    bool locked = false;
     for (std::string statement : statements) {
         if (statement.find_first_not_of(" \t\r\n") == std::string::npos || namesDatabase(statement)) continue;
         // A leading '@': the cursor stays open after its first row while
@@ -720,6 +723,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 std::memcpy(close.data, &slot, 4);
                 send(close);
             }
+            continue;
+        }
+        if (statement[first] == '&' || statement[first] == '^' || statement[first] == '~') {
+            // "&NAME": DS_LockTable; "^": DS_CommitTransaction; "~": DS_RollbackTransaction.
+            int32_t code = statement[first] == '&' ? DS_LockTable
+                           : statement[first] == '^' ? DS_CommitTransaction : DS_RollbackTransaction;
+            ServerRequest request = makeRequest(code);
+            if (code == DS_LockTable) {
+                std::string name = statement.substr(first + 1);
+                name = name.substr(0, name.find_last_not_of(" \t\r\n") + 1);
+                std::memcpy(request.data, name.data(), std::min<size_t>(name.size(), 128));
+                changing = locked = true;
+            }
+            send(request);
+            releaseAttached(request);
+            if (gVerbose) std::fprintf(stderr, "[request %d status %d] %s\n", code, request.status, statement.c_str());
             continue;
         }
         if (statement[first] == '?') {
@@ -752,6 +771,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int32_t slot : held) {
         fetchRows(slot, 2000);
         closeCursor(slot);
+    }
+    // Locks end with the input.
+    if (locked) {
+        ServerRequest commit = makeRequest(DS_CommitTransaction);
+        send(commit);
+        releaseAttached(commit);
     }
     if (host::liveBlockCount() != gBaselineBlocks)
         fail("host blocks: " + std::to_string(host::liveBlockCount()) + " live, " + std::to_string(gBaselineBlocks) +
