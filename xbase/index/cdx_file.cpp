@@ -12,7 +12,6 @@
 #include "byte_order.h"
 #include "key_encoding.h"
 #include "tag_name.h"
-#include "tree_cursor.h"
 
 namespace xbase::index {
 namespace {
@@ -45,7 +44,7 @@ uint64_t roundUpToPage(uint64_t size) {
 // CdxTag
 
 CdxTag::CdxTag(CdxIndexFile& file, uint32_t headerOffset, const CdxHeader& header, TagSpec spec)
-    : file_(file), headerOffset_(headerOffset), header_(header), spec_(std::move(spec)) {
+    : BTreeTag(file, std::move(spec)), file_(file), headerOffset_(headerOffset), header_(header) {
   makeTree(loadLe32(header_.rootNode));
 }
 
@@ -53,34 +52,6 @@ void CdxTag::makeTree(uint32_t root) {
   codec_ = std::make_unique<CdxNodeCodec>(spec_.keyLength, fillFor(spec_.keyType));
   tree_ = std::make_unique<BTree>(file_, *codec_, KeyOrder{IndexFormat::cdx, spec_.keyType},
                                   spec_.keyLength, root);
-}
-
-int CdxTag::padKey(std::span<const uint8_t> key, std::vector<uint8_t>& padded) const {
-  const size_t length = static_cast<size_t>(spec_.keyLength);
-  if (key.size() > length || (key.size() < length && spec_.keyType != KeyType::character))
-    return kIndexErrArgument;
-  padded.assign(key.begin(), key.end());
-  padded.resize(length, ' ');
-  return 0;
-}
-
-int CdxTag::insert(std::span<const uint8_t> key, uint32_t recno) {
-  if (file_.readOnly()) return kIndexErrReadOnly;
-  std::vector<uint8_t> padded;
-  int status = padKey(key, padded);
-  return status != 0 ? status : tree_->insert(padded, recno, spec_.unique);
-}
-
-int CdxTag::remove(std::span<const uint8_t> key, uint32_t recno) {
-  if (file_.readOnly()) return kIndexErrReadOnly;
-  std::vector<uint8_t> padded;
-  int status = padKey(key, padded);
-  return status != 0 ? status : tree_->remove(padded, recno);
-}
-
-int CdxTag::clear() {
-  if (file_.readOnly()) return kIndexErrReadOnly;
-  return tree_->clear();
 }
 
 int CdxTag::setKeyType(KeyType type) {
@@ -101,10 +72,6 @@ int CdxTag::setKeyType(KeyType type) {
 
 int CdxTag::compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) const {
   return compareBytes(a, b);
-}
-
-std::unique_ptr<IndexCursor> CdxTag::openCursor() {
-  return std::make_unique<TreeCursor>(*tree_, spec_.descending);
 }
 
 int CdxTag::flush() {
@@ -133,12 +100,7 @@ int CdxTag::reload(const CdxHeader& header) {
 
 std::unique_ptr<IndexFile> CdxIndexFile::open(const std::string& path, bool readOnly,
                                               int* status) {
-  std::unique_ptr<CdxIndexFile> file(new CdxIndexFile(path));
-  int result = file->io_.open(path, readOnly);
-  if (result == 0) result = file->load();
-  if (status != nullptr) *status = result;
-  if (result != 0) return nullptr;
-  return file;
+  return openAs<CdxIndexFile>(path, readOnly, status);
 }
 
 std::unique_ptr<IndexFile> CdxIndexFile::create(const std::string& path, int* status) {
@@ -249,24 +211,12 @@ int CdxIndexFile::loadTags() {
   for (auto& old : tags_)
     if (old) found.push_back(std::move(old));
   tags_ = std::move(found);
-  std::stable_sort(tags_.begin(), tags_.end(),
-                   [](const auto& a, const auto& b) { return a->spec().name < b->spec().name; });
+  sortTags();
   return 0;
 }
 
 // ---------------------------------------------------------------------------
 // Tags
-
-IndexTag* CdxIndexFile::tag(int i) {
-  if (i < 0 || i >= static_cast<int>(tags_.size())) return nullptr;
-  return tags_[static_cast<size_t>(i)].get();
-}
-
-IndexTag* CdxIndexFile::findTag(std::string_view name) {
-  for (auto& t : tags_)
-    if (sameTagName(t->spec().name, name)) return t.get();
-  return nullptr;
-}
 
 int CdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
   if (readOnly()) return kIndexErrReadOnly;
@@ -316,8 +266,7 @@ int CdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
   if (status != 0) return status;
   CdxTag* raw = created.get();
   tags_.push_back(std::move(created));
-  std::stable_sort(tags_.begin(), tags_.end(),
-                   [](const auto& a, const auto& b) { return a->spec().name < b->spec().name; });
+  sortTags();
   if (out != nullptr) *out = raw;
   return flush();
 }
@@ -389,14 +338,6 @@ int CdxIndexFile::flush() {
   if (result == 0) result = status;
   if (result == 0 && (freed || headerDirty_ || directory_->rootChanged())) result = writeHeader();
   return result;
-}
-
-int CdxIndexFile::refresh() {
-  int status = flush();
-  if (status != 0) return status;
-  status = io_.refreshSize();
-  if (status != 0) return status;
-  return load();
 }
 
 }  // namespace xbase::index

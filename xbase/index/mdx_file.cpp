@@ -13,7 +13,6 @@
 #include "byte_order.h"
 #include "key_encoding.h"
 #include "tag_name.h"
-#include "tree_cursor.h"
 
 namespace xbase::index {
 namespace {
@@ -66,7 +65,7 @@ std::string baseName(const std::string& path) {
 // MdxTag
 
 MdxTag::MdxTag(MdxIndexFile& file, uint32_t headerPage, const MdxTagHeader& header, TagSpec spec)
-    : file_(file), headerPage_(headerPage), header_(header), spec_(std::move(spec)) {
+    : BTreeTag(file, std::move(spec)), file_(file), headerPage_(headerPage), header_(header) {
   const int itemLength = loadLe16(header_.itemLength);
   const int maxKeys = loadLe16(header_.maxKeys);
   codec_ = std::make_unique<MdxNodeCodec>(spec_.keyLength, itemLength, maxKeys);
@@ -74,42 +73,10 @@ MdxTag::MdxTag(MdxIndexFile& file, uint32_t headerPage, const MdxTagHeader& head
                                   spec_.keyLength, loadLe32(header_.rootPage));
 }
 
-int MdxTag::padKey(std::span<const uint8_t> key, std::vector<uint8_t>& padded) const {
-  const size_t length = static_cast<size_t>(spec_.keyLength);
-  if (key.size() > length || (key.size() < length && spec_.keyType != KeyType::character))
-    return kIndexErrArgument;
-  padded.assign(key.begin(), key.end());
-  padded.resize(length, ' ');
-  return 0;
-}
-
-int MdxTag::insert(std::span<const uint8_t> key, uint32_t recno) {
-  if (file_.readOnly()) return kIndexErrReadOnly;
-  std::vector<uint8_t> padded;
-  int status = padKey(key, padded);
-  return status != 0 ? status : tree_->insert(padded, recno, spec_.unique);
-}
-
-int MdxTag::remove(std::span<const uint8_t> key, uint32_t recno) {
-  if (file_.readOnly()) return kIndexErrReadOnly;
-  std::vector<uint8_t> padded;
-  int status = padKey(key, padded);
-  return status != 0 ? status : tree_->remove(padded, recno);
-}
-
-int MdxTag::clear() {
-  if (file_.readOnly()) return kIndexErrReadOnly;
-  return tree_->clear();
-}
-
 int MdxTag::setKeyType(KeyType type) { return type == spec_.keyType ? 0 : kIndexErrArgument; }
 
 int MdxTag::compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) const {
   return compareEncodedKeys(IndexFormat::mdx, spec_.keyType, a, b);
-}
-
-std::unique_ptr<IndexCursor> MdxTag::openCursor() {
-  return std::make_unique<TreeCursor>(*tree_, spec_.descending);
 }
 
 int MdxTag::flush() {
@@ -150,12 +117,7 @@ MdxTagSlot& MdxIndexFile::slot(int i) {
 
 std::unique_ptr<IndexFile> MdxIndexFile::open(const std::string& path, bool readOnly,
                                               int* status) {
-  std::unique_ptr<MdxIndexFile> file(new MdxIndexFile(path));
-  int result = file->io_.open(path, readOnly);
-  if (result == 0) result = file->load();
-  if (status != nullptr) *status = result;
-  if (result != 0) return nullptr;
-  return file;
+  return openAs<MdxIndexFile>(path, readOnly, status);
 }
 
 std::unique_ptr<IndexFile> MdxIndexFile::create(const std::string& path, int* status) {
@@ -225,8 +187,7 @@ int MdxIndexFile::load() {
   for (auto& old : tags_)
     if (old) found.push_back(std::move(old));
   tags_ = std::move(found);
-  std::stable_sort(tags_.begin(), tags_.end(),
-                   [](const auto& a, const auto& b) { return a->spec().name < b->spec().name; });
+  sortTags();
   return 0;
 }
 
@@ -257,17 +218,6 @@ int MdxIndexFile::readTagHeader(uint32_t page, MdxTagHeader& header, TagSpec& sp
 
 // ---------------------------------------------------------------------------
 // Tags
-
-IndexTag* MdxIndexFile::tag(int i) {
-  if (i < 0 || i >= static_cast<int>(tags_.size())) return nullptr;
-  return tags_[static_cast<size_t>(i)].get();
-}
-
-IndexTag* MdxIndexFile::findTag(std::string_view name) {
-  for (auto& t : tags_)
-    if (sameTagName(t->spec().name, name)) return t.get();
-  return nullptr;
-}
 
 int MdxIndexFile::linkIntoNameTree(int newSlot) {
   MdxTagSlot& head = slot(0);
@@ -364,8 +314,7 @@ int MdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
   created->initEmptyRoot();
   MdxTag* raw = created.get();
   tags_.push_back(std::move(created));
-  std::stable_sort(tags_.begin(), tags_.end(),
-                   [](const auto& a, const auto& b) { return a->spec().name < b->spec().name; });
+  sortTags();
   if (out != nullptr) *out = raw;
   return flush();
 }
@@ -434,14 +383,6 @@ int MdxIndexFile::flush() {
   if (result == 0) result = status;
   if (result == 0 && (freed || headDirty_)) result = writeHead();
   return result;
-}
-
-int MdxIndexFile::refresh() {
-  int status = flush();
-  if (status != 0) return status;
-  status = io_.refreshSize();
-  if (status != 0) return status;
-  return load();
 }
 
 }  // namespace xbase::index
