@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "util/byte_order.h"
+#include "util/full_io.h"
 #include "xbase/xbase.h"
 
 namespace xbase {
@@ -32,29 +33,11 @@ MemoFile::~MemoFile() {
 }
 
 bool MemoFile::preadFull(uint64_t offset, void *buffer, size_t length) const {
-  uint8_t *p = static_cast<uint8_t *>(buffer);
-  while (length > 0) {
-    ssize_t n = ::pread(fd_, p, length, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += uint64_t(n);
-    length -= size_t(n);
-  }
-  return true;
+  return xbase::preadFull(fd_, offset, buffer, length);
 }
 
 bool MemoFile::pwriteFull(uint64_t offset, const void *buffer, size_t length) {
-  const uint8_t *p = static_cast<const uint8_t *>(buffer);
-  while (length > 0) {
-    ssize_t n = ::pwrite(fd_, p, length, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += uint64_t(n);
-    length -= size_t(n);
-  }
-  return true;
+  return xbase::pwriteFull(fd_, offset, buffer, length);
 }
 
 uint64_t MemoFile::fileSize() const {
