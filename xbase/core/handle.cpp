@@ -277,15 +277,16 @@ int XbaseTable::skip(long count) {
   return goCursorRecord();
 }
 
-int XbaseTable::seekText(const char *text) {
+int XbaseTable::seekStart() {
   int status = flushRecord();
   if (status != 0) return status;
   if (!selected) return XBASE_NO_TAG;
   if (shared->refreshIfChanged() != 0) return fail(XBASE_ERR_READ);
-  std::vector<uint8_t> key;
-  if (selected->core->seekKeyFromText(text ? text : "", &key) != 0)
-    return fail(XBASE_ERR_ARGUMENT, text ? text : "", "is not a key of tag " + selected->core->name());
-  status = cursor->seek(key);
+  return 0;
+}
+
+int XbaseTable::seekKey(const std::vector<uint8_t> &key) {
+  int status = cursor->seek(key);
   if (status == xi::kIndexEnd) {
     setEnd(false);
     return XBASE_EOF;
@@ -296,23 +297,22 @@ int XbaseTable::seekText(const char *text) {
   return status == 0 ? XBASE_OK : XBASE_NOT_FOUND;
 }
 
-int XbaseTable::seekNumber(double value) {
-  int status = flushRecord();
+int XbaseTable::seekText(const char *text) {
+  int status = seekStart();
   if (status != 0) return status;
-  if (!selected) return XBASE_NO_TAG;
-  if (shared->refreshIfChanged() != 0) return fail(XBASE_ERR_READ);
+  std::vector<uint8_t> key;
+  if (selected->core->seekKeyFromText(text ? text : "", &key) != 0)
+    return fail(XBASE_ERR_ARGUMENT, text ? text : "", "is not a key of tag " + selected->core->name());
+  return seekKey(key);
+}
+
+int XbaseTable::seekNumber(double value) {
+  int status = seekStart();
+  if (status != 0) return status;
   std::vector<uint8_t> key;
   if (selected->core->seekKeyFromNumber(value, &key) != 0)
     return fail(XBASE_ERR_ARGUMENT, "number seek on a character tag", selected->core->name());
-  status = cursor->seek(key);
-  if (status == xi::kIndexEnd) {
-    setEnd(false);
-    return XBASE_EOF;
-  }
-  if (status != 0 && status != xi::kIndexNextGreater) return fail(XBASE_ERR_INDEX, selected->core->name());
-  int moved = goCursorRecord();
-  if (moved != 0) return moved;
-  return status == 0 ? XBASE_OK : XBASE_NOT_FOUND;
+  return seekKey(key);
 }
 
 int XbaseTable::appendStart(bool useMemoEntries) {

@@ -82,6 +82,10 @@ struct XbaseTable {
   int go(long recno);
   int seekText(const char *text);
   int seekNumber(double value);
+  // Shared by the seeks: flushes the record and checks for a tag (0 or a code).
+  int seekStart();
+  // Positions on key or the next greater entry.
+  int seekKey(const std::vector<uint8_t> &key);
 
   // Records.
   void blank();
