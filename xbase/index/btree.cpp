@@ -380,32 +380,23 @@ int BTree::find(const TreeTarget& target, bool upper, TreePath& path) {
   }
 }
 
-int BTree::first(TreePath& path) {
-  int status = trimCache();
-  if (status == 0) status = walkDown(root_, path, nullptr, false, false);
-  for (uint64_t leaves = 0;; ++leaves) {
-    if (status != 0) return status;
-    if (leaves > space_.nodeLimit()) return kIndexErrCorrupt;
-    Node* leaf;
-    status = at(path.back(), &leaf);
-    if (status != 0) return status;
-    if (leaf->count() > 0) return 0;
-    status = stepLeaf(path, true);
-  }
-}
+int BTree::first(TreePath& path) { return edge(path, false); }
 
-int BTree::last(TreePath& path) {
+int BTree::last(TreePath& path) { return edge(path, true); }
+
+int BTree::edge(TreePath& path, bool atEnd) {
   int status = trimCache();
-  if (status == 0) status = walkDown(root_, path, nullptr, false, true);
+  if (status == 0) status = walkDown(root_, path, nullptr, false, atEnd);
+  // Empty leaves (left by removals) are stepped over towards the other end.
   for (uint64_t leaves = 0;; ++leaves) {
-    if (status == kIndexStart) return kIndexEnd;
+    if (atEnd && status == kIndexStart) return kIndexEnd;
     if (status != 0) return status;
     if (leaves > space_.nodeLimit()) return kIndexErrCorrupt;
     Node* leaf;
     status = at(path.back(), &leaf);
     if (status != 0) return status;
     if (leaf->count() > 0) return 0;
-    status = stepLeaf(path, false);
+    status = stepLeaf(path, !atEnd);
   }
 }
 

@@ -151,6 +151,8 @@ class BTree {
   uint64_t nodeVisits() const { return nodeVisits_; }
 
  private:
+  // first() or, with atEnd, last().
+  int edge(TreePath& path, bool atEnd);
   int load(uint32_t address, Node** node);
   // The node of a path step, from the step's memory when still valid.
   int at(const TreeStep& step, Node** node);
