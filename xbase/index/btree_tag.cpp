@@ -32,6 +32,19 @@ int BTreeTag::clear() {
   return tree_->clear();
 }
 
+int BTreeTag::flush() {
+  if (owner_.readOnly()) return 0;
+  int status = tree_->flush();
+  if (tree_->rootChanged()) {
+    int written = writeRoot(tree_->root());
+    if (written == 0)
+      tree_->clearRootChanged();
+    else if (status == 0)
+      status = written;
+  }
+  return status;
+}
+
 std::unique_ptr<IndexCursor> BTreeTag::openCursor() {
   return std::make_unique<TreeCursor>(*tree_, spec_.descending);
 }

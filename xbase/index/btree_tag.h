@@ -25,6 +25,8 @@ class BTreeTag : public IndexTag {
   std::unique_ptr<IndexCursor> openCursor() override;
 
   BTree& tree() { return *tree_; }
+  // Writes the tree's changed nodes, then the header when the root moved.
+  int flush();
   // New tags: an empty root leaf to be written.
   void initEmptyRoot() { tree_->initEmptyRoot(); }
 
@@ -34,6 +36,8 @@ class BTreeTag : public IndexTag {
   // Blank pads a short character key to the key length; other keys must
   // have it exactly.
   int padKey(std::span<const uint8_t> key, std::vector<uint8_t>& padded) const;
+  // Stores root in the tag's header and writes the header.
+  virtual int writeRoot(uint32_t root) = 0;
 
   const IndexFile& owner_;
   TagSpec spec_;

@@ -74,19 +74,10 @@ int CdxTag::compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) 
   return compareBytes(a, b);
 }
 
-int CdxTag::flush() {
-  if (file_.readOnly()) return 0;
-  int status = tree_->flush();
-  if (tree_->rootChanged()) {
-    storeLe32(header_.rootNode, tree_->root());
-    int written = file_.writeNode(headerOffset_, {reinterpret_cast<const uint8_t*>(&header_),
-                                                  sizeof header_});
-    if (written == 0)
-      tree_->clearRootChanged();
-    else if (status == 0)
-      status = written;
-  }
-  return status;
+int CdxTag::writeRoot(uint32_t root) {
+  storeLe32(header_.rootNode, root);
+  return file_.writeNode(headerOffset_, {reinterpret_cast<const uint8_t*>(&header_),
+                                         sizeof header_});
 }
 
 int CdxTag::reload(const CdxHeader& header) {

@@ -21,11 +21,11 @@ class CdxTag : public BTreeTag {
   int compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) const override;
 
   uint32_t headerOffset() const { return headerOffset_; }
-  int flush();
   // Re-reads the header after another process may have changed it.
   int reload(const CdxHeader& header);
 
  private:
+  int writeRoot(uint32_t root) override;
   void makeTree(uint32_t root);
 
   CdxIndexFile& file_;

@@ -79,22 +79,13 @@ int MdxTag::compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) 
   return compareEncodedKeys(IndexFormat::mdx, spec_.keyType, a, b);
 }
 
-int MdxTag::flush() {
-  if (file_.readOnly()) return 0;
-  int status = tree_->flush();
-  if (tree_->rootChanged()) {
-    storeLe32(header_.rootPage, tree_->root());
-    storeLe32(header_.firstPage, tree_->root());
-    storeLe32(header_.lastPage, tree_->root());
-    today(header_.updated);
-    int written = file_.writeNode(headerPage_, {reinterpret_cast<const uint8_t*>(&header_),
-                                                sizeof header_});
-    if (written == 0)
-      tree_->clearRootChanged();
-    else if (status == 0)
-      status = written;
-  }
-  return status;
+int MdxTag::writeRoot(uint32_t root) {
+  storeLe32(header_.rootPage, root);
+  storeLe32(header_.firstPage, root);
+  storeLe32(header_.lastPage, root);
+  today(header_.updated);
+  return file_.writeNode(headerPage_, {reinterpret_cast<const uint8_t*>(&header_),
+                                       sizeof header_});
 }
 
 int MdxTag::reload(const MdxTagHeader& header) {

@@ -22,10 +22,10 @@ class MdxTag : public BTreeTag {
   int compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) const override;
 
   uint32_t headerPage() const { return headerPage_; }
-  int flush();
   int reload(const MdxTagHeader& header);
 
  private:
+  int writeRoot(uint32_t root) override;
   MdxIndexFile& file_;
   uint32_t headerPage_;
   MdxTagHeader header_;
