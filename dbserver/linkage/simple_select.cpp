@@ -19,7 +19,7 @@ void upperInPlace(char *text) {
     for (; *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
 }
 
-// Adds one listed name, without its qualifier, to the spec.
+// Adds one listed name, without its qualifier, to the query's column list.
 bool addColumn(QuerySpec *spec, const char *start, size_t length) {
     const char *dot = static_cast<const char *>(std::memchr(start, '.', length));
     if (dot) {

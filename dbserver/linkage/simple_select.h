@@ -8,7 +8,7 @@
 
 #include "linkage/linkage_records.h"
 
-// Fills spec from text: 0, or -2003 for a text of another form or over a
+// Fills the QuerySpec from text: 0, or -2003 for a text of another form or over a
 // limit (2047 characters, 32 names, 63 characters of table name, 1023 of
 // condition). The column names are on the host heap even after a failure:
 // release them with freeQueryColumns.
