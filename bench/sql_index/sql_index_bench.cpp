@@ -24,12 +24,12 @@
 #endif
 
 #include "apx_allocator.h"
-#include "sql/index_walk.h"
-#include "sql/lex_input.h"
-#include "sql/sql_lexer.h"
-#include "sql/sql_parser.h"
-#include "sql/tree_destroy.h"
-#include "table/engine_settings.h"
+#include "sql/index/index_walk.h"
+#include "sql/lex/lexer.h"
+#include "sql/lex/lexer.h"
+#include "sql/parse/parser.h"
+#include "sql/parse/tree_destroy.h"
+#include "base/engine_services.h"
 #include "xbase/xbase.h"
 
 namespace {

@@ -1,7 +1,12 @@
 /* Field and tag tables of the catalog, and its seek keys. */
+
 #include "catalog/catalog_layout.h"
 
 #include <cstdio>
+
+#include "apxapi.h"
+#include "base/engine_services.h"
+#include "catalog/file_names.h"
 
 namespace {
 constexpr const char kLiveRows[] = ".NOT. DELETED()";
@@ -71,3 +76,44 @@ void creatorTablePositionKey(char *out, const char *owner, const char *table, in
     std::snprintf(out, kCreatorTablePositionKeySize, "%-*.*s%-*.*s%10d", kOwnerWidth, kOwnerWidth,
                   owner, kTableNameWidth, kTableNameWidth, table, static_cast<int>(position));
 }
+
+/* --- CREATE DATABASE: the three catalog tables in a directory. */
+namespace {
+
+struct CatalogTable {
+    const char *name;
+    const XbaseFieldInfo *fields;
+    const XbaseTagInfo *tags;
+};
+
+const CatalogTable kCatalogTables[] = {
+    {kIndexCatalogName, kIndexCatalogFields, kIndexCatalogTags},
+    {kTableCatalogName, kTableCatalogFields, kTableCatalogTags},
+    {kColumnCatalogName, kColumnCatalogFields, kColumnCatalogTags},
+};
+constexpr int kCatalogTableCount = 3;
+
+} // namespace
+
+int32_t createCatalog(const char *directory) {
+    if (!directory) return STATUS_FAILURE;
+    char paths[kCatalogTableCount][APX_MAX_FILE_LENGTH];
+    for (int i = 0; i < kCatalogTableCount; ++i) {
+        char dataFile[APX_MAX_FILE_LENGTH];
+        if (apxFile_buildName(paths[i], nullptr, directory, kCatalogTables[i].name, nullptr) != 0 ||
+            apxFile_buildName(dataFile, nullptr, directory, kCatalogTables[i].name, "dbf") != 0)
+            return STATUS_FAILURE;
+        if (apxFile_find(nullptr, dataFile, nullptr, nullptr) == 0) return STATUS_FAILURE;
+    }
+    for (int i = 0; i < kCatalogTableCount; ++i) {
+        XbaseTable *table =
+            xbase_create(engineSettings(), paths[i], kCatalogTables[i].fields, kCatalogTables[i].tags);
+        if (!table) {
+            for (int made = 0; made < i; ++made) removeTableFiles(paths[made]);
+            return STATUS_FAILURE;
+        }
+        xbase_close(table);
+    }
+    return STATUS_OK;
+}
+

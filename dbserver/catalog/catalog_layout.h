@@ -1,14 +1,16 @@
-/* The layouts of the three catalog tables: their names, fields and tags
- * (every tag ascending, not unique, FOR ".NOT. DELETED()"), and the seek
- * keys the server builds for them. */
-#ifndef DBSERVER_CATALOG_LAYOUT_H
-#define DBSERVER_CATALOG_LAYOUT_H
+/* The catalog's layout: the field lists and tags of the three catalog
+ * tables, and creating them in a new database directory. */
+#ifndef DBSERVER_CATALOG_CATALOG_LAYOUT_H
+#define DBSERVER_CATALOG_CATALOG_LAYOUT_H
 
 #include <cstddef>
 #include <cstdint>
 
 #include "xbase/xbase.h"
 
+/* --- The layouts of the three catalog tables: their names, fields and tags
+ * (every tag ascending, not unique, FOR ".NOT. DELETED()"), and the seek
+ * keys the server builds for them. */
 // Table names (also their file base names in the database directory).
 constexpr const char kTableCatalogName[] = "sqltable";
 constexpr const char kColumnCatalogName[] = "sqlcolmn";
@@ -59,5 +61,11 @@ constexpr size_t kCreatorTableKeySize = kOwnerWidth + kTableNameWidth + 1;
 constexpr size_t kCreatorTablePositionKeySize = kCreatorTableKeySize + kPositionKeyWidth;
 void creatorTableKey(char *out, const char *owner, const char *table);
 void creatorTablePositionKey(char *out, const char *owner, const char *table, int32_t position);
+
+/* --- Creating the catalog of a new database: sqlindex, sqltable and sqlcolmn
+ * with their fields and tags, in a directory that has none of them. */
+// 0; 0x8000 when a catalog data file exists in the directory already or a
+// creation fails (the catalog tables made by this call are then removed).
+int32_t createCatalog(const char *directory);
 
 #endif

@@ -1,16 +1,16 @@
 /* Table and column lookups in the open catalog. */
+
 #include "catalog/catalog_lookup.h"
 
 #include <cstring>
 
+#include "access/fields.h"
+#include "access/key_walk.h"
 #include "apxapi.h"
 #include "catalog/catalog_layout.h"
+#include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
-#include "catalog/database_dir.h"
-#include "front/error_reply.h"
-#include "table/field_access.h"
-#include "table/key_walk.h"
-#include "table/type_letters.h"
+#include "reply/error_reply.h"
 
 namespace {
 
@@ -136,3 +136,84 @@ int32_t findColumnByPosition(ColumnInfo *out, const char *owner, const char *tab
     readFieldText(catalog, kFieldColumn, out->name, sizeof out->name, true);
     return STATUS_OK;
 }
+
+/* --- The index file a catalog row names. */
+int32_t openTableIndex(XbaseTable *table, const char *owner, const char *name) {
+    XbaseTable *catalog = tableCatalog();
+    if (!table || !catalog || !name) return STATUS_FAILURE;
+    XbaseTag *tag = xbase_tagByName(catalog, kTagCreatorTable);
+    if (!tag || !xbase_fieldByName(catalog, kFieldMdxFile)) return STATUS_OK;
+    xbase_selectTag(catalog, tag);
+    char key[kCreatorTableKeySize];
+    creatorTableKey(key, owner ? owner : kDefaultOwner, name);
+    int32_t answer = seekLiveKey(catalog, tag, nullptr, key);
+    if (answer != STATUS_OK) return answer;
+
+    char mdxFile[kFileNameWidth + 1];
+    readFieldText(catalog, kFieldMdxFile, mdxFile, sizeof mdxFile, true);
+    if (mdxFile[0] == '\0') return STATUS_OK;
+    char path[APX_MAX_FILE_LENGTH];
+    if (!catalogFilePath(path, mdxFile)) return STATUS_FAILURE;
+    return i4open(table, path) ? STATUS_OK : STATUS_FAILURE;
+}
+
+int32_t openTableIndexFor(XbaseTable *table, const char *owner, const char *name) {
+    return openTableIndex(table, owner, name);
+}
+
+/* --- Listing the catalog's tables. */
+namespace {
+
+constexpr size_t kFirstSize = 776;
+constexpr size_t kGrowth = 155;
+
+struct NameBuffer {
+    char *bytes = nullptr;
+    size_t size = 0;
+    size_t used = 0;
+
+    bool append(const char *text, size_t n) {
+        while (used + n > size) {
+            auto *grown = static_cast<char *>(dlmSystem_apxRealloc(bytes, size + kGrowth));
+            if (!grown) return false;
+            bytes = grown;
+            size += kGrowth;
+        }
+        std::memcpy(bytes + used, text, n);
+        used += n;
+        return true;
+    }
+};
+
+} // namespace
+
+int32_t listTables(char **buffer, int32_t *byteCount, int32_t *rowCount) {
+    XbaseTable *table = tableCatalog();
+    if (!buffer || !byteCount || !table) return STATUS_FAILURE;
+    NameBuffer names;
+    names.bytes = static_cast<char *>(dlmSystem_apxCalloc(1, kFirstSize));
+    if (!names.bytes) return STATUS_FAILURE;
+    names.size = kFirstSize;
+
+    int32_t rows = 0;
+    xbase_selectTag(table, nullptr);
+    int answer = xbase_top(table);
+    while (answer == 0) {
+        if (!xbase_deleted(table)) {
+            char name[kTableNameWidth + 1];
+            readFieldText(table, kFieldTable, name, sizeof name, true);
+            if (!names.append(name, std::strlen(name) + 1)) break;
+            ++rows;
+        }
+        answer = xbase_skip(table, 1);
+    }
+    if (answer != XBASE_EOF || !names.append("", 1)) {
+        dlmSystem_apxFree(names.bytes);
+        return STATUS_FAILURE;
+    }
+    *buffer = names.bytes;
+    *byteCount = static_cast<int32_t>(names.used);
+    if (rowCount) *rowCount = rows;
+    return STATUS_OK;
+}
+

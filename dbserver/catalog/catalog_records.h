@@ -1,7 +1,7 @@
 /* The records that catalog lookups fill: one column of a table
  * (ColumnInfo) and one table (TableInfo). */
-#ifndef DBSERVER_CATALOG_RECORDS_H
-#define DBSERVER_CATALOG_RECORDS_H
+#ifndef DBSERVER_CATALOG_CATALOG_RECORDS_H
+#define DBSERVER_CATALOG_CATALOG_RECORDS_H
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "apxapi.h"
-#include "catalog/database_dir.h"
-#include "front/error_reply.h"
+#include "catalog/catalog_tables.h"
+#include "reply/error_reply.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
  * most 8 characters is its own file name, a longer one becomes its first 4
  * characters and 4 random digits, drawn again until no file of that name
  * exists. Table names that become file names must be plain identifiers. */
-#ifndef DBSERVER_FILE_NAMES_H
-#define DBSERVER_FILE_NAMES_H
+#ifndef DBSERVER_CATALOG_FILE_NAMES_H
+#define DBSERVER_CATALOG_FILE_NAMES_H
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
  * block of DS_AdditionalRequest (host memory, one layout per sub-code),
  * the row header a fetch fills for the caller, and the parsed form of a
  * simple SELECT text. Little-endian, 32-bit integers and pointers. */
-#ifndef DBSERVER_LINKAGE_RECORDS_H
-#define DBSERVER_LINKAGE_RECORDS_H
+#ifndef DBSERVER_LINKAGE_LINKAGE_RECORDS_H
+#define DBSERVER_LINKAGE_LINKAGE_RECORDS_H
 
 #include <cstddef>
 #include <cstdint>

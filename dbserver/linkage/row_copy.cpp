@@ -8,7 +8,7 @@
 
 #include "apx_dbrequest.h"
 #include "apxapi.h"
-#include "table/number_format.h"
+#include "base/number_text.h"
 
 namespace {
 

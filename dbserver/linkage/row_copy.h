@@ -2,11 +2,10 @@
  * another: byte for byte when both have the same field layout, otherwise
  * field by field by name; memo texts always go into the destination's own
  * memo file. */
-#ifndef DBSERVER_ROW_COPY_H
-#define DBSERVER_ROW_COPY_H
+#ifndef DBSERVER_LINKAGE_ROW_COPY_H
+#define DBSERVER_LINKAGE_ROW_COPY_H
 
 #include <cstdint>
-
 #include "xbase/xbase.h"
 
 // True when both tables have the same fields (names, types, widths and

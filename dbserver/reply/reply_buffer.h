@@ -1,4 +1,16 @@
-/* Reply buffers: the host-heap block attached to a request block at offset
+/* Reply buffers: the host-heap block attached to a request block in which
+ * column descriptions and rows travel back to the host, and the builders
+ * that fill it. The request handlers use it; it knows result sets only. */
+#ifndef DBSERVER_REPLY_REPLY_BUFFER_H
+#define DBSERVER_REPLY_REPLY_BUFFER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/request_block.h"
+#include "sql/eval/result_set.h"
+
+/* --- Reply buffers: the host-heap block attached to a request block at offset
  * 28 in which column descriptions and rows travel back to the host. The
  * buffer holds a 6-byte header (column count, kind, item count; 16-bit
  * little-endian words) and the payload:
@@ -7,15 +19,6 @@
  *   kind 1, row: the n value texts each with its NUL (n items).
  * A buffer starts at 2048 bytes and grows in steps of at least 2048 bytes
  * up to 32767; the block's size field keeps saying 2048. */
-#ifndef DBSERVER_REPLY_BUFFER_H
-#define DBSERVER_REPLY_BUFFER_H
-
-#include <cstddef>
-#include <cstdint>
-
-#include "front/server_request.h"
-#include "sql/result_set.h"
-
 struct ReplyBufferHeader {
     uint16_t columnCount;  // 0: n
     uint16_t kind;         // 2: ReplyKind
@@ -55,5 +58,39 @@ int32_t reply_fillRow(ServerRequest *request, const ResultSet *set);
 // The type word of a result-set type: 3 -> 2, 2 -> 3, 4 -> 4, else 1,
 // with bit 15 when the column admits nulls.
 uint16_t replyTypeWord(uint16_t resultSetType);
+
+/* --- The builder that fills reply buffers phase by phase (names, types,
+ * widths, or values), growing the buffer as it goes. */
+enum ReplyPhase : uint16_t {
+    PHASE_DONE = 1,
+    PHASE_NAMES = 2,
+    PHASE_TYPES = 3,
+    PHASE_WIDTHS = 4,
+    PHASE_VALUES = 5
+};
+
+struct ReplyBuilder {
+    uint16_t state;         // 1 while in use
+    uint16_t phase;         // ReplyPhase
+    int16_t capacity;       // bytes of the buffer
+    int16_t used;           // bytes written, header included
+    ServerRequest *request; // whose offset 28 holds the buffer; a grown buffer is stored back there
+    int16_t fetchArgument;  // row builder: the request's offset 36; read by nothing
+};
+
+// Each phase writes at *position, advances it, and adds the bytes to the
+// builder's used count and the block's used length and the items written
+// to *items. 0, 4000 or 0x8000 as for the fill operations.
+int32_t reply_putStrings(ReplyBuilder *builder, int32_t *position, char *const *texts, int32_t n,
+                         int32_t *items);
+int32_t reply_putTypes(ReplyBuilder *builder, int32_t *position, const uint16_t *types, int32_t n,
+                       int32_t *items);
+int32_t reply_putWidths(ReplyBuilder *builder, int32_t *position, const int32_t *sizes, int32_t n,
+                        int32_t *items);
+
+// Runs the phases from *position: names, types, widths (describe) or the
+// values alone; *bytes and *items receive what was written.
+int32_t reply_fill(ReplyBuilder *builder, int32_t *bytes, int32_t *items, int32_t position,
+                   const ResultSet *set, int describe);
 
 #endif

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "front/error_reply.h"
-#include "front/request_handlers.h"
-#include "linkage/copy_linked_row.h"
-#include "linkage/get_highest_link.h"
+#include "reply/error_reply.h"
+#include "requests/request_handlers.h"
+#include "linkage/links.h"
+#include "linkage/links.h"
 #include "linkage/link_query.h"
 #include "linkage/linkage_records.h"
-#include "linkage/one_row_query.h"
+#include "linkage/link_query.h"
 
 namespace {
 

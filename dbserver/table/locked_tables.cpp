@@ -4,8 +4,8 @@
 #include "apxapi.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
-#include "front/error_reply.h"
-#include "table/lock_retry.h"
+#include "reply/error_reply.h"
+#include "access/lock_retry.h"
 #include "table/open_table.h"
 
 namespace {

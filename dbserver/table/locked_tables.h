@@ -1,11 +1,10 @@
 /* The tables DS_LockTable holds open and locked until DS_CommitTransaction:
  * a list in locking order. openTable with reuse hands these out by alias,
  * and closeTable leaves them open. */
-#ifndef DBSERVER_LOCKED_TABLES_H
-#define DBSERVER_LOCKED_TABLES_H
+#ifndef DBSERVER_TABLE_LOCKED_TABLES_H
+#define DBSERVER_TABLE_LOCKED_TABLES_H
 
 #include <cstdint>
-
 #include "xbase/xbase.h"
 
 struct LockedTable {

@@ -1,14 +1,16 @@
 /* Opening tables by catalog name or path. */
+
 #include "table/open_table.h"
 
 #include <cstdio>
 
+#include "apx_allocator.h"
 #include "apxapi.h"
+#include "base/debug.h"
+#include "base/engine_services.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
-#include "catalog/table_index.h"
-#include "sql/sql_debug.h"
-#include "table/engine_settings.h"
+#include "sql/parse/tree_text.h"
 #include "table/locked_tables.h"
 
 XbaseTable *openTable(const char *owner, const char *name, int resolve, int catalogMode, int reuse) {
@@ -67,3 +69,40 @@ int32_t closeTableList(TableRef *list) {
     }
     return result;
 }
+
+/* --- Creating and releasing table references and their lists. */
+TableRef *newTableRef(const char *qualifier, const char *name) {
+    if (!name) return nullptr;
+    TableRef *entry = static_cast<TableRef *>(dlmSystem_apxCalloc(1, sizeof(TableRef)));
+    if (!entry) return nullptr;
+    entry->tableName = copyUpperName(name);
+    if (qualifier) entry->qualifier = copyUpperName(qualifier);
+    if (!entry->tableName || (qualifier && !entry->qualifier)) {
+        freeTableRef(entry);
+        return nullptr;
+    }
+    return entry;
+}
+
+void freeTableRef(TableRef *entry) {
+    if (!entry) return;
+    closeTableRefFile(entry);
+    dlmSystem_apxFree(entry->qualifier);
+    dlmSystem_apxFree(entry->tableName);
+    dlmSystem_apxFree(entry->alias);
+    dlmSystem_apxFree(entry);
+}
+
+void freeTableRefList(TableRef *list) {
+    while (list) {
+        TableRef *next = list->next;
+        freeTableRef(list);
+        list = next;
+    }
+}
+
+/* --- Closing the data file of a table reference. Nothing in the SQL layer
+ * opens tables yet, so there is never a file to close; the table layer
+ * fills this in when it opens them. */
+void closeTableRefFile(TableRef * /*entry*/) {}
+

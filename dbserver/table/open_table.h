@@ -1,12 +1,13 @@
 /* Opening and closing the tables the server works on. Every table goes
  * through openTable and is released through closeTable, which leaves the
- * tables held by DS_LockTable open until commit. */
-#ifndef DBSERVER_OPEN_TABLE_H
-#define DBSERVER_OPEN_TABLE_H
+ * tables held by DS_LockTable open until commit. The SQL layer and the
+ * linkage service open every table here. */
+#ifndef DBSERVER_TABLE_OPEN_TABLE_H
+#define DBSERVER_TABLE_OPEN_TABLE_H
 
 #include <cstdint>
 
-#include "sql/table_ref.h"
+#include "table/table_ref.h"
 #include "xbase/xbase.h"
 
 // With resolve, `name` is a catalog name (owner "PUBLIC" when none);

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "apx_allocator.h"
-#include "front/error_reply.h"
+#include "reply/error_reply.h"
 #include "host_control.h"
-#include "sql/parse_queues.h"
-#include "sql/sql_lexer.h"
-#include "sql/sql_parser.h"
-#include "sql/tree_destroy.h"
+#include "sql/parse/parser.h"
+#include "sql/lex/lexer.h"
+#include "sql/parse/parser.h"
+#include "sql/parse/tree_destroy.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

@@ -43,16 +43,16 @@
 #include <vector>
 
 #include "apx_allocator.h"
-#include "catalog/catalog_insert.h"
+#include "catalog/catalog_change.h"
 #include "core/flavour.h"
 #include "catalog/catalog_tables.h"
-#include "catalog/database_dir.h"
-#include "front/client_channel.h"
-#include "front/front_end.h"
+#include "catalog/catalog_tables.h"
+#include "base/client_channel.h"
+#include "entry/dispatch.h"
 #include "host_control.h"
 #include "index/index_walk.h"
 #include "sql_command_index_tag.h"
-#include "table/engine_settings.h"
+#include "base/engine_services.h"
 #include "xbase/xbase.h"
 
 namespace {

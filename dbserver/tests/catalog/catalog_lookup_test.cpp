@@ -2,10 +2,10 @@
 // the table list, and deleting catalog rows.
 #include <cstring>
 
-#include "catalog/catalog_delete.h"
+#include "catalog/catalog_change.h"
 #include "catalog/catalog_layout.h"
 #include "catalog/catalog_lookup.h"
-#include "catalog/table_list.h"
+#include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
 
 namespace {

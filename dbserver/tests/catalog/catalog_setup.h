@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_create.h"
-#include "catalog/catalog_insert.h"
+#include "catalog/catalog_layout.h"
+#include "catalog/catalog_change.h"
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
-#include "catalog/database_dir.h"
+#include "catalog/catalog_tables.h"
 #include "catalog/file_names.h"
-#include "front/error_reply.h"
+#include "reply/error_reply.h"
 #include "host_control.h"
-#include "table/engine_settings.h"
+#include "base/engine_services.h"
 #include "table/locked_tables.h"
 
 // A directory under /tmp, removed with everything in it.

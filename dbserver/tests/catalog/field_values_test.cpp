@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "catalog_setup.h"
-#include "sql/sql_tokens.h"
-#include "table/date_values.h"
-#include "table/field_assign.h"
-#include "table/number_format.h"
-#include "table/type_letters.h"
-#include "table/value_text.h"
+#include "sql/lex/tokens.h"
+#include "base/dates.h"
+#include "access/fields.h"
+#include "base/number_text.h"
+#include "access/fields.h"
+#include "base/number_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // rows, index_dump each tag's keys in key order.
 #include <cstdio>
 
-#include "catalog/catalog_delete.h"
+#include "catalog/catalog_change.h"
 #include "catalog_setup.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Key walks: seeking past deleted records, the tag of an expression, the
 // highest link value, and the index file a catalog row names.
 #include "catalog/catalog_layout.h"
-#include "catalog/table_index.h"
+#include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
-#include "table/field_access.h"
-#include "table/highest_link.h"
-#include "table/key_walk.h"
+#include "access/fields.h"
+#include "linkage/links.h"
+#include "access/key_walk.h"
 #include "table/open_table.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "host_control.h"
 #include "reply/reply_buffer.h"
-#include "sql/result_set.h"
-#include "sql/squeeze_blanks.h"
-#include "sql/tree_nodes.h"
+#include "sql/eval/result_set.h"
+#include "base/text.h"
+#include "sql/parse/tree.h"
 
 namespace {
 

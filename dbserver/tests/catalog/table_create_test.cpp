@@ -4,7 +4,7 @@
 
 #include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
-#include "sql/sql_tokens.h"
+#include "sql/lex/tokens.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 #include "table/table_create.h"

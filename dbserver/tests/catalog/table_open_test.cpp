@@ -1,7 +1,7 @@
 // Opening tables: the engine settings the server starts from, the error
 // hook, table lists of statements, and the flush after open.
 #include "catalog_setup.h"
-#include "sql/table_ref.h"
+#include "table/open_table.h"
 #include "table/open_table.h"
 
 namespace {

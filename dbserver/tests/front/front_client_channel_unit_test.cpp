@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "front/client_channel.h"
+#include "base/client_channel.h"
 #include "unit_client.h"
 
 namespace {

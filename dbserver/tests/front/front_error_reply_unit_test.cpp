@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "front/error_reply.h"
-#include "front/front_end.h"
-#include "table/engine_settings.h"
+#include "reply/error_reply.h"
+#include "entry/dispatch.h"
+#include "base/engine_services.h"
 #include "unit_client.h"
 
 namespace {

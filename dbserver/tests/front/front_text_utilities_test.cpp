@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "front/text_utilities.h"
+#include "base/text.h"
 #include "host_control.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "apxapi.h"
-#include "front/client_channel.h"
+#include "base/client_channel.h"
 #include "host_control.h"
 
 struct UnitClient {

@@ -13,8 +13,8 @@
 #include "catalog/catalog_layout.h"
 #include "linkage/linkage_records.h"
 #include "request_fixture.h"
-#include "table/field_access.h"
-#include "table/key_walk.h"
+#include "access/fields.h"
+#include "access/key_walk.h"
 
 // One row of a fixture table (PARTS layout).
 struct PartRow {

@@ -7,7 +7,7 @@
 
 #include "catalog_setup.h"
 #include "linkage/simple_select.h"
-#include "linkage/where_filter.h"
+#include "linkage/simple_select.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "catalog/catalog_delete.h"
+#include "catalog/catalog_change.h"
 #include "generated_name.h"
 #include "request_fixture.h"
 

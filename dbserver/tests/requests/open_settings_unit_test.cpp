@@ -4,8 +4,8 @@
 
 #include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
-#include "front/client_channel.h"
-#include "front/request_handlers.h"
+#include "base/client_channel.h"
+#include "requests/request_handlers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Column type sizes: defaults, fixed sizes and refused sizes.
 #include <gtest/gtest.h>
 
-#include "sql/check_data_type.h"
-#include "sql/sql_tokens.h"
+#include "sql/check/types.h"
+#include "sql/lex/tokens.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host_control.h"
-#include "sql/node_queue.h"
-#include "sql/parse_queues.h"
+#include "sql/parse/parser.h"
+#include "sql/parse/parser.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "sql/sql_keywords.h"
-#include "sql/sql_tokens.h"
+#include "sql/lex/keywords.h"
+#include "sql/lex/tokens.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "front/error_reply.h"
+#include "reply/error_reply.h"
 #include "host_control.h"
-#include "sql/sql_lexer.h"
-#include "sql/sql_tokens.h"
+#include "sql/lex/lexer.h"
+#include "sql/lex/tokens.h"
 #include "tree_dump.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "apx_allocator.h"
-#include "front/error_reply.h"
-#include "sql/sql_lexer.h"
-#include "sql/sql_parser.h"
-#include "sql/tree_destroy.h"
+#include "reply/error_reply.h"
+#include "sql/lex/lexer.h"
+#include "sql/parse/parser.h"
+#include "sql/parse/tree_destroy.h"
 
 inline void releaseStatement(StmtObj *statement) {
     if (!statement) return;

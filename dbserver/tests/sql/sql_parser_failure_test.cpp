@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host_control.h"
-#include "sql/parse_queues.h"
+#include "sql/parse/parser.h"
 #include "sql_parse_support.h"
 #include "tree_dump.h"
 

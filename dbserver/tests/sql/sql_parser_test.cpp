@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host_control.h"
-#include "sql/sql_tokens.h"
+#include "sql/lex/tokens.h"
 #include "sql_parse_support.h"
 #include "tree_dump.h"
 

@@ -6,7 +6,7 @@
 
 #include "../front/unit_client.h"
 #include "host_control.h"
-#include "sql/sql_debug.h"
+#include "base/debug.h"
 #include "sql_parse_support.h"
 
 namespace {

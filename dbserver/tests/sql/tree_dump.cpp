@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "sql/sql_lexer.h"
-#include "sql/sql_tokens.h"
+#include "sql/lex/lexer.h"
+#include "sql/lex/tokens.h"
 
 namespace {
 

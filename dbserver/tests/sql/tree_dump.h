@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sql/statement_records.h"
+#include "sql/parse/tree.h"
 
 std::string dumpStatement(const StmtObj *statement);
 std::string dumpCondition(const Condition *condition);

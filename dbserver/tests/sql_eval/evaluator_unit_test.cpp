@@ -9,10 +9,10 @@
 
 #include "catalog_setup.h"
 #include "host_control.h"
-#include "sql/row_evaluator.h"
-#include "sql/sql_tokens.h"
+#include "sql/eval/evaluator.h"
+#include "sql/lex/tokens.h"
 #include "sql_parse_support.h"
-#include "table/engine_settings.h"
+#include "base/engine_services.h"
 
 namespace {
 

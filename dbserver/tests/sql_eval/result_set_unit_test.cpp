@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "host_control.h"
-#include "sql/result_describe.h"
-#include "sql/result_fill.h"
-#include "sql/result_set.h"
+#include "sql/eval/result_set.h"
+#include "sql/eval/result_set.h"
+#include "sql/eval/result_set.h"
 
 namespace {
 

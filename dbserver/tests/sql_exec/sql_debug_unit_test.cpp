@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host_control.h"
-#include "sql/sql_debug.h"
+#include "base/debug.h"
 #include "unit_client.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "catalog/catalog_layout.h"
 #include "sql_exec_fixture.h"
-#include "table/field_access.h"
-#include "table/key_walk.h"
+#include "access/fields.h"
+#include "access/key_walk.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "catalog_setup.h"
-#include "sql/expr_text.h"
-#include "sql/lex_input.h"
-#include "sql/squeeze_blanks.h"
+#include "sql/parse/tree_text.h"
+#include "sql/lex/lexer.h"
+#include "base/text.h"
 #include "sql_parse_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "catalog/catalog_layout.h"
 #include "index_test_table.h"
 #include "sql_exec_fixture.h"
-#include "table/field_access.h"
-#include "table/key_walk.h"
+#include "access/fields.h"
+#include "access/key_walk.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "catalog_setup.h"
 #include "index_test_table.h"
-#include "sql/index_choice.h"
-#include "sql/index_walk.h"
-#include "sql/lex_input.h"
-#include "sql/sql_tokens.h"
+#include "sql/index/index_choice.h"
+#include "sql/index/index_walk.h"
+#include "sql/lex/lexer.h"
+#include "sql/lex/tokens.h"
 #include "sql_parse_support.h"
 
 namespace {

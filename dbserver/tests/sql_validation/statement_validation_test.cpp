@@ -5,10 +5,10 @@
 #include <string>
 
 #include "catalog_setup.h"
-#include "sql/sql_lexer.h"
-#include "sql/sql_parser.h"
-#include "sql/statement_validation.h"
-#include "sql/tree_destroy.h"
+#include "sql/lex/lexer.h"
+#include "sql/parse/parser.h"
+#include "sql/check/validation.h"
+#include "sql/parse/tree_destroy.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <tuple>
 
 #include "catalog_setup.h"
-#include "sql/column_lookup.h"
-#include "sql/sql_tokens.h"
-#include "sql/table_ref.h"
-#include "sql/type_rules.h"
+#include "sql/check/types.h"
+#include "sql/lex/tokens.h"
+#include "table/table_ref.h"
+#include "sql/check/types.h"
 
 namespace {
 

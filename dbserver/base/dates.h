@@ -1,0 +1,28 @@
+/* Dates between the server's values and fields: CCYYMMDD texts inside the
+ * server, the engine's date picture for display and input, and date
+ * arithmetic over Julian day numbers. */
+#ifndef DBSERVER_BASE_DATES_H
+#define DBSERVER_BASE_DATES_H
+
+#include <cstddef>
+#include <cstdint>
+#include "base/value.h"
+
+constexpr size_t kDateTextSize = 9;  // CCYYMMDD and its NUL
+
+// A text value: empty gives 8 blanks, 8 characters are read by the engine's
+// date picture, any other length by the picture "CCYY"; a date value is
+// copied. 0, or 0x8000 for other types and texts that are no date.
+int32_t valueToDateText(char *out, const SqlValue *value);
+
+// Formats a CCYYMMDD date by the engine's date picture into out (size bytes).
+int32_t dateToDisplayText(char *out, size_t size, const char *date);
+
+// left + right or left - right (operator 325 or 326), each operand a date
+// (as its Julian day number) or an integer. resultType 4 gives an integer
+// value, 2 a date value (host-heap CCYYMMDD text), any other leaves the
+// result type 0. 0, or 0x8000 for other operand types or operators.
+int32_t dateArithmetic(SqlValue *result, const SqlValue *left, const SqlValue *right, int32_t op,
+                       int32_t resultType);
+
+#endif

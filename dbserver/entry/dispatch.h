@@ -1,0 +1,28 @@
+/* The request front end: module start-up, the dispatch of request codes to
+ * their handlers, the debug flags and request trace, and the rule by which
+ * a buffer attached to a request block is freed. */
+#ifndef DBSERVER_ENTRY_DISPATCH_H
+#define DBSERVER_ENTRY_DISPATCH_H
+
+#include <cstdint>
+#include "apxapi.h"
+#include "base/request_block.h"
+
+// Module start-up with the module's own file name (null: none known).
+int extmain_moduleInit(const char *modulePath);
+int extmain_reinitialize();
+// The body of the export extmain_processRequest.
+int extmain_dispatchRequest(ServerRequest *request);
+
+const char *extmain_requestName(int32_t code);
+int32_t extmain_setDebugMode(ServerRequest *request);
+int32_t extmain_debugFlags();
+
+// Frees an attached buffer for the codes whose buffer the server owns on
+// failure (6, 10, 11, 12, 16); 0x8000 for other codes (nothing freed).
+int32_t extmain_freeReplyBuffer(ServerRequest *request);
+
+// The 512-byte copy of the database directory text; read by nothing.
+void extmain_keepDirectoryText(const char *text);
+
+#endif
