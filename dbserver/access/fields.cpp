@@ -8,8 +8,7 @@
 #include "apxapi.h"
 #include "base/dates.h"
 #include "base/number_text.h"
-#include "reply/error_reply.h"
-#include "sql/parse/tree.h"
+#include "base/errors.h"
 
 void stripTrailingBlanks(char *text) {
     size_t n = std::strlen(text);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "apxapi.h"
-#include "sql/lex/tokens.h"
 #include "base/engine_services.h"
 
 namespace {
@@ -62,9 +61,9 @@ int32_t dateArithmetic(SqlValue *result, const SqlValue *left, const SqlValue *r
     long rightDay = 0;
     if (!dayNumber(left, &leftDay) || !dayNumber(right, &rightDay)) return STATUS_FAILURE;
     long day;
-    if (op == TOKEN_PLUS)
+    if (op == DATE_ADD)
         day = leftDay + rightDay;
-    else if (op == TOKEN_MINUS)
+    else if (op == DATE_SUBTRACT)
         day = leftDay - rightDay;
     else
         return STATUS_FAILURE;

@@ -18,7 +18,10 @@ int32_t valueToDateText(char *out, const SqlValue *value);
 // Formats a CCYYMMDD date by the engine's date picture into out (size bytes).
 int32_t dateToDisplayText(char *out, size_t size, const char *date);
 
-// left + right or left - right (operator 325 or 326), each operand a date
+// The operators of date arithmetic, numbered as the SQL tokens of + and -.
+enum DateOperator : int32_t { DATE_ADD = 325, DATE_SUBTRACT = 326 };
+
+// left + right or left - right (DATE_ADD or DATE_SUBTRACT), each operand a date
 // (as its Julian day number) or an integer. resultType 4 gives an integer
 // value, 2 a date value (host-heap CCYYMMDD text), any other leaves the
 // result type 0. 0, or 0x8000 for other operand types or operators.

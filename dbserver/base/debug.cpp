@@ -1,5 +1,6 @@
-/* The SQL trace printer. The switch is asked of the client once per module
- * life; the text is always an argument, never a format. */
+/* Debug switches: the DS_DebugMode flags, and the SQL trace printer. The
+ * SQL trace switch is asked of the client once per module life; the text is
+ * always an argument, never a format. */
 #include "base/debug.h"
 
 #include <cstring>
@@ -8,8 +9,13 @@
 #include "base/client_channel.h"
 
 namespace {
+int32_t debugFlags = 0;
 int traceSwitch = -1;  // -1 not asked yet, 0 off, 1 on
-}
+} // namespace
+
+int32_t extmain_debugFlags() { return debugFlags; }
+
+void setDebugFlags(int32_t flags) { debugFlags = flags; }
 
 int sqlDebugPrint(const char *text) {
     if (traceSwitch == -1) {

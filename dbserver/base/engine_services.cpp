@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "reply/error_reply.h"
+#include "base/request_block.h"
 
 /* --- The server's settings of the xBase engine. */
 namespace {
@@ -43,7 +43,7 @@ int32_t engine_setLockAttempts(int32_t attempts) {
 }
 
 void xbase_errorHook(XbaseSettings *, int code, const char *text1, const char *text2, const char *text3) {
-    xbase_recordEngineError(code, text1, text2, text3);
+    recordEngineError(code, text1, text2, text3);
 }
 
 const char *engineErrorText(int32_t code) {
@@ -86,9 +86,7 @@ void appendBlank() {
 
 } // namespace
 
-const char *engineErrorText(int32_t code);  // the engine's text for a code, or null
-
-void xbase_recordEngineError(int32_t code, const char *text1, const char *text2, const char *text3) {
+void recordEngineError(int32_t code, const char *text1, const char *text2, const char *text3) {
     engineCode = code;
     std::snprintf(engineMessage, sizeof engineMessage, "Xbase %d: ", code);
     if (const char *own = engineErrorText(code)) {

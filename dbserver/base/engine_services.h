@@ -4,6 +4,7 @@
 #ifndef DBSERVER_BASE_ENGINE_SERVICES_H
 #define DBSERVER_BASE_ENGINE_SERVICES_H
 
+#include <cstddef>
 #include <cstdint>
 #include "xbase/xbase.h"
 
@@ -31,6 +32,15 @@ void xbase_errorHook(XbaseSettings *settings, int code, const char *text1, const
 
 // The engine's own text for one of its error codes, or null.
 const char *engineErrorText(int32_t code);
+
+// The engine's last error.
+int32_t getEngineError(char *buffer, size_t size);
+int32_t clearEngineError();
+void xbase_getLastError(int32_t *code, char *buffer, size_t size);
+void xbase_clearLastError();
+// The hook the engine calls on every error; builds "Xbase %d: ..." texts.
+void recordEngineError(int32_t code, const char *text1, const char *text2,
+                             const char *text3);
 
 // Test support: back to the state at load (flush flag off, defaults).
 void engineSettings_resetForTests();

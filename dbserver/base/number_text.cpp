@@ -9,7 +9,7 @@
 #include "apxapi.h"
 #include "base/dates.h"
 #include "base/debug.h"
-#include "sql/eval/result_set.h"
+#include "base/text.h"
 
 namespace {
 constexpr size_t kMaxFractionDigits = 20;

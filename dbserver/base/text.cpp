@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "apx_allocator.h"
+#include "apx_string.h"
 #include "apxapi.h"
 
 void trimRight(char *text) {
@@ -131,3 +133,39 @@ void squeezeBlanks(char *text) {
     *out = '\0';
 }
 
+/* --- Host-heap copies of texts and names, names upper-cased with the host's
+ * strupr where the statement trees keep them in upper case. */
+namespace {
+
+char *copyBytes(const char *text, size_t length) {
+    char *copy = static_cast<char *>(dlmSystem_apxMalloc(length + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+} // namespace
+
+char *copyText(const char *text) {
+    if (!text) return nullptr;
+    return copyBytes(text, std::strlen(text));
+}
+
+char *copyUpperName(const char *name, size_t maxBytes) {
+    if (!name) return nullptr;
+    size_t length = std::strlen(name);
+    if (maxBytes != 0 && length > maxBytes) length = maxBytes;
+    char *copy = copyBytes(name, length);
+    if (copy) strupr(copy);
+    return copy;
+}
+
+char *dupString(const char *text) {
+    if (!text) return nullptr;
+    size_t n = std::strlen(text);
+    auto *copy = static_cast<char *>(dlmSystem_apxMalloc(n + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}

@@ -48,4 +48,18 @@ void span_trimLine(TextSpan *span);
 // either quote character (" or ') toggles the inside-quotes state.
 void squeezeBlanks(char *text);
 
+/* --- Host-heap copies of texts. */
+// A host-heap copy, or null for a null text or no memory.
+char *dupString(const char *text);
+
+// Column names of column references, SET items and INSERT column lists.
+inline constexpr size_t COLUMN_NAME_BYTES = 10;
+
+// A copy of the text as written; null for a null text or without memory.
+char *copyText(const char *text);
+
+// An upper-case copy of at most maxBytes bytes of the name (0: all of it);
+// null for a null name or without memory.
+char *copyUpperName(const char *name, size_t maxBytes = 0);
+
 #endif

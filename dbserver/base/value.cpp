@@ -1,4 +1,4 @@
-/* Releasing, copying, negating and reading single values. */
+/* Releasing, negating and reading single values. */
 #include "base/value.h"
 
 #include <climits>
@@ -6,35 +6,13 @@
 #include <cstring>
 
 #include "apxapi.h"
-#include "sql/eval/result_set.h"
+#include "xbase/xbase.h"
+#include "base/text.h"
 
 void freeValueText(SqlValue *value) {
     if (!valueHasText(value)) return;
     dlmSystem_apxFree(value->cell.text);
     value->cell.text = nullptr;
-}
-
-int32_t copyValue(SqlValue *out, const Literal *literal) {
-    if (!out) return STATUS_FAILURE;
-    std::memset(out, 0, sizeof *out);
-    if (!literal) return STATUS_FAILURE;
-    switch (literal->type) {
-    case VALUE_CHARACTER:
-    case VALUE_DECIMAL: {
-        char *copy = dupString(literal->value.text ? literal->value.text : "");
-        if (!copy) return STATUS_FAILURE;
-        out->type = literal->type;
-        out->cell.text = copy;
-        return STATUS_OK;
-    }
-    case VALUE_INTEGER:
-    case VALUE_LOGICAL:
-        out->type = literal->type;
-        out->cell.number = literal->value.integer;
-        return STATUS_OK;
-    default:
-        return STATUS_FAILURE;
-    }
 }
 
 int32_t negateValue(SqlValue *value) {

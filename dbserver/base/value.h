@@ -2,15 +2,25 @@
  * host-heap text (character, date CCYYMMDD, decimal), an int32 (integer,
  * logical) or a double while arithmetic is being formed. A literal of a
  * parsed statement has the same layout. Also the small operations on one
- * value: copying a literal, negation, numeric reading, and the value type
+ * value: negation, numeric reading, and the value type
  * that an engine field reads as. */
 #ifndef DBSERVER_BASE_VALUE_H
 #define DBSERVER_BASE_VALUE_H
 
 #include <cstddef>
 #include <cstdint>
-#include "sql/parse/tree.h"
-#include "xbase/xbase.h"
+struct XbaseField;
+
+// Value types of the evaluator's values (and of literals).
+enum SqlValueType : int16_t {
+    VALUE_NONE = 0,
+    VALUE_CHARACTER = 1,
+    VALUE_DATE = 2,
+    VALUE_DECIMAL = 3,
+    VALUE_INTEGER = 4,
+    VALUE_LOGICAL = 5,
+    VALUE_MEMO = 6
+};
 
 struct SqlValue {
     int16_t type;  // SqlValueType
@@ -22,8 +32,6 @@ struct SqlValue {
 };
 static_assert(sizeof(SqlValue::cell) == 8);
 static_assert(offsetof(SqlValue, type) == 0);
-static_assert(offsetof(SqlValue, cell) == offsetof(Literal, value));
-static_assert(sizeof(SqlValue) == sizeof(Literal));
 
 // True for the types whose cell holds a text.
 inline bool valueHasText(const SqlValue *value) {
@@ -34,11 +42,6 @@ inline bool valueHasText(const SqlValue *value) {
 // Releases the text of a character, date or decimal value and clears the
 // pointer; other types hold no text.
 void freeValueText(SqlValue *value);
-
-// *out := the literal: character and decimal with a host-heap copy of the
-// text, integer and logical copied whole. 0, or 0x8000 for any other type
-// or no memory (out is then type 0).
-int32_t copyValue(SqlValue *out, const Literal *literal);
 
 // Integer: negated (0x8000 when the result leaves the 32-bit range);
 // decimal: a leading "-" removed, or one put in front; other types 0x8000.

@@ -73,14 +73,13 @@ int32_t insertTableRow(const char *qualifier, const char *name, const char *file
 }
 
 int32_t insertColumnRows(const char *qualifier, const char *table, const XbaseFieldInfo *fields,
-                         TableElement *const *definitions, int32_t n) {
+                         const ColumnSpec *definitions, int32_t n) {
     XbaseTable *catalog = columnCatalog();
     if (!catalog || !table || !fields || !definitions || n < 0) return STATUS_FAILURE;
     const char *owner = qualifier ? qualifier : kDefaultOwner;
     for (int32_t i = 0; i < n; ++i) {
-        const ColumnDef *definition = definitions[i] ? definitions[i]->column : nullptr;
         ColumnRow row{table, owner, fields[i].name, fields[i].type, fields[i].width, fields[i].decimals,
-                      i + 1, definition && definition->nullable != 0};
+                      i + 1, definitions[i].nullable != 0};
         if (appendColumnRow(catalog, row) != STATUS_OK) return STATUS_FAILURE;
     }
     return STATUS_OK;

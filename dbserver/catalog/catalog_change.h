@@ -6,11 +6,10 @@
 #include <cstdint>
 
 #include "catalog/catalog_records.h"
-#include "sql/parse/tree.h"
 #include "xbase/xbase.h"
 
 /* --- Adding catalog rows: the sqltable row of a new table and its sqlcolmn
- * rows, from CREATE TABLE column definitions or from the ColumnInfo of an
+ * rows, from the columns of a CREATE TABLE or from the ColumnInfo of an
  * existing table (DS_CopyTable). */
 // The sqltable row: FILENAME is the path with the full-paths flag, else the
 // file name; CREATOR the qualifier or "PUBLIC". 0 or 0x8000.
@@ -19,7 +18,7 @@ int32_t insertTableRow(const char *qualifier, const char *name, const char *file
 // One sqlcolmn row per column of a new table, from its field list and the
 // nullable flags of its column definitions. 0 or 0x8000.
 int32_t insertColumnRows(const char *qualifier, const char *table, const XbaseFieldInfo *fields,
-                         TableElement *const *definitions, int32_t n);
+                         const ColumnSpec *definitions, int32_t n);
 // The sqltable row with the given owner, then, when columns are given,
 // their sqlcolmn rows. 0 or 0x8000.
 int32_t registerTable(const char *name, const char *fileName, const char *path, const char *owner,

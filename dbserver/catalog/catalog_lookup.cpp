@@ -10,7 +10,7 @@
 #include "catalog/catalog_layout.h"
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "apxapi.h"
 #include "catalog/catalog_layout.h"
-#include "table/open_table.h"
+#include "access/table_files.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ int32_t openCatalogTable(XbaseTable **slot, const char *name) {
     if (*slot) return STATUS_OK;
     char path[APX_MAX_FILE_LENGTH];
     if (!databaseDirPath(path, name)) return STATUS_FAILURE;
-    *slot = openTable(nullptr, path, 0, 1, 0);
+    *slot = openTableFile(path, 1);
     return *slot ? STATUS_OK : STATUS_FAILURE;
 }
 

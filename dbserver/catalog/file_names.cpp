@@ -6,7 +6,7 @@
 
 #include "apxapi.h"
 #include "catalog/catalog_tables.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
 
 namespace {
 

@@ -6,16 +6,14 @@
 #include <cstring>
 
 #include "base/client_channel.h"
+#include "base/debug.h"
+#include "base/engine_services.h"
 #include "reply/error_reply.h"
 #include "requests/request_handlers.h"
-#include "base/engine_services.h"
-
-void cursorTable_clearFirstSlot();
+#include "sql/run/cursor.h"
 
 namespace {
 
-int32_t debugFlags = 0;
-char directoryText[512] = "";
 
 struct RequestNameRow {
     const char *name;
@@ -92,7 +90,7 @@ void traceRequest(const ServerRequest *request) {
 int extmain_moduleInit(const char *modulePath) {
     engine_initSettings();
     cursorTable_clearFirstSlot();
-    std::memset(directoryText, 0, sizeof directoryText);
+    extmain_keepDirectoryText("");
     if (modulePath) extmain_openMessageFile(modulePath);
     return 0;
 }
@@ -101,7 +99,7 @@ int extmain_reinitialize() { return extmain_moduleInit(nullptr); }
 
 int extmain_dispatchRequest(ServerRequest *request) {
     if (!request) return 0;
-    if ((debugFlags & DEBUG_REQUEST_TRACE) && request->code != DS_Terminate) traceRequest(request);
+    if ((extmain_debugFlags() & DEBUG_REQUEST_TRACE) && request->code != DS_Terminate) traceRequest(request);
     request->length = 0;
     uint32_t index = static_cast<uint32_t>(request->code) - 1u;
     if (index < sizeof kHandlers / sizeof kHandlers[0])
@@ -118,33 +116,6 @@ const char *extmain_requestName(int32_t code) {
 }
 
 int32_t extmain_setDebugMode(ServerRequest *request) {
-    debugFlags = requestInt(request, OFFSET_DATA);
+    setDebugFlags(requestInt(request, OFFSET_DATA));
     return STATUS_OK;
-}
-
-int32_t extmain_debugFlags() { return debugFlags; }
-
-int32_t extmain_freeReplyBuffer(ServerRequest *request) {
-    if (request->attached != 1) return 0;
-    switch (request->code) {
-    case DS_DescribeTable:
-    case DS_ProcessStatement:
-    case DS_OpenCursor:
-    case DS_FetchRow:
-    case DS_AdditionalRequest:
-        dlmSystem_apxFree(requestPointer(request, OFFSET_BUFFER));
-        setRequestPointer(request, OFFSET_BUFFER, nullptr);
-        setRequestInt(request, OFFSET_USED_LENGTH, 0);
-        request->attached = 0;
-        request->attachedSize = 0;
-        return 0;
-    default:
-        return STATUS_FAILURE;
-    }
-}
-
-void extmain_keepDirectoryText(const char *text) {
-    size_t n = strnlen(text, sizeof directoryText - 1);
-    std::memcpy(directoryText, text, n);
-    directoryText[n] = '\0';
 }

@@ -16,13 +16,5 @@ int extmain_dispatchRequest(ServerRequest *request);
 
 const char *extmain_requestName(int32_t code);
 int32_t extmain_setDebugMode(ServerRequest *request);
-int32_t extmain_debugFlags();
-
-// Frees an attached buffer for the codes whose buffer the server owns on
-// failure (6, 10, 11, 12, 16); 0x8000 for other codes (nothing freed).
-int32_t extmain_freeReplyBuffer(ServerRequest *request);
-
-// The 512-byte copy of the database directory text; read by nothing.
-void extmain_keepDirectoryText(const char *text);
 
 #endif

@@ -17,7 +17,7 @@
 #include "catalog/catalog_records.h"
 #include "linkage/linkage_records.h"
 #include "linkage/simple_select.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
@@ -62,6 +62,7 @@ void releaseQuery() {
     if (query.relation) xbase_relationFree(query.relation, 0);
     query.relation = nullptr;
     if (query.table) closeTable(query.table);
+    setHeldQueryTable(nullptr);
     std::memset(&query, 0, sizeof query);
 }
 
@@ -208,6 +209,7 @@ int32_t openLinkQuery(const char *text, int withRowHeader, int withColumns) {
         return ERR_EXPRESSION_WITHOUT_TYPE;
     }
     query.open = 1;
+    setHeldQueryTable(query.table);
     query.order = xbase_selectedTag(query.table);
     query.record = answer == 0 ? xbase_recordNumber(query.table) : 0;
     // Only a row that was reached is pending: a fetch after an open that

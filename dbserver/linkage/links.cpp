@@ -14,7 +14,7 @@
 
 #include "access/fields.h"
 #include "access/key_walk.h"
-#include "access/lock_retry.h"
+#include "access/table_files.h"
 #include "apx_dbrequest.h"
 #include "apxapi.h"
 #include "catalog/catalog_layout.h"
@@ -23,7 +23,7 @@
 #include "linkage/link_query.h"
 #include "linkage/linkage_records.h"
 #include "linkage/row_copy.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 

@@ -12,7 +12,7 @@
 
 #include "apxapi.h"
 #include "linkage/linkage_records.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
 
 namespace {
 

@@ -8,11 +8,13 @@
 
 #include "apxapi.h"
 #include "base/client_channel.h"
-#include "entry/dispatch.h"
+#include "base/debug.h"
+#include "base/engine_services.h"
+#include "reply/reply_buffer.h"
+#include "base/text.h"
 
 namespace {
 
-int32_t pendingCode = 0;
 int32_t lastCode = 0;
 char lastText[ERROR_TEXT_SIZE] = "";
 RscFileHandle messageFile = 0;
@@ -27,10 +29,6 @@ void copyText(char *out, size_t size, const char *text) {
 }
 
 } // namespace
-
-void extmain_setPendingError(int32_t code) { pendingCode = code; }
-
-int32_t extmain_getPendingError() { return pendingCode; }
 
 int extmain_loadMessage(char *buffer, int32_t number) {
     if (!buffer) return APX_ERROR;
@@ -72,7 +70,7 @@ int32_t extmain_setErrorReply(ServerRequest *request, int32_t code, int trace) {
     std::memset(requestBytes(request) + OFFSET_DATA, 0, ERROR_REPLY_LENGTH);
 
     if (code >= -2999 && code <= -2000) {
-        pendingCode = code;
+        extmain_setPendingError(code);
         code = STATUS_ERROR_REPLY;
     }
     if (code != STATUS_ERROR_REPLY) {
@@ -81,7 +79,7 @@ int32_t extmain_setErrorReply(ServerRequest *request, int32_t code, int trace) {
         return code;
     }
 
-    if (pendingCode != 0) {
+    if (int32_t pendingCode = extmain_getPendingError(); pendingCode != 0) {
         lastCode = pendingCode;
         extmain_loadErrorMessage(lastText, pendingCode);
     } else {
@@ -113,7 +111,7 @@ int32_t extmain_getErrorInformation(ServerRequest *request) {
 }
 
 void errorReply_resetForTests() {
-    pendingCode = 0;
+    extmain_setPendingError(0);
     lastCode = 0;
     lastText[0] = '\0';
     xbase_clearLastError();

@@ -172,3 +172,22 @@ int32_t reply_fillRow(ServerRequest *request, const ResultSet *set) {
     builder->fetchArgument = static_cast<int16_t>(requestInt(request, 36));
     return fillReply(builder, request, set, REPLY_ROW);
 }
+
+int32_t extmain_freeReplyBuffer(ServerRequest *request) {
+    if (request->attached != 1) return 0;
+    switch (request->code) {
+    case DS_DescribeTable:
+    case DS_ProcessStatement:
+    case DS_OpenCursor:
+    case DS_FetchRow:
+    case DS_AdditionalRequest:
+        dlmSystem_apxFree(requestPointer(request, OFFSET_BUFFER));
+        setRequestPointer(request, OFFSET_BUFFER, nullptr);
+        setRequestInt(request, OFFSET_USED_LENGTH, 0);
+        request->attached = 0;
+        request->attachedSize = 0;
+        return 0;
+    default:
+        return STATUS_FAILURE;
+    }
+}

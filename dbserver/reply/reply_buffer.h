@@ -55,6 +55,10 @@ int32_t reply_fillDescription(ServerRequest *request, const ResultSet *set);
 // The same for the current row's values.
 int32_t reply_fillRow(ServerRequest *request, const ResultSet *set);
 
+// Frees an attached buffer for the codes whose buffer the server owns on
+// failure (6, 10, 11, 12, 16); 0x8000 for other codes (nothing freed).
+int32_t extmain_freeReplyBuffer(ServerRequest *request);
+
 // The type word of a result-set type: 3 -> 2, 2 -> 3, 4 -> 4, else 1,
 // with bit 15 when the column admits nulls.
 uint16_t replyTypeWord(uint16_t resultSetType);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/engine_services.h"
 #include "reply/error_reply.h"
 #include "requests/request_handlers.h"
 #include "linkage/links.h"

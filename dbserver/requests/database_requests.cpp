@@ -12,7 +12,7 @@
 #include "base/engine_services.h"
 #include "base/text.h"
 #include "catalog/catalog_tables.h"
-#include "entry/dispatch.h"
+#include "base/debug.h"
 #include "linkage/link_query.h"
 #include "reply/error_reply.h"
 #include "requests/request_handlers.h"
@@ -224,3 +224,13 @@ int32_t extmain_copyTable(ServerRequest *request) {
     return STATUS_OK;
 }
 
+/* --- The copy of the database directory text that DS_OpenDatabase keeps. */
+namespace {
+char directoryText[512] = "";
+}
+
+void extmain_keepDirectoryText(const char *text) {
+    size_t n = strnlen(text, sizeof directoryText - 1);
+    std::memcpy(directoryText, text, n);
+    directoryText[n] = '\0';
+}

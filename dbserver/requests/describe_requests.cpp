@@ -9,7 +9,7 @@
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
-#include "entry/dispatch.h"
+#include "base/debug.h"
 #include "reply/error_reply.h"
 #include "reply/reply_buffer.h"
 #include "requests/request_handlers.h"

@@ -24,4 +24,7 @@ int32_t extmain_copyTable(ServerRequest *request);
 int32_t extmain_lockTable(ServerRequest *request);
 int32_t extmain_createDABuffer(ServerRequest *request);
 
+// The 512-byte copy of the database directory text; read by nothing.
+void extmain_keepDirectoryText(const char *text);
+
 #endif

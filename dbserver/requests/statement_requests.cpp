@@ -10,7 +10,8 @@
 
 #include "apxapi.h"
 #include "base/client_channel.h"
-#include "entry/dispatch.h"
+#include "base/debug.h"
+#include "base/engine_services.h"
 #include "reply/error_reply.h"
 #include "reply/reply_buffer.h"
 #include "requests/request_handlers.h"

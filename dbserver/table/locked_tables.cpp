@@ -4,8 +4,8 @@
 #include "apxapi.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
-#include "reply/error_reply.h"
-#include "access/lock_retry.h"
+#include "base/errors.h"
+#include "access/table_files.h"
 #include "table/open_table.h"
 
 namespace {

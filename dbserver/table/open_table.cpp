@@ -6,12 +6,11 @@
 
 #include "apx_allocator.h"
 #include "apxapi.h"
-#include "base/debug.h"
-#include "base/engine_services.h"
+#include "access/table_files.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
-#include "sql/parse/tree_text.h"
 #include "table/locked_tables.h"
+#include "base/text.h"
 
 XbaseTable *openTable(const char *owner, const char *name, int resolve, int catalogMode, int reuse) {
     if (!name) return nullptr;
@@ -27,16 +26,8 @@ XbaseTable *openTable(const char *owner, const char *name, int resolve, int cata
         if (XbaseTable *locked = useLockedTable(alias)) return locked;
     }
 
-    if (catalogMode) engine_setAutoOpen(true);
-    XbaseTable *table = xbase_open(engineSettings(), openPath);
-    if (catalogMode) engine_setAutoOpen(false);
-    if (!table) {
-        char line[kTablePathSize + 32];
-        std::snprintf(line, sizeof line, "error opening table: <%s>\n", openPath);
-        sqlDebugPrint(line);
-        return nullptr;
-    }
-    if (engine_flushAfterOpen()) xbase_flushAllTags(table);
+    XbaseTable *table = openTableFile(openPath, catalogMode);
+    if (!table) return nullptr;
     if (!catalogMode) openTableIndexFor(table, owner ? owner : kDefaultOwner, name);
     return table;
 }
@@ -69,6 +60,15 @@ int32_t closeTableList(TableRef *list) {
     }
     return result;
 }
+
+/* --- The table the simple query holds between requests. */
+namespace {
+XbaseTable *queryTable = nullptr;
+}
+
+void setHeldQueryTable(XbaseTable *table) { queryTable = table; }
+
+XbaseTable *heldQueryTable() { return queryTable; }
 
 /* --- Creating and releasing table references and their lists. */
 TableRef *newTableRef(const char *qualifier, const char *name) {

@@ -24,4 +24,9 @@ int32_t openTableList(TableRef *list, int reuse);
 // Closes every open table of the list and forgets it; 0x8000 for null.
 int32_t closeTableList(TableRef *list);
 
+// The table that the linkage service's simple query holds open between
+// requests (null: none); DROP TABLE leaves it alone while it is held.
+void setHeldQueryTable(XbaseTable *table);
+XbaseTable *heldQueryTable();
+
 #endif

@@ -15,8 +15,7 @@
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
 #include "catalog/file_names.h"
-#include "reply/error_reply.h"
-#include "sql/lex/tokens.h"
+#include "base/errors.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
@@ -49,9 +48,9 @@ bool createDataFile(const char *path, const XbaseFieldInfo *fields) {
 
 } // namespace
 
-int32_t createTable(const char *qualifier, const char *name, TableElement *const *definitions, int32_t n) {
+int32_t createTable(const char *qualifier, const char *name, const ColumnSpec *columns, int32_t n) {
     if (!name) return STATUS_FAILURE;
-    XbaseFieldInfo *fields = buildFieldList(definitions, n);
+    XbaseFieldInfo *fields = buildFieldList(columns, n);
     if (!fields) return STATUS_FAILURE;
     char path[APX_MAX_FILE_LENGTH];
     char fileName[kTableFileNameSize];
@@ -62,7 +61,7 @@ int32_t createTable(const char *qualifier, const char *name, TableElement *const
         if (insertTableRow(qualifier, name, fileName, path, n) != STATUS_OK) {
             removeTableFiles(path);
             result = STATUS_FAILURE;
-        } else if (insertColumnRows(qualifier, name, fields, definitions, n) != STATUS_OK) {
+        } else if (insertColumnRows(qualifier, name, fields, columns, n) != STATUS_OK) {
             deleteTableRow(owner, name);
             deleteColumnRows(owner, name);
             removeTableFiles(path);
@@ -132,22 +131,6 @@ namespace {
 constexpr size_t kFieldNameLength = 10;
 constexpr int32_t kMaxFields = 999;
 
-int letterForToken(int32_t token) {
-    switch (token) {
-    case TOKEN_CHAR: return 'C';
-    case TOKEN_DECIMAL:
-    case TOKEN_INTEGER:
-    case TOKEN_REAL:
-    case TOKEN_NUMERIC:
-    case TOKEN_SMALLINT:
-    case TOKEN_DOUBLE_PRECISION: return 'N';
-    case TOKEN_DATE: return 'D';
-    case kFloatTypeToken: return 'F';
-    case TOKEN_LOGICAL: return 'L';
-    default: return 0;
-    }
-}
-
 char *fieldNameCopy(const char *name) {
     size_t n = strnlen(name, kFieldNameLength);
     auto *copy = static_cast<char *>(dlmSystem_apxMalloc(n + 1));
@@ -170,19 +153,18 @@ void freeFieldList(XbaseFieldInfo *fields) {
     dlmSystem_apxFree(fields);
 }
 
-XbaseFieldInfo *buildFieldList(TableElement *const *definitions, int32_t n) {
-    if (!definitions || n <= 0) return nullptr;
+XbaseFieldInfo *buildFieldList(const ColumnSpec *columns, int32_t n) {
+    if (!columns || n <= 0) return nullptr;
     XbaseFieldInfo *fields = newFieldList(n);
     if (!fields) return nullptr;
     for (int32_t i = 0; i < n; ++i) {
-        const ColumnDef *column = definitions[i] ? definitions[i]->column : nullptr;
-        int letter = column && column->type ? letterForToken(column->type->typeToken) : 0;
-        char *name = letter && column->columnName ? fieldNameCopy(column->columnName) : nullptr;
+        const ColumnSpec &column = columns[i];
+        char *name = column.letter && column.name ? fieldNameCopy(column.name) : nullptr;
         if (!name) {
             freeFieldList(fields);
             return nullptr;
         }
-        fields[i] = {name, letter, column->type->width, column->type->scale};
+        fields[i] = {name, column.letter, column.width, column.scale};
     }
     return fields;
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "catalog/catalog_records.h"
-#include "sql/parse/tree.h"
 #include "xbase/xbase.h"
 
 /* --- Creating and dropping tables: the data file in the database directory
@@ -14,7 +13,7 @@
 // CREATE TABLE: a new empty table under a new file name, with its sqltable
 // and sqlcolmn rows. 0; -2003 (made pending) for a name that cannot be a
 // file name; 0x8000 otherwise (nothing is left behind).
-int32_t createTable(const char *qualifier, const char *name, TableElement *const *definitions, int32_t n);
+int32_t createTable(const char *qualifier, const char *name, const ColumnSpec *columns, int32_t n);
 
 // DROP TABLE: the catalog rows, then the data file and the memo and
 // production-index files beside it. 0, or 0x8000 for a table the catalog
@@ -27,16 +26,12 @@ int32_t dropTable(const char *qualifier, const char *name);
 int32_t copyTableDefinition(const char *source, const char *newName);
 
 /* --- Field lists for creating tables: XbaseFieldInfo arrays ended by an entry
- * of zeros, with host-heap copies of the names, built from CREATE TABLE
- * column definitions or from an existing table's catalog columns. */
-// The type token of FLOAT columns (field letter F).
-constexpr int32_t kFloatTypeToken = 356;
-
-// CHAR -> C; DECIMAL, INTEGER, REAL, NUMERIC, SMALLINT, DOUBLE PRECISION
-// -> N; DATE -> D; FLOAT -> F; LOGICAL -> L; width and scale from the
-// definition's data type; names cut to the 10 bytes a field name holds.
-// Null for an unknown type, a missing definition or no memory.
-XbaseFieldInfo *buildFieldList(TableElement *const *definitions, int32_t n);
+ * of zeros, with host-heap copies of the names, built from the columns of a
+ * CREATE TABLE or from an existing table's catalog columns. */
+// Letter, width and scale as the columns give them; names cut to the 10
+// bytes a field name holds. Null for a column without a letter or a name,
+// no columns, or no memory.
+XbaseFieldInfo *buildFieldList(const ColumnSpec *columns, int32_t n);
 
 // The field list and ColumnInfo array of a catalog table (owner "PUBLIC"),
 // whose data file must open; null on any failure.

@@ -42,10 +42,6 @@ int32_t funcRefType(const FuncRef *func, const TableRef *fromList);  // always k
 int32_t isDateLiteralText(const char *text);
 
 /* --- The size rules of column types in CREATE TABLE. */
-// Fills in the width (or precision) and scale of a column type from the
-// type token, where the text left them out (-1) or the type fixes them:
-// 0, or -1 when the type refuses them (then both stay unchanged).
-int checkDataType(int32_t *width, int32_t *scale, int32_t token);
 
 /* --- Finding the catalog column that a column reference of a statement
  * names: in the table its qualifier names, or in the first table of the

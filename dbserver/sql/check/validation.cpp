@@ -9,7 +9,7 @@
 
 #include "apxapi.h"
 #include "catalog/catalog_lookup.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
 #include "sql/check/types.h"
 #include "sql/check/types.h"
 #include "base/debug.h"

@@ -18,6 +18,7 @@
 
 #include "apxapi.h"
 #include "base/dates.h"
+#include "base/text.h"
 #include "base/debug.h"
 #include "sql/check/types.h"
 #include "sql/eval/result_set.h"
@@ -496,3 +497,25 @@ int rowPassesWhere(void *user) {
     return answer != 0 ? XBASE_ACCEPT : XBASE_REJECT;
 }
 
+int32_t copyValue(SqlValue *out, const Literal *literal) {
+    if (!out) return STATUS_FAILURE;
+    std::memset(out, 0, sizeof *out);
+    if (!literal) return STATUS_FAILURE;
+    switch (literal->type) {
+    case VALUE_CHARACTER:
+    case VALUE_DECIMAL: {
+        char *copy = dupString(literal->value.text ? literal->value.text : "");
+        if (!copy) return STATUS_FAILURE;
+        out->type = literal->type;
+        out->cell.text = copy;
+        return STATUS_OK;
+    }
+    case VALUE_INTEGER:
+    case VALUE_LOGICAL:
+        out->type = literal->type;
+        out->cell.number = literal->value.integer;
+        return STATUS_OK;
+    default:
+        return STATUS_FAILURE;
+    }
+}

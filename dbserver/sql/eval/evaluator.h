@@ -25,6 +25,11 @@ struct RowSource {
     RowSource(XbaseTable *walked = nullptr, const TableRef *list = nullptr) : table(walked), fromList(list) {}
 };
 
+// *out := the literal: character and decimal with a host-heap copy of the
+// text, integer and logical copied whole. 0, or 0x8000 for any other type
+// or no memory (out is then type 0).
+int32_t copyValue(SqlValue *out, const Literal *literal);
+
 // The value of an expression on the current row. `expected` is the type
 // the caller wants (0 none: the expression's own type is used).
 int32_t evalExpr(SqlValue *out, const SqlExpr *expr, const RowSource &rows, int32_t expected);

@@ -12,6 +12,7 @@
 #include "sql/check/types.h"
 #include "sql/parse/tree.h"
 #include "sql/parse/tree_text.h"
+#include "base/text.h"
 
 /* --- Creating, filling from the catalog and releasing result sets, and the
  * packing of type words and sizes. */
@@ -90,14 +91,6 @@ int32_t lookupColumnAt(ColumnInfo *out, const char *owner, const char *table, in
     return findColumnByPosition(out, owner, table, position);
 }
 
-char *dupString(const char *text) {
-    if (!text) return nullptr;
-    size_t n = std::strlen(text);
-    auto *copy = static_cast<char *>(dlmSystem_apxMalloc(n + 1));
-    if (!copy) return nullptr;
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 
 void packTypeNullable(uint16_t *out, int32_t type, int32_t nullable) {
     if (!out) return;

@@ -39,8 +39,6 @@ int32_t setResultColumn(ResultSet *set, int32_t i, const ColumnInfo *column, int
 int32_t lookupTableInfo(TableInfo *out, const char *owner, const char *table);
 int32_t lookupColumnAt(ColumnInfo *out, const char *owner, const char *table, int32_t position);
 
-// A host-heap copy, or null for a null text or no memory.
-char *dupString(const char *text);
 
 void packTypeNullable(uint16_t *out, int32_t type, int32_t nullable);
 // Either output may be null.

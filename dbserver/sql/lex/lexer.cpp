@@ -10,9 +10,9 @@
 
 #include "apx_allocator.h"
 #include "apx_cruntime.h"
+#include "base/errors.h"
 #include "sql/lex/keywords.h"
 #include "sql/lex/tokens.h"
-#include "sql/parse/parser.h"
 
 /* --- The lexer's copy of the text and its read position. The copy lives on the
  * host heap until the next text replaces it. Multi-byte characters are
@@ -309,4 +309,8 @@ int32_t lexNextToken() {
     readLookahead();
     return token;
 }
+
+/* --- Lexical and syntax errors of SQL text all end in one pending error code;
+ * the reply text comes from the message file, not from here. */
+void reportParseError(const char * /*text*/) { extmain_setPendingError(ERR_SQL_SYNTAX); }
 

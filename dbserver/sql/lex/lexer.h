@@ -50,4 +50,9 @@ const TokenValueCell &lexTokenValue();
 // Releases the copy of the text (the lexer then yields only the end of text).
 void clearLexInput();
 
+/* --- The error routine of the SQL lexer and parser. */
+// Records the pending error code ERR_SQL_SYNTAX. The text says what went
+// wrong for a reader of the code; it is neither shown nor stored.
+void reportParseError(const char *text);
+
 #endif

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/dates.h"
+
 /* --- Token numbers of the SQL dialect: what the lexer hands the parser and what
  * operator, type and order fields of the statement trees hold. Single bytes
  * that start no other token are their own token numbers (1..255). The
@@ -71,5 +73,8 @@ inline int32_t cellInteger(const TokenValueCell &cell) {
 inline void setCellInteger(TokenValueCell &cell, int32_t value) {
     std::memcpy(cell.bytes, &value, sizeof value);
 }
+
+// Date arithmetic takes the operator tokens of + and - as they are.
+static_assert(TOKEN_PLUS == DATE_ADD && TOKEN_MINUS == DATE_SUBTRACT);
 
 #endif

@@ -7,7 +7,7 @@
 
 #include "apx_allocator.h"
 #include "base/debug.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
 #include "sql/parse/tree_builder.h"
 #include "sql/parse/tree_destroy.h"
 
@@ -220,8 +220,3 @@ int storeInsertSelect(const char *qualifier, const char *name) {
     globalStmtObj->kind = SQL_STMT_NONE;
     return storeStatement(SQL_STMT_INSERT, insert);
 }
-
-/* --- Lexical and syntax errors of SQL text all end in one pending error code;
- * the reply text comes from the message file, not from here. */
-void reportParseError(const char * /*text*/) { extmain_setPendingError(ERR_SQL_SYNTAX); }
-

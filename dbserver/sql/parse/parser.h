@@ -116,9 +116,4 @@ int storeStatement(uint16_t kind, void *record);
 // new INSERT record, which is stored in its place. 0 or -1.
 int storeInsertSelect(const char *qualifier, const char *name);
 
-/* --- The error routine of the SQL lexer and parser. */
-// Records the pending error code ERR_SQL_SYNTAX. The text says what went
-// wrong for a reader of the code; it is neither shown nor stored.
-void reportParseError(const char *text);
-
 #endif

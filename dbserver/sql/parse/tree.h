@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/value.h"
+
 #include "table/table_ref.h"
 
 /* --- The nodes of parsed SQL: expressions, conditions, values, column and index
@@ -43,17 +45,6 @@ enum FuncArgumentKind : uint16_t {
     FUNC_ARGUMENT_EXPRESSION = 3
 };
 
-// Value types of literals (and of the evaluator's values).
-enum SqlValueType : int16_t {
-    VALUE_NONE = 0,
-    VALUE_CHARACTER = 1,
-    VALUE_DATE = 2,
-    VALUE_DECIMAL = 3,
-    VALUE_INTEGER = 4,
-    VALUE_LOGICAL = 5,
-    VALUE_MEMO = 6
-};
-
 struct SqlExpr;
 struct FuncRef;
 struct PrimeExpr;
@@ -74,6 +65,9 @@ struct Literal {
 };
 
 static_assert(offsetof(Literal, type) == 0 && offsetof(Literal, value) == 4 && sizeof(Literal) == 12);
+// A literal has the layout of the evaluator's value record.
+static_assert(offsetof(SqlValue, cell) == offsetof(Literal, value));
+static_assert(sizeof(SqlValue) == sizeof(Literal));
 
 struct Atom {
     uint16_t kind;   // KIND_ATOM_COLUMN, _LITERAL, _NULL, _DATE

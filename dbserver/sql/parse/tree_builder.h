@@ -130,4 +130,10 @@ CreateIndexStmt *newCreateIndexStmt(int unique, int32_t order);
 // Cuts every name longer than a column name keeps.
 void truncateColumnNames(char **names, int32_t count);
 
+/* --- Column type sizes of CREATE TABLE. */
+// Fills in the width (or precision) and scale of a column type from the
+// type token, where the text left them out (-1) or the type fixes them:
+// 0, or -1 when the type refuses them (then both stay unchanged).
+int checkDataType(int32_t *width, int32_t *scale, int32_t token);
+
 #endif

@@ -1,5 +1,5 @@
-/* Texts of the statement trees: host-heap name copies and the engine
- * expression text of SQL expressions. */
+/* SQL expressions as engine expression text: operators, constants and
+ * column references written the way the engine's key expressions are. */
 
 #include "sql/parse/tree_text.h"
 
@@ -11,34 +11,6 @@
 #include "apxapi.h"
 #include "base/debug.h"
 #include "sql/lex/tokens.h"
-
-/* --- Copies of names and texts for the statement trees, upper-cased with the
- * host's strupr where the tree keeps names in upper case. */
-namespace {
-
-char *copyBytes(const char *text, size_t length) {
-    char *copy = static_cast<char *>(dlmSystem_apxMalloc(length + 1));
-    if (!copy) return nullptr;
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
-}
-
-} // namespace
-
-char *copyText(const char *text) {
-    if (!text) return nullptr;
-    return copyBytes(text, std::strlen(text));
-}
-
-char *copyUpperName(const char *name, size_t maxBytes) {
-    if (!name) return nullptr;
-    size_t length = std::strlen(name);
-    if (maxBytes != 0 && length > maxBytes) length = maxBytes;
-    char *copy = copyBytes(name, length);
-    if (copy) strupr(copy);
-    return copy;
-}
 
 /* --- Rendering expressions as engine expression text: operators without
  * blanks, character constants between double quotes, logicals as .T. and

@@ -4,6 +4,8 @@
 
 #include "sql/run/data_change.h"
 
+#include "sql/lex/tokens.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,14 +18,14 @@
 #include "base/number_text.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
-#include "linkage/link_query.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
 #include "sql/eval/evaluator.h"
 #include "sql/index/index_walk.h"
 #include "sql/run/cursor.h"
 #include "sql/run/sql_call.h"
 #include "table/open_table.h"
 #include "table/table_create.h"
+#include "base/text.h"
 
 /* --- The rows-touched count. It belongs to the data-changing statement that
  * ran last: UPDATE, DELETE (with or without WHERE) and INSERT start it at
@@ -444,9 +446,50 @@ int32_t executeInsertSelect(InsertStmt *statement) {
 /* --- CREATE TABLE and DROP TABLE: the table's data file and its catalog rows
  * together, through table access. Neither touches rows, so neither reads
  * or keeps the rows-touched count. */
+namespace {
+
+// The type token of FLOAT columns (field letter F), which no keyword names.
+constexpr int32_t kFloatTypeToken = 356;
+
+int32_t letterForToken(int32_t token) {
+    switch (token) {
+    case TOKEN_CHAR: return 'C';
+    case TOKEN_DECIMAL:
+    case TOKEN_INTEGER:
+    case TOKEN_REAL:
+    case TOKEN_NUMERIC:
+    case TOKEN_SMALLINT:
+    case TOKEN_DOUBLE_PRECISION: return 'N';
+    case TOKEN_DATE: return 'D';
+    case kFloatTypeToken: return 'F';
+    case TOKEN_LOGICAL: return 'L';
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::vector<ColumnSpec> columnSpecsOf(TableElement *const *definitions, int32_t n) {
+    std::vector<ColumnSpec> columns;
+    if (!definitions || n <= 0) return columns;
+    columns.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const ColumnDef *column = definitions[i] ? definitions[i]->column : nullptr;
+        if (!column || !column->type) {
+            columns.push_back({nullptr, 0, 0, 0, 0});
+            continue;
+        }
+        columns.push_back({column->columnName, letterForToken(column->type->typeToken), column->type->width,
+                           column->type->scale, column->nullable});
+    }
+    return columns;
+}
+
 int32_t executeCreateTable(CreateTableStmt *statement) {
     if (!statement || !statement->tableName) return STATUS_FAILURE;
-    return createTable(statement->qualifier, statement->tableName, statement->elements, statement->elementCount);
+    std::vector<ColumnSpec> columns = columnSpecsOf(statement->elements, statement->elementCount);
+    return createTable(statement->qualifier, statement->tableName, columns.empty() ? nullptr : columns.data(),
+                       statement->elementCount);
 }
 
 namespace {
@@ -459,7 +502,8 @@ bool tableIsRead(const char *qualifier, const char *name) {
     char alias[kTablePathSize];
     if (resolveTable(path, alias, qualifier ? qualifier : kDefaultOwner, name) != STATUS_OK) return false;
     if (cursorTable_readsTable(alias)) return true;
-    const char *queried = linkQueryIsOpen() ? xbase_alias(linkQueryTable()) : nullptr;
+    XbaseTable *held = heldQueryTable();
+    const char *queried = held ? xbase_alias(held) : nullptr;
     return queried && strcasecmp(queried, alias) == 0;
 }
 

@@ -5,8 +5,10 @@
 #define DBSERVER_SQL_RUN_DATA_CHANGE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "base/value.h"
+#include "catalog/catalog_records.h"
 #include "sql/parse/tree.h"
 #include "table/table_ref.h"
 #include "xbase/xbase.h"
@@ -28,6 +30,11 @@ int32_t executeDelete(DeleteStmt *statement);
 int32_t executeInsert(InsertStmt *statement);
 int32_t executeInsertSelect(InsertStmt *statement);
 int32_t executeCreateTable(CreateTableStmt *statement);
+// The columns of CREATE TABLE definitions: CHAR -> C; DECIMAL, INTEGER,
+// REAL, NUMERIC, SMALLINT, DOUBLE PRECISION -> N; DATE -> D; FLOAT -> F;
+// LOGICAL -> L; width and scale from the data type. A missing definition
+// or an unknown type gives a column without a letter, which no table takes.
+std::vector<ColumnSpec> columnSpecsOf(TableElement *const *definitions, int32_t n);
 int32_t executeDropTable(DropTableStmt *statement);
 
 /* --- UPDATE and DELETE over the rows their WHERE condition accepts. The rows

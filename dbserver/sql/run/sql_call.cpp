@@ -4,7 +4,8 @@
 
 #include "apxapi.h"
 #include "catalog/catalog_layout.h"
-#include "reply/error_reply.h"
+#include "base/errors.h"
+#include "base/engine_services.h"
 #include "sql/run/data_change.h"
 #include "sql/eval/result_set.h"
 #include "base/debug.h"

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "catalog_setup.h"
-#include "access/lock_retry.h"
+#include "access/table_files.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 

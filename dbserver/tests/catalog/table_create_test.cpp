@@ -7,6 +7,7 @@
 #include "sql/lex/tokens.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
+#include "sql/run/data_change.h"
 #include "table/table_create.h"
 #include "generated_name.h"
 
@@ -33,8 +34,9 @@ public:
             elements_.push_back({KIND_TABLE_ELEMENT_COLUMN, &defs_.back()});
         }
         for (TableElement &e : elements_) pointers_.push_back(&e);
+        specs_ = columnSpecsOf(pointers_.data(), static_cast<int32_t>(pointers_.size()));
     }
-    TableElement *const *list() const { return pointers_.data(); }
+    const ColumnSpec *list() const { return specs_.data(); }
     int32_t count() const { return static_cast<int32_t>(pointers_.size()); }
 
 private:
@@ -42,6 +44,7 @@ private:
     std::vector<ColumnDef> defs_;
     std::vector<TableElement> elements_;
     std::vector<TableElement *> pointers_;
+    std::vector<ColumnSpec> specs_;
 };
 
 const Definitions kEmployeeColumns({

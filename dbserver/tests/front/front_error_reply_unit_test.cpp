@@ -96,7 +96,7 @@ TEST_F(ErrorReplyTest, NothingPendingRepeatsTheLastPair) {
 }
 
 TEST_F(ErrorReplyTest, EngineErrorIsUsedWhenNothingIsPending) {
-    xbase_recordEngineError(-60, "parts.dbf", nullptr, nullptr);
+    recordEngineError(-60, "parts.dbf", nullptr, nullptr);
     ServerRequest request{};
     extmain_setErrorReply(&request, STATUS_ERROR_REPLY, 1);
     EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), -60);
@@ -111,7 +111,7 @@ TEST_F(ErrorReplyTest, EngineErrorIsUsedWhenNothingIsPending) {
 
 TEST_F(ErrorReplyTest, EngineMessageIsCutTo511Characters) {
     std::string a(300, 'a'), b(300, 'b'), c(300, 'c');
-    xbase_recordEngineError(-10, a.c_str(), b.c_str(), c.c_str());
+    recordEngineError(-10, a.c_str(), b.c_str(), c.c_str());
     char message[1024];
     int32_t code = 0;
     xbase_getLastError(&code, message, sizeof message);
@@ -134,7 +134,7 @@ TEST_F(ErrorReplyTest, EngineMessageIsCutTo511Characters) {
 }
 
 TEST_F(ErrorReplyTest, EngineMessageKeepsBlanksBetweenTexts) {
-    xbase_recordEngineError(-120, "one", "two", "three");
+    recordEngineError(-120, "one", "two", "three");
     char message[512];
     xbase_getLastError(nullptr, message, sizeof message);
     EXPECT_EQ(std::string(message), enginePrefix(-120) + "one two three");
@@ -144,7 +144,7 @@ TEST_F(ErrorReplyTest, ExtserverTraceOfAnErrorReplyIsCut) {
     UnitClient client;
     setFlags(2);
     std::string a(300, 'a');
-    xbase_recordEngineError(-10, a.c_str(), a.c_str(), nullptr);
+    recordEngineError(-10, a.c_str(), a.c_str(), nullptr);
     ServerRequest request{};
     extmain_setErrorReply(&request, STATUS_ERROR_REPLY, 1);
     auto traces = client.traceTexts();

@@ -1,7 +1,7 @@
 // Column type sizes: defaults, fixed sizes and refused sizes.
 #include <gtest/gtest.h>
 
-#include "sql/check/types.h"
+#include "sql/parse/tree_builder.h"
 #include "sql/lex/tokens.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "sql/eval/result_set.h"
 #include "sql/eval/result_set.h"
 #include "sql/eval/result_set.h"
+#include "base/text.h"
 
 namespace {
 

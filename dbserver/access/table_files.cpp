@@ -1,10 +1,14 @@
-/* Lock loops with a pause between tries, so that waiting for another
- * process does not spin. */
-#include "access/lock_retry.h"
+/* Opening a table's files, and lock loops with a pause between tries, so
+ * that waiting for another process does not spin. */
+#include "access/table_files.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <ctime>
 
 #include "apx_dbrequest.h"
+#include "apxapi.h"
+#include "base/debug.h"
 #include "base/engine_services.h"
 
 namespace {
@@ -32,6 +36,23 @@ int32_t lockWithRetries(XbaseTable *table, int (*lock)(XbaseTable *)) {
 }
 
 } // namespace
+
+// The longest path a trace line shows whole (a catalog path's size).
+constexpr size_t kTracePathSize = 256;
+
+XbaseTable *openTableFile(const char *path, int catalogMode) {
+    if (catalogMode) engine_setAutoOpen(true);
+    XbaseTable *table = xbase_open(engineSettings(), path);
+    if (catalogMode) engine_setAutoOpen(false);
+    if (!table) {
+        char line[kTracePathSize + 32];
+        std::snprintf(line, sizeof line, "error opening table: <%s>\n", path);
+        sqlDebugPrint(line);
+        return nullptr;
+    }
+    if (engine_flushAfterOpen()) xbase_flushAllTags(table);
+    return table;
+}
 
 int32_t lockDataFile(XbaseTable *table) { return lockWithRetries(table, xbase_lockFile); }
 
