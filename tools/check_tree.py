@@ -82,7 +82,12 @@ RECORD_ACCESSORS = {
 }
 # Names that denote a boundary record's bytes: `name + 4`, `name(...) + 4`,
 # `name(...)[4]` and casts of such a name with `+ 4` or `[4]` are findings.
-RECORD_BUFFER_NAME = r"(?:request|block|reply|data|bytes|buffer|linkage|header|rsc|entry)\w*"
+RECORD_BUFFER_NAME = r"(?:request|block|reply|data|bytes|buffer|linkage|header|rsc|entry|body)\w*"
+# Boundary record types: a variable declared with one of them (`ServerRequest &r`,
+# `auto *e = reinterpret_cast<Element *>(...)`) is a record whatever its name.
+RECORD_TYPES = ["ServerRequest", "ClientCallBlock", "Element", "ElementDescriptor", "ElementHeader",
+                "ShapeElementHead", "ComplexElementHead", "LinkageHeader", "FileHeader", "DirEntry",
+                "TypeListRow"]
 # ... unless the name ends in one of these (then it is a number, not bytes).
 NUMBER_NAME_SUFFIXES = ("size", "length", "len", "count", "used", "offset", "index",
                         "number", "pos", "width", "total", "limit", "capacity", "at")
@@ -124,10 +129,7 @@ class Source:
         self.text = text
         self.lines = text.split("\n")
         self.code, self.bare = strip_comments_and_strings(text)
-        self._line_starts = [0]
-        for i, ch in enumerate(text):
-            if ch == "\n":
-                self._line_starts.append(i + 1)
+        self._line_starts = [0] + [m.end() for m in re.finditer("\n", text)]
 
     def line_of(self, offset):
         return bisect.bisect_right(self._line_starts, offset)
@@ -150,6 +152,10 @@ def strip_comments_and_strings(text):
                 out[k] = " "
 
     while i < n:
+        candidate = _LEXICAL_START.search(text, i)
+        if not candidate:
+            break
+        i = candidate.start()
         ch = text[i]
         nxt = text[i + 1] if i + 1 < n else ""
         if ch == "/" and nxt == "/":
@@ -181,6 +187,9 @@ def strip_comments_and_strings(text):
         else:
             i += 1
     return "".join(code), "".join(bare)
+
+
+_LEXICAL_START = re.compile(r"//|/\*|[\"']")
 
 
 def _is_digit_separator(text, i):
@@ -565,7 +574,6 @@ def check_declarations(sources):
 
 LITERAL = r"(?:0[xX][0-9a-fA-F']+|\d[\d']*)[uUlL]*"
 LITERAL_RE = re.compile(r"(?<![\w.])" + LITERAL + r"(?![\w.])")
-BUFFER_RE = re.compile(r"(?<![\w])(" + RECORD_BUFFER_NAME + r")\b")
 CAST_RE = re.compile(r"\b(?:reinterpret_cast|static_cast)\s*<[^<>;]*>\s*\(")
 C_CAST_RE = re.compile(r"\(\s*\(\s*[\w\s:]+\*\s*\)\s*")
 SIZE_CALL_RE = re.compile(r"\b(?:sizeof|offsetof|alignof)\s*\(")
@@ -598,12 +606,18 @@ def _offset_after(text, at):
 
     A literal that scales something (`+ 2 * words`) is a stride, not an offset.
     """
-    m = re.match(r"\s*(\+|\[)\s*(" + LITERAL + r")(?![\w.])(\s*\*)?", text[at:])
-    if not m or m.group(3) or text[at:at + m.start(1) + 2].endswith("++"):
+    m = _OFFSET_AFTER_RE.match(text, at)
+    if not m or m.group(3) or text[m.start(1):m.start(1) + 2] == "++":
         return None
     value = _literal_value(m.group(2))
     minimum = PLUS_LITERAL_MIN if m.group(1) == "+" else SUBSCRIPT_LITERAL_MIN
-    return (m.group(1), m.group(2)) if value >= minimum else None
+    return (m.group(1), m.end(2)) if value >= minimum else None
+
+
+_OFFSET_AFTER_RE = re.compile(r"(?:\s*\+\s*" + IDENT + r"(?:\s*\([^()]*\))?(?![\w(]))*"
+                              r"\s*(\+|\[)\s*(" + LITERAL + r")(?![\w.])(\s*\*)?")
+_IDENT_RE = re.compile(r"(?<![\w])(" + IDENT + r")\b")
+_RECORD_NAME_RE = re.compile(RECORD_BUFFER_NAME)
 
 
 def _offset_literal_in(argument):
@@ -614,9 +628,10 @@ def _offset_literal_in(argument):
     return False
 
 
-def _spelled(name, call, found):
-    left = name + ("(...)" if call else "")
-    return left + " + " + found[1] if found[0] == "+" else left + "[" + found[1] + "]"
+def _spelled(text, start, end):
+    """The expression text from start to the literal's end, `[` closed, on one line."""
+    spelled = " ".join(text[start:end].split())
+    return spelled + "]" if text.rfind("[", start, end) > text.rfind("+", start, end) else spelled
 
 
 ACCESSOR_DEFINITION_RE = re.compile(r"\b(" + IDENT + r")\s*\(([^()]*)\)\s*(?:const\s*)?(?:noexcept\s*)?\{")
@@ -640,7 +655,7 @@ def _accessors_for(src, bare, header_accessors):
     accessors = dict(RECORD_ACCESSORS)
     for m in INCLUDE_RE.finditer(src.code):
         name = "/" + m.group(1).lstrip("./")
-        for path, defined in header_accessors.items():
+        for path, defined in header_accessors.get(name.rsplit("/", 1)[-1], ()):
             if ("/" + path).endswith(name):
                 accessors.update(defined)
     accessors.update(local_accessors(bare))
@@ -649,7 +664,7 @@ def _accessors_for(src, bare, header_accessors):
 
 def _owner_name(bare, member_at):
     """The last name of the owner in `owner.member` / `owner->member`, if any."""
-    left = bare[:member_at].rstrip()
+    left = bare[max(0, member_at - 400):member_at].rstrip()
     if left.endswith("."):
         left = left[:-1]
     elif left.endswith("->"):
@@ -670,9 +685,39 @@ def _owner_name(bare, member_at):
     return m.group(1) if m else ""
 
 
-def _is_record_name(name, not_records):
-    return bool(re.fullmatch(RECORD_BUFFER_NAME, name)) and not _is_number_name(name) \
-        and name not in not_records
+_TYPE_NAMES = "(?:" + "|".join(RECORD_TYPES) + ")"
+_DECLARED_RECORD_RE = re.compile(r"\b" + _TYPE_NAMES + r"\b\s*(?:const\s*)?[*&]*\s*(" + IDENT +
+                                 r")\s*(?=[,;=)\[{])")
+_CAST_TO_RECORD_RE = re.compile(r"(?:reinterpret_cast|static_cast)\s*<\s*(?:const\s+)?" + _TYPE_NAMES + r"\b")
+_ASSIGNED_NAME_RE = re.compile(r"(" + IDENT + r")\s*=\s*$")
+
+
+def record_bindings(bare):
+    """Names declared in a file as boundary records by their type."""
+    names = {m.group(1) for m in _DECLARED_RECORD_RE.finditer(bare)}
+    for m in _CAST_TO_RECORD_RE.finditer(bare):
+        assigned = _ASSIGNED_NAME_RE.search(bare, max(0, m.start() - 80), m.start())
+        if assigned:
+            names.add(assigned.group(1))
+    return names
+
+
+class RecordNames:
+    """Which names of one file denote a boundary record's bytes."""
+
+    def __init__(self, bare):
+        self.bound = record_bindings(bare)
+        self.not_records = set()
+        for pattern in NOT_RECORD_BINDINGS:
+            self.not_records.update(m.group(1) for m in re.finditer(pattern, bare))
+
+    def __call__(self, name, plain=True):
+        """plain: the name stands alone (not a member), so file bindings apply."""
+        if plain and name in self.not_records:
+            return False
+        if plain and name in self.bound:
+            return True
+        return bool(_RECORD_NAME_RE.fullmatch(name)) and not _is_number_name(name)
 
 
 def check_offsets(sources):
@@ -680,14 +725,16 @@ def check_offsets(sources):
     scanned = [s for s in sources if s.rel.endswith(CODE_EXTENSIONS) and under(s.rel, OFFSET_ROOTS)
                and not under(s.rel, OFFSET_EXEMPT)]
     prepared = {s.rel: _without_size_calls(_blank_preprocessor_includes(s.bare)) for s in scanned}
-    header_accessors = {s.rel: local_accessors(prepared[s.rel]) for s in scanned
-                        if s.rel.endswith((".h", ".hpp"))}
+    header_accessors = {}  # file name -> [(path, accessors)]
+    for s in scanned:
+        if s.rel.endswith((".h", ".hpp")):
+            defined = local_accessors(prepared[s.rel])
+            if defined:
+                header_accessors.setdefault(s.rel.rsplit("/", 1)[-1], []).append((s.rel, defined))
     for src in scanned:
         bare = prepared[src.rel]
         accessors = _accessors_for(src, bare, header_accessors)
-        not_records = set()
-        for pattern in NOT_RECORD_BINDINGS:
-            not_records.update(m.group(1) for m in re.finditer(pattern, bare))
+        is_record = RecordNames(bare)
         hits = []
         calls = re.compile(r"(?<![\w.>:])(" + "|".join(sorted(accessors, key=len, reverse=True)) +
                            r")\s*\(")
@@ -701,10 +748,12 @@ def check_offsets(sources):
                     hits.append((m.start(), "%s() is given the numeric offset '%s'; use the "
                                  "record's named offset from hostapi/" %
                                  (m.group(1), " ".join(args[position].split()))))
-        for m in BUFFER_RE.finditer(bare):
+        for m in _IDENT_RE.finditer(bare):
             name = m.group(1)
+            if name not in is_record.bound and not _RECORD_NAME_RE.fullmatch(name):
+                continue
             owner = _owner_name(bare, m.start())
-            if not _is_record_name(name, not_records if owner is None else ()):
+            if not is_record(name, plain=owner is None):
                 continue
             at = m.end()
             call = re.match(r"\s*\(", bare[at:])
@@ -713,12 +762,12 @@ def check_offsets(sources):
                 if close < 0:
                     continue
                 at = close + 1
-            if owner is not None and not call and not _is_record_name(owner, not_records):
+            if owner is not None and not call and not is_record(owner):
                 continue  # a field of something that is not a record
             found = _offset_after(bare, at)
             if found and (found[0] == "+" or call):
                 hits.append((m.start(), "'%s' types a record offset; use the record's named "
-                             "offset from hostapi/" % _spelled(name, call, found)))
+                             "offset from hostapi/" % _spelled(bare, m.start(), found[1])))
         for m in list(CAST_RE.finditer(bare)) + list(C_CAST_RE.finditer(bare)):
             if bare[m.end() - 1] == "(":
                 close = _matching_paren(bare, m.end() - 1)
@@ -730,13 +779,12 @@ def check_offsets(sources):
                 inner = inner_m.group(1)
                 close = m.end() + inner_m.end() - 1
             word = re.search(IDENT, inner)
-            if not word or not _is_record_name(word.group(0), not_records):
+            if not word or not is_record(word.group(0)):
                 continue
             found = _offset_after(bare, close + 1)
             if found:
-                hits.append((m.start(), "a cast of '%s' with '%s' types a record offset; use "
-                             "the record's named offset from hostapi/" %
-                             (inner.strip(), _spelled("", False, found).strip())))
+                hits.append((m.start(), "'%s' types a record offset; use the record's named "
+                             "offset from hostapi/" % _spelled(bare, m.start(), found[1])))
         seen = set()
         for offset, message in sorted(hits):
             line = src.line_of(offset)

@@ -242,6 +242,19 @@ class OffsetTest(TreeTest):
             """)
         self.assertEqual(self.findings("offset"), [])
 
+    def test_variables_of_record_types_and_offsets_after_a_name(self):
+        self.write("dbserver/tests/sql_exec/fixture.h", """\
+            void a(ServerRequest &r) { std::memcpy(r.data + 4, &buffer, 4); }
+            void b() { ServerRequest fetch = make(); std::memcpy(reinterpret_cast<uint8_t *>(&fetch) + 32, &s, 4); }
+            void c() { auto *e = reinterpret_cast<Element *>(raw); x = reinterpret_cast<uint8_t *>(e) + 40; }
+            void d() { writeWord(bytes + at + 2, id); y = readWord(bytesOf(element) + offset + 2); }
+            void e() { std::memcpy(&n, body + 4, 4); }
+            void f(Options &o) { p = o.data + 4; q = reinterpret_cast<uint8_t *>(&o) + 8; }
+            void g() { z = body + at + 4ull * fields; }
+            """)
+        self.assertEqual(self.findings("offset"),
+                         [("dbserver/tests/sql_exec/fixture.h", n) for n in (2, 3, 4, 5, 6)])
+
     def test_fuzzer_input_bytes_are_not_a_record(self):
         self.write("fuzz/sql/parser_fuzzer.cpp", """\
             extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -298,6 +311,17 @@ class OpeningCommentTest(TreeTest):
         self.write("docs/example.cpp", "int x;\n", head="")
         self.write("host/notes.txt", "no comment\n", head="")
         self.assertEqual(self.findings("comment"), [])
+
+
+class ReadingTest(unittest.TestCase):
+    def test_comments_and_strings_are_blanked_in_place(self):
+        text = 'a = "x\\"//y"; // c\nb = R"(q " // )"; n = 1\'000; c = \'"\';/* d\n e */f();\n'
+        code, bare = check_tree.strip_comments_and_strings(text)
+        self.assertEqual(len(code), len(text))
+        self.assertEqual(code.split("\n")[0].rstrip(), 'a = "x\\"//y";')
+        self.assertEqual(bare.split("\n")[0].rstrip(), 'a = "      ";')
+        self.assertEqual(bare.split("\n")[1].rstrip(), 'b = R"         "; n = 1\'000; c = \' \';')
+        self.assertEqual(bare.split("\n")[2], "     f();")
 
 
 class CommandLineTest(TreeTest):
