@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../front/unit_client.h"
+#include "unit_client.h"
 #include "host_control.h"
 #include "base/debug.h"
 #include "sql_parse_support.h"
