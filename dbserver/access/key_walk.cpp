@@ -64,7 +64,7 @@ int32_t filterSkipSameKey(XbaseTable *, XbaseTag *tag, const char *text, XbaseFi
     return compareWithKey(tag, text);
 }
 
-XbaseTag *findTagByExpression(XbaseTable *table, const char *text) {
+XbaseTag *findTagByExpression(XbaseTable *table, const char *text, TagTest accept) {
     if (!table || !text) return nullptr;
     xbase_selectTag(table, nullptr);
     for (XbaseTag *tag = xbase_tagNext(table, nullptr); tag; tag = xbase_tagNext(table, tag)) {
@@ -72,7 +72,7 @@ XbaseTag *findTagByExpression(XbaseTable *table, const char *text) {
         if (!expression) continue;
         std::string squeezed(expression);
         squeezeBlanks(squeezed.data());
-        if (strcmpi(squeezed.c_str(), text) == 0) return tag;
+        if (strcmpi(squeezed.c_str(), text) == 0 && (!accept || accept(tag))) return tag;
     }
     return nullptr;
 }

@@ -22,8 +22,9 @@ int32_t skipSameKey(XbaseTable *table, XbaseTag *tag, const char *text);
 int32_t filterSkipSameKey(XbaseTable *table, XbaseTag *tag, const char *text, XbaseFilter *scan);
 
 // Selects record order, then returns the first tag whose key expression,
-// without blanks outside quotes, equals `text` without regard to case;
-// null when none.
-XbaseTag *findTagByExpression(XbaseTable *table, const char *text);
+// without blanks outside quotes, equals `text` without regard to case and
+// that `accept` (when given) accepts; null when none.
+using TagTest = bool (*)(XbaseTag *tag);
+XbaseTag *findTagByExpression(XbaseTable *table, const char *text, TagTest accept = nullptr);
 
 #endif

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "access/key_walk.h"
 #include "apxapi.h"
 #include "base/debug.h"
 #include "base/number_text.h"
@@ -74,20 +75,6 @@ bool tagHoldsEveryRow(XbaseTag *tag) {
     std::string squeezed(filter);
     squeezeBlanks(squeezed.data());
     return strcmpi(squeezed.c_str(), ".NOT.DELETED()") == 0;
-}
-
-// The first usable tag whose key expression, without blanks outside
-// quotes, equals the text without regard to case (record order selected).
-XbaseTag *usableTagByExpression(XbaseTable *table, const char *text) {
-    xbase_selectTag(table, nullptr);
-    for (XbaseTag *tag = xbase_tagNext(table, nullptr); tag; tag = xbase_tagNext(table, tag)) {
-        const char *expression = xbase_tagExpression(tag);
-        if (!expression) continue;
-        std::string squeezed(expression);
-        squeezeBlanks(squeezed.data());
-        if (strcmpi(squeezed.c_str(), text) == 0 && tagHoldsEveryRow(tag)) return tag;
-    }
-    return nullptr;
 }
 
 // The engine text of the left side with the qualifiers of its column
@@ -170,7 +157,7 @@ int32_t tagForPredicate(XbaseTag **tag, const SqlExpr **right, int32_t *op, cons
     if (leftText(text, comparison->left) != STATUS_OK) return STATUS_OK;
     squeezeBlanks(text.data());
     text.resize(std::strlen(text.c_str()));
-    XbaseTag *found = usableTagByExpression(table, text.c_str());
+    XbaseTag *found = findTagByExpression(table, text.c_str(), tagHoldsEveryRow);
     if (!found) return STATUS_OK;
     if (exprHasColumnRef(comparison->right)) return STATUS_OK;
     int32_t keyType = tagKeyValueType(table, found);
