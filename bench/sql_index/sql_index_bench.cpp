@@ -32,6 +32,8 @@
 #include "base/engine_services.h"
 #include "xbase/xbase.h"
 
+using namespace dbserver;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -10,6 +10,8 @@
 #include "base/number_text.h"
 #include "base/errors.h"
 
+namespace dbserver {
+
 void stripTrailingBlanks(char *text) {
     size_t n = std::strlen(text);
     while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
@@ -138,3 +140,4 @@ int32_t letterFromColumnType(int32_t type) {
     }
 }
 
+} // namespace dbserver

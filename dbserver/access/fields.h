@@ -10,6 +10,8 @@
 #include "base/value.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- Reading and writing named fields of the current record, bounded into the
  * caller's buffers. The engine's own field texts last only until its next
  * read, so callers copy them out through these. */
@@ -46,5 +48,7 @@ int32_t assignField(XbaseTable *table, const char *name, int32_t number, const S
 int32_t columnTypeFromLetter(int letter, int32_t decimals);
 // The field letter of a value type; 0x8000 for anything else.
 int32_t letterFromColumnType(int32_t type);
+
+} // namespace dbserver
 
 #endif

@@ -6,6 +6,8 @@
 #include "apxapi.h"
 #include "base/text.h"
 
+namespace dbserver {
+
 namespace {
 
 std::string currentKey(XbaseTag *tag) {
@@ -76,3 +78,5 @@ XbaseTag *findTagByExpression(XbaseTable *table, const char *text, TagTest accep
     }
     return nullptr;
 }
+
+} // namespace dbserver

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 // Seeks `key`, padded with blanks to the tag's key length (or, without a
 // tag, to the width of the named field), in the selected tag, then steps
 // over deleted records that carry the same key. 0 on a live record with
@@ -26,5 +28,7 @@ int32_t filterSkipSameKey(XbaseTable *table, XbaseTag *tag, const char *text, Xb
 // that `accept` (when given) accepts; null when none.
 using TagTest = bool (*)(XbaseTag *tag);
 XbaseTag *findTagByExpression(XbaseTable *table, const char *text, TagTest accept = nullptr);
+
+} // namespace dbserver
 
 #endif

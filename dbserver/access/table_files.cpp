@@ -11,6 +11,8 @@
 #include "base/debug.h"
 #include "base/engine_services.h"
 
+namespace dbserver {
+
 namespace {
 
 constexpr long kPauseNanoseconds = 20 * 1000 * 1000;  // 20 ms: at most about a second in all
@@ -59,3 +61,5 @@ int32_t lockDataFile(XbaseTable *table) { return lockWithRetries(table, xbase_lo
 int32_t lockIndexFiles(XbaseTable *table) { return lockWithRetries(table, xbase_lockIndexes); }
 
 void lockRetry_setPauseForTests(LockPause pause) { pauseBetweenTries = pause ? pause : sleepBriefly; }
+
+} // namespace dbserver

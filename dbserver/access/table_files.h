@@ -9,6 +9,8 @@
 #include <cstdint>
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 // Opens the data file at `path`; with catalogMode, the production index
 // opens with it. A failure prints a trace line and answers null.
 XbaseTable *openTableFile(const char *path, int catalogMode);
@@ -22,5 +24,7 @@ int32_t lockIndexFiles(XbaseTable *table);
 // Test support: replaces the pause between tries (null: the real pause).
 using LockPause = void (*)();
 void lockRetry_setPauseForTests(LockPause pause);
+
+} // namespace dbserver
 
 #endif

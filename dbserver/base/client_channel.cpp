@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace dbserver {
+
 namespace {
 
 ApplicationDescriptor clientDescriptor = nullptr;
@@ -108,3 +110,5 @@ void clientChannel_resetForTests() {
     clientDescriptor = nullptr;
     clientCallback = 0;
 }
+
+} // namespace dbserver

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include "apxapi.h"
 
+namespace dbserver {
+
 // Stores the client (extmain_initializeDLM); a later call replaces it.
 void extmain_setClient(ApplicationDescriptor client, ProgramFunctionRef callback);
 
@@ -28,5 +30,7 @@ int32_t extmain_callClientStrings(char *result, const char *first, const char *s
 
 // Test support: forget the client.
 void clientChannel_resetForTests();
+
+} // namespace dbserver
 
 #endif

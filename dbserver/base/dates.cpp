@@ -6,6 +6,8 @@
 #include "apxapi.h"
 #include "base/engine_services.h"
 
+namespace dbserver {
+
 namespace {
 
 constexpr char kBlankDate[] = "        ";
@@ -85,3 +87,5 @@ int32_t dateArithmetic(SqlValue *result, const SqlValue *left, const SqlValue *r
     }
     return STATUS_OK;
 }
+
+} // namespace dbserver

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include "base/value.h"
 
+namespace dbserver {
+
 constexpr size_t kDateTextSize = 9;  // CCYYMMDD and its NUL
 
 // A text value: empty gives 8 blanks, 8 characters are read by the engine's
@@ -27,5 +29,7 @@ enum DateOperator : int32_t { DATE_ADD = 325, DATE_SUBTRACT = 326 };
 // result type 0. 0, or 0x8000 for other operand types or operators.
 int32_t dateArithmetic(SqlValue *result, const SqlValue *left, const SqlValue *right, int32_t op,
                        int32_t resultType);
+
+} // namespace dbserver
 
 #endif

@@ -8,6 +8,8 @@
 #include "apxapi.h"
 #include "base/client_channel.h"
 
+namespace dbserver {
+
 namespace {
 int32_t debugFlags = 0;
 int traceSwitch = -1;  // -1 not asked yet, 0 off, 1 on
@@ -27,3 +29,5 @@ int sqlDebugPrint(const char *text) {
 }
 
 void sqlDebug_resetForTests() { traceSwitch = -1; }
+
+} // namespace dbserver

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace dbserver {
+
 // The flags of the last DS_DebugMode (DebugFlag bits).
 int32_t extmain_debugFlags();
 void setDebugFlags(int32_t flags);
@@ -16,5 +18,7 @@ int sqlDebugPrint(const char *text);
 
 // Test support: forget the cached switch so the client is asked again.
 void sqlDebug_resetForTests();
+
+} // namespace dbserver
 
 #endif

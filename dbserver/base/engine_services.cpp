@@ -9,6 +9,8 @@
 
 #include "base/request_block.h"
 
+namespace dbserver {
+
 /* --- The server's settings of the xBase engine. */
 namespace {
 XbaseSettings settings{};
@@ -129,3 +131,4 @@ int32_t clearEngineError() {
     return 0;
 }
 
+} // namespace dbserver

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 // The module's settings record, handed to every engine call that takes one.
 XbaseSettings *engineSettings();
 
@@ -44,5 +46,7 @@ void recordEngineError(int32_t code, const char *text1, const char *text2,
 
 // Test support: back to the state at load (flush flag off, defaults).
 void engineSettings_resetForTests();
+
+} // namespace dbserver
 
 #endif

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace dbserver {
+
 // Internal error codes; the message of each is member -code of string list 1.
 enum ServerErrorCode : int32_t {
     ERR_TABLE_NOT_IN_CATALOG = -2001,
@@ -27,5 +29,7 @@ enum ServerErrorCode : int32_t {
 // Stores the pending error code (0 clears it).
 void extmain_setPendingError(int32_t code);
 int32_t extmain_getPendingError();
+
+} // namespace dbserver
 
 #endif

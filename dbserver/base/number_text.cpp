@@ -11,6 +11,8 @@
 #include "base/debug.h"
 #include "base/text.h"
 
+namespace dbserver {
+
 namespace {
 constexpr size_t kMaxFractionDigits = 20;
 constexpr int32_t kMaxFieldWidth = 255;
@@ -102,3 +104,4 @@ char *fieldDisplayText(XbaseTable *table, const char *name) {
     return dupString(text);
 }
 
+} // namespace dbserver

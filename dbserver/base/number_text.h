@@ -9,6 +9,8 @@
 #include "base/value.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- Writing a number text into a numeric field's fixed width: right-aligned,
  * exactly the field's decimals (cut, not rounded, or padded with zeros),
  * and asterisks across the width when the integer part does not fit. */
@@ -29,5 +31,7 @@ int32_t valueToString(char **out, const SqlValue *value);
 // A host-heap copy of the field's text, dates in display form; null when
 // the field is absent or memory runs out.
 char *fieldDisplayText(XbaseTable *table, const char *name);
+
+} // namespace dbserver
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstring>
 #include "apx_dbrequest.h"
 
+namespace dbserver {
+
 // Offsets in the block of the fields that several requests share.
 enum RequestOffset : size_t {
     OFFSET_DATA = 24,
@@ -54,5 +56,7 @@ inline void copyRequestText(char *out, size_t size, const ServerRequest *request
     std::memcpy(out, field, n);
     out[n] = '\0';
 }
+
+} // namespace dbserver
 
 #endif

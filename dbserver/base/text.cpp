@@ -9,6 +9,8 @@
 #include "apx_string.h"
 #include "apxapi.h"
 
+namespace dbserver {
+
 void trimRight(char *text) {
     size_t n = std::strlen(text);
     while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
@@ -169,3 +171,5 @@ char *dupString(const char *text) {
     std::memcpy(copy, text, n + 1);
     return copy;
 }
+
+} // namespace dbserver

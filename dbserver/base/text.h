@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace dbserver {
+
 /* --- Small text utilities of the front end: trimming, case, path components,
  * statement classification, a growable text and text spans. */
 void trimBlanks(char *text);
@@ -61,5 +63,7 @@ char *copyText(const char *text);
 // An upper-case copy of at most maxBytes bytes of the name (0: all of it);
 // null for a null name or without memory.
 char *copyUpperName(const char *name, size_t maxBytes = 0);
+
+} // namespace dbserver
 
 #endif

@@ -9,6 +9,8 @@
 #include "xbase/xbase.h"
 #include "base/text.h"
 
+namespace dbserver {
+
 void freeValueText(SqlValue *value) {
     if (!valueHasText(value)) return;
     dlmSystem_apxFree(value->cell.text);
@@ -70,3 +72,5 @@ int32_t fieldValueType(int32_t *type, XbaseField *field) {
     }
     return STATUS_OK;
 }
+
+} // namespace dbserver

@@ -9,7 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+
 struct XbaseField;
+
+namespace dbserver {
 
 // Value types of the evaluator's values (and of literals).
 enum SqlValueType : int16_t {
@@ -57,5 +60,7 @@ int32_t valueToDouble(double *out, const SqlValue *value);
 // N/F 3 with decimals else 4, L 5, any other letter 0. 0, or 0x8000 for
 // a null field.
 int32_t fieldValueType(int32_t *type, XbaseField *field);
+
+} // namespace dbserver
 
 #endif

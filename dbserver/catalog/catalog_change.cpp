@@ -15,6 +15,8 @@
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
 
+namespace dbserver {
+
 namespace {
 
 constexpr int32_t kMaxColumnCount = 999;  // COLCOUNT is N(3)
@@ -184,3 +186,4 @@ int32_t deleteColumnRows(const char *owner, const char *table) {
     return markDeleted(catalog, matchingRows(catalog, kTagColumnTable, owner, table, true));
 }
 
+} // namespace dbserver

@@ -8,6 +8,8 @@
 #include "catalog/catalog_records.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- Adding catalog rows: the sqltable row of a new table and its sqlcolmn
  * rows, from the columns of a CREATE TABLE or from the ColumnInfo of an
  * existing table (DS_CopyTable). */
@@ -50,5 +52,7 @@ int matchRowFields(void *rowMatch);
 int32_t deleteTableRow(const char *owner, const char *name);
 // Marks every sqlcolmn row of the owner's table deleted; 0, or 0x8000 when none.
 int32_t deleteColumnRows(const char *owner, const char *table);
+
+} // namespace dbserver
 
 #endif

@@ -8,6 +8,8 @@
 #include "base/engine_services.h"
 #include "catalog/file_names.h"
 
+namespace dbserver {
+
 namespace {
 constexpr const char kLiveRows[] = ".NOT. DELETED()";
 } // namespace
@@ -117,3 +119,4 @@ int32_t createCatalog(const char *directory) {
     return STATUS_OK;
 }
 
+} // namespace dbserver

@@ -8,6 +8,8 @@
 
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- The layouts of the three catalog tables: their names, fields and tags
  * (every tag ascending, not unique, FOR ".NOT. DELETED()"), and the seek
  * keys the server builds for them. */
@@ -67,5 +69,7 @@ void creatorTablePositionKey(char *out, const char *owner, const char *table, in
 // 0; 0x8000 when a catalog data file exists in the directory already or a
 // creation fails (the catalog tables made by this call are then removed).
 int32_t createCatalog(const char *directory);
+
+} // namespace dbserver
 
 #endif

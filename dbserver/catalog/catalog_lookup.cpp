@@ -12,6 +12,8 @@
 #include "catalog/catalog_tables.h"
 #include "base/errors.h"
 
+namespace dbserver {
+
 namespace {
 
 // The owner to compare with: "PUBLIC" when none, trailing blanks removed.
@@ -217,3 +219,4 @@ int32_t listTables(char **buffer, int32_t *byteCount, int32_t *rowCount) {
     return STATUS_OK;
 }
 
+} // namespace dbserver

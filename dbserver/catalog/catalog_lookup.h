@@ -9,6 +9,8 @@
 #include "catalog/catalog_records.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- Lookups in the catalog: a table by owner and name (its data file, or its
  * TableInfo), and a column by owner, table and name or position. Owners
  * match without regard to case and trailing blanks; names match the index
@@ -40,5 +42,7 @@ int32_t openTableIndexFor(XbaseTable *table, const char *owner, const char *name
 // counts that final NUL too. 0, or 0x8000 (no catalog, a read failure or
 // no memory; nothing is handed out).
 int32_t listTables(char **buffer, int32_t *byteCount, int32_t *rowCount);
+
+} // namespace dbserver
 
 #endif

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace dbserver {
+
 struct ColumnInfo {
     char name[32];
     int32_t type;      // value type 1..6 (text, date, decimal, integer, logical, memo)
@@ -33,5 +35,7 @@ struct ColumnSpec {
 
 // The owner used wherever none is given.
 constexpr const char kDefaultOwner[] = "PUBLIC";
+
+} // namespace dbserver
 
 #endif

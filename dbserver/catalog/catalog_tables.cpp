@@ -9,6 +9,8 @@
 #include "catalog/catalog_layout.h"
 #include "access/table_files.h"
 
+namespace dbserver {
+
 namespace {
 
 XbaseTable *tableCatalogHandle = nullptr;
@@ -99,3 +101,4 @@ bool catalogFilePath(char *out, const char *stored) {
     return apxFile_buildName(out, nullptr, databaseDir, stored, nullptr) == 0;
 }
 
+} // namespace dbserver

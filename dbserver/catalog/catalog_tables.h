@@ -8,6 +8,8 @@
 
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- The open catalog tables of the database directory: sqltable and
  * sqlcolmn, opened with their production indexes and kept open until the
  * database is closed. */
@@ -50,5 +52,7 @@ bool databaseDirPath(char *out, const char *name);
 // without the flag, so it never reaches a file of the working directory.
 // False when the path does not fit.
 bool catalogFilePath(char *out, const char *stored);
+
+} // namespace dbserver
 
 #endif

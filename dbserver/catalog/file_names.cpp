@@ -8,6 +8,8 @@
 #include "catalog/catalog_tables.h"
 #include "base/errors.h"
 
+namespace dbserver {
+
 namespace {
 
 constexpr size_t kMaxTableName = 30;
@@ -117,3 +119,5 @@ int32_t newTablePath(char *path, char *fileName, const char *, const char *lower
 }
 
 void fileNames_setClockForTests(SeedClock clock) { seedClock = clock; }
+
+} // namespace dbserver

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <ctime>
 
+namespace dbserver {
+
 constexpr size_t kTableFileNameSize = 16;
 
 // Letters, digits, '_' and bytes of multi-byte characters only, 1 to 30
@@ -39,5 +41,7 @@ int removeTableFiles(const char *path);
 // Test support: the clock that seeds the generator (null: time()).
 using SeedClock = time_t (*)();
 void fileNames_setClockForTests(SeedClock clock);
+
+} // namespace dbserver
 
 #endif

@@ -12,6 +12,8 @@
 #include "requests/request_handlers.h"
 #include "sql/run/cursor.h"
 
+namespace dbserver {
+
 namespace {
 
 
@@ -119,3 +121,5 @@ int32_t extmain_setDebugMode(ServerRequest *request) {
     setDebugFlags(requestInt(request, OFFSET_DATA));
     return STATUS_OK;
 }
+
+} // namespace dbserver

@@ -8,6 +8,8 @@
 #include "apxapi.h"
 #include "base/request_block.h"
 
+namespace dbserver {
+
 // Module start-up with the module's own file name (null: none known).
 int extmain_moduleInit(const char *modulePath);
 int extmain_reinitialize();
@@ -16,5 +18,7 @@ int extmain_dispatchRequest(ServerRequest *request);
 
 const char *extmain_requestName(int32_t code);
 int32_t extmain_setDebugMode(ServerRequest *request);
+
+} // namespace dbserver
 
 #endif

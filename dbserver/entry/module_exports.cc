@@ -4,6 +4,8 @@
 #include "base/client_channel.h"
 #include "entry/dispatch.h"
 
+using namespace dbserver;
+
 extern "C" {
 
 APX_EXPORT int initialize(char *, char *, DlmModuleHandle moduleHandle) {

@@ -21,6 +21,8 @@
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
+namespace dbserver {
+
 namespace {
 
 struct LinkQuery {
@@ -361,3 +363,4 @@ int32_t selectOneRow(char ***values, char *buffer, int32_t *totalLength, int32_t
     return result;
 }
 
+} // namespace dbserver

@@ -8,6 +8,8 @@
 #include "linkage/linkage_records.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- The one open simple query of the module (sub-requests 5, 6 and 7, and
  * the source row of sub-request 2): its table, its relation over the
  * engine condition, and the row header the fetches fill. One query at a
@@ -60,5 +62,7 @@ bool linkQueryIsOpen();
  * without asArray writes nothing. */
 int32_t selectOneRow(char ***values, char *buffer, int32_t *totalLength, int32_t *columnCount,
                      const char *query, int asArray);
+
+} // namespace dbserver
 
 #endif

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace dbserver {
+
 static_assert(sizeof(void *) == 4, "the sub-request blocks carry 32-bit pointers");
 
 // Sub-codes at offset 0 of every sub-request block.
@@ -162,5 +164,7 @@ struct QuerySpec {
     char condition[kQueryConditionSize];    // as written; empty when none
     int32_t allColumns;
 };
+
+} // namespace dbserver
 
 #endif

@@ -27,6 +27,8 @@
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
+namespace dbserver {
+
 namespace {
 
 constexpr const char kLinkField[] = "DQLINK";
@@ -325,3 +327,4 @@ bool isCatalogTableFile(const char *path) {
     return false;
 }
 
+} // namespace dbserver

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace dbserver {
+
 /* --- Copying one linked row: into a one-record work file (sub-request 2,
  * giving the row a new DQLINK value when it has none) or appended to
  * another table (sub-request 3). */
@@ -57,5 +59,7 @@ bool isPlainWorkFileName(const char *name);
 // data file of a table the open catalog lists: emptying it as a work file
 // would destroy that table's rows and leave its index stale.
 bool isCatalogTableFile(const char *path);
+
+} // namespace dbserver
 
 #endif

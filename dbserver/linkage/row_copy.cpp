@@ -10,6 +10,8 @@
 #include "apxapi.h"
 #include "base/number_text.h"
 
+namespace dbserver {
+
 namespace {
 
 bool isMemo(XbaseField *field) { return xbase_fieldType(field) == 'M'; }
@@ -75,3 +77,5 @@ int32_t copyRecordContents(XbaseTable *destination, XbaseTable *source) {
     }
     return STATUS_OK;
 }
+
+} // namespace dbserver

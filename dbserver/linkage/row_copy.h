@@ -8,6 +8,8 @@
 #include <cstdint>
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 // True when both tables have the same fields (names, types, widths and
 // decimals) in the same order.
 bool sameFieldLayout(XbaseTable *a, XbaseTable *b);
@@ -16,5 +18,7 @@ bool sameFieldLayout(XbaseTable *a, XbaseTable *b);
 // Fields of the destination that the source lacks stay blank. 0, or
 // 0x8000 when a value cannot be stored.
 int32_t copyRecordContents(XbaseTable *destination, XbaseTable *source);
+
+} // namespace dbserver
 
 #endif

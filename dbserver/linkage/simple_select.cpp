@@ -14,6 +14,8 @@
 #include "linkage/linkage_records.h"
 #include "base/errors.h"
 
+namespace dbserver {
+
 namespace {
 
 constexpr size_t kSelectLength = 7;  // "select "
@@ -276,3 +278,4 @@ int32_t whereToFilter(const char *condition, const char * /*tableName*/, XbaseTa
 
 const char *engineConditionText() { return conditionBuffer; }
 
+} // namespace dbserver

@@ -8,6 +8,8 @@
 #include "linkage/linkage_records.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- Reading the fixed simple form of SELECT that the linkage service answers
  * without the SQL engine: "select a, b from T where <condition>" or
  * "select * from T", in lower or upper case keywords. */
@@ -35,5 +37,7 @@ const char *engineConditionText();
 // True when the character before `position` ends an identifier: after
 // stepping back over digits (not before `start`) a letter or '_' is reached.
 bool endsIdentifier(const char *start, const char *position);
+
+} // namespace dbserver
 
 #endif

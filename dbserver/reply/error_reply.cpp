@@ -13,6 +13,8 @@
 #include "reply/reply_buffer.h"
 #include "base/text.h"
 
+namespace dbserver {
+
 namespace {
 
 int32_t lastCode = 0;
@@ -116,3 +118,5 @@ void errorReply_resetForTests() {
     lastText[0] = '\0';
     xbase_clearLastError();
 }
+
+} // namespace dbserver

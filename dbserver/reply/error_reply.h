@@ -10,6 +10,8 @@
 #include "base/errors.h"
 #include "base/request_block.h"
 
+namespace dbserver {
+
 // Builds the reply for `code` (a status or -100) and returns the status it
 // stored. All callers pass trace 1.
 int32_t extmain_setErrorReply(ServerRequest *request, int32_t code, int trace);
@@ -25,5 +27,7 @@ int32_t extmain_getErrorInformation(ServerRequest *request);
 
 // Test support: back to the state at load.
 void errorReply_resetForTests();
+
+} // namespace dbserver
 
 #endif

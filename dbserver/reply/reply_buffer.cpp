@@ -7,6 +7,8 @@
 #include "reply/reply_buffer.h"
 #include "sql/parse/tree.h"
 
+namespace dbserver {
+
 namespace {
 
 ReplyBuilder descriptionBuilder{};
@@ -191,3 +193,5 @@ int32_t extmain_freeReplyBuffer(ServerRequest *request) {
         return STATUS_FAILURE;
     }
 }
+
+} // namespace dbserver

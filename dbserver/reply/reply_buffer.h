@@ -10,6 +10,8 @@
 #include "base/request_block.h"
 #include "sql/eval/result_set.h"
 
+namespace dbserver {
+
 /* --- Reply buffers: the host-heap block attached to a request block at offset
  * 28 in which column descriptions and rows travel back to the host. The
  * buffer holds a 6-byte header (column count, kind, item count; 16-bit
@@ -96,5 +98,7 @@ int32_t reply_putWidths(ReplyBuilder *builder, int32_t *position, const int32_t 
 // values alone; *bytes and *items receive what was written.
 int32_t reply_fill(ReplyBuilder *builder, int32_t *bytes, int32_t *items, int32_t position,
                    const ResultSet *set, int describe);
+
+} // namespace dbserver
 
 #endif

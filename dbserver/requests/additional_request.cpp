@@ -17,6 +17,8 @@
 #include "linkage/linkage_records.h"
 #include "linkage/link_query.h"
 
+namespace dbserver {
+
 namespace {
 
 constexpr size_t kSubRequestAt = 28;
@@ -110,3 +112,5 @@ int32_t extmain_additionalRequest(ServerRequest *request) {
     request->length = result.replyLength > 0 ? kReplyPartLength : 0;
     return result.status;
 }
+
+} // namespace dbserver

@@ -20,6 +20,8 @@
 #include "table/locked_tables.h"
 #include "table/table_create.h"
 
+namespace dbserver {
+
 /* --- DS_DatabaseProfile: the fixed capability profile, written into the
  * request block from offset 24. */
 namespace {
@@ -234,3 +236,5 @@ void extmain_keepDirectoryText(const char *text) {
     std::memcpy(directoryText, text, n);
     directoryText[n] = '\0';
 }
+
+} // namespace dbserver

@@ -5,8 +5,12 @@
 #ifndef DBSERVER_REQUESTS_DATABASE_REQUESTS_H
 #define DBSERVER_REQUESTS_DATABASE_REQUESTS_H
 
+namespace dbserver {
+
 // Closes the catalog, every open cursor, the open simple query and every
 // locked table.
 void closeDatabaseSession();
+
+} // namespace dbserver
 
 #endif

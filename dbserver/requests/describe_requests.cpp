@@ -16,6 +16,8 @@
 #include "sql/eval/result_set.h"
 #include "sql/run/sql_call.h"
 
+namespace dbserver {
+
 /* --- DS_DescribeDatabase: the names of the catalog's live tables in an
  * attached buffer of exactly their byte count. */
 int32_t extmain_describeDatabase(ServerRequest *request) {
@@ -214,3 +216,4 @@ int32_t extmain_describeColumn(ServerRequest *request) {
     return STATUS_OK;
 }
 
+} // namespace dbserver

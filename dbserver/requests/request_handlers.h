@@ -6,6 +6,8 @@
 #include <cstdint>
 #include "base/request_block.h"
 
+namespace dbserver {
+
 int32_t extmain_databaseProfile(ServerRequest *request);
 int32_t extmain_openDatabase(ServerRequest *request);
 int32_t extmain_closeDatabase(ServerRequest *request, int terminate);
@@ -26,5 +28,7 @@ int32_t extmain_createDABuffer(ServerRequest *request);
 
 // The 512-byte copy of the database directory text; read by nothing.
 void extmain_keepDirectoryText(const char *text);
+
+} // namespace dbserver
 
 #endif

@@ -19,6 +19,8 @@
 #include "sql/run/data_change.h"
 #include "sql/run/sql_call.h"
 
+namespace dbserver {
+
 /* --- Reading the attached statement text, and the reply when it gives no
  * statement. */
 bool attachedStatementText(const ServerRequest *request, std::string &text) {
@@ -186,3 +188,4 @@ int32_t extmain_closeCursor(ServerRequest *request) {
     return STATUS_OK;
 }
 
+} // namespace dbserver

@@ -8,6 +8,8 @@
 #include "access/table_files.h"
 #include "table/open_table.h"
 
+namespace dbserver {
+
 namespace {
 LockedTable *head = nullptr;
 LockedTable *tail = nullptr;
@@ -145,3 +147,5 @@ int32_t releaseLockedTable(const char *alias) {
     letGo(node);
     return STATUS_OK;
 }
+
+} // namespace dbserver

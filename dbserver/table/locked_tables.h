@@ -7,6 +7,8 @@
 #include <cstdint>
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 struct LockedTable {
     XbaseTable *table;
     LockedTable *next;
@@ -40,5 +42,7 @@ int32_t releaseLockedTables();
 // Releases the locked table of one alias, if any, in the same way (its
 // files are about to go away); 0 when one was released, 0x8000 when none.
 int32_t releaseLockedTable(const char *alias);
+
+} // namespace dbserver
 
 #endif

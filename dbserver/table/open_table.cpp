@@ -12,6 +12,8 @@
 #include "table/locked_tables.h"
 #include "base/text.h"
 
+namespace dbserver {
+
 XbaseTable *openTable(const char *owner, const char *name, int resolve, int catalogMode, int reuse) {
     if (!name) return nullptr;
     char path[kTablePathSize];
@@ -106,3 +108,4 @@ void freeTableRefList(TableRef *list) {
  * fills this in when it opens them. */
 void closeTableRefFile(TableRef * /*entry*/) {}
 
+} // namespace dbserver

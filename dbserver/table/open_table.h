@@ -10,6 +10,8 @@
 #include "table/table_ref.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 // With resolve, `name` is a catalog name (owner "PUBLIC" when none);
 // without, it is the path. With reuse, a locked table of the same alias is
 // returned as it is. With catalogMode, the production index opens with the
@@ -28,5 +30,7 @@ int32_t closeTableList(TableRef *list);
 // requests (null: none); DROP TABLE leaves it alone while it is held.
 void setHeldQueryTable(XbaseTable *table);
 XbaseTable *heldQueryTable();
+
+} // namespace dbserver
 
 #endif

@@ -19,6 +19,8 @@
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
+namespace dbserver {
+
 namespace {
 
 std::string caseCopy(const char *text, bool upper) {
@@ -204,3 +206,4 @@ XbaseFieldInfo *fieldListFromCatalog(const char *tableName, ColumnInfo **columns
     return fields;
 }
 
+} // namespace dbserver

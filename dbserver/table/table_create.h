@@ -8,6 +8,8 @@
 #include "catalog/catalog_records.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- Creating and dropping tables: the data file in the database directory
  * and the table's catalog rows together. */
 // CREATE TABLE: a new empty table under a new file name, with its sqltable
@@ -39,5 +41,7 @@ XbaseFieldInfo *fieldListFromCatalog(const char *tableName, ColumnInfo **columns
 
 // Releases the names and the array (null is fine).
 void freeFieldList(XbaseFieldInfo *fields);
+
+} // namespace dbserver
 
 #endif

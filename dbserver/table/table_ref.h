@@ -5,6 +5,8 @@
 
 struct XbaseTable;
 
+namespace dbserver {
+
 struct TableRef {
     char *qualifier;       // upper case; null when none
     char *tableName;       // upper case
@@ -25,5 +27,7 @@ void freeTableRefList(TableRef *list);
 
 // Closes the entry's open data file, if any, and forgets it.
 void closeTableRefFile(TableRef *entry);
+
+} // namespace dbserver
 
 #endif

@@ -15,6 +15,8 @@
 #include "sql/parse/parser.h"
 #include "sql/parse/tree_destroy.h"
 
+using namespace dbserver;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;
     host::setCodeSet((data[0] & 1) ? host::CodeSet::DoubleByte : host::CodeSet::SingleByte);

@@ -55,6 +55,8 @@
 #include "base/engine_services.h"
 #include "xbase/xbase.h"
 
+using namespace dbserver;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "base/errors.h"
 #include "sql/lex/tokens.h"
 
+namespace dbserver {
+
 /* --- The arithmetic result table and the assignment table, as constant
  * tables of 16-bit entries indexed by (type - 1). */
 namespace {
@@ -201,3 +203,4 @@ const TableRef *findTableEntry(const TableRef *tables, const char *table) {
     return nullptr;
 }
 
+} // namespace dbserver

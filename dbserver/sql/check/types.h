@@ -12,6 +12,8 @@
 #include "sql/parse/tree.h"
 #include "table/table_ref.h"
 
+namespace dbserver {
+
 /* --- The two constant type tables of SQL values: the result type of the four
  * arithmetic operators over a pair of value types, and which value types
  * a column of each type accepts in an assignment. Validation reads them
@@ -55,5 +57,7 @@ int32_t findColumn(ColumnInfo *out, const TableRef *tables, const char *owner, c
 // The entry of the list whose table name equals `table` (case ignored),
 // or null.
 const TableRef *findTableEntry(const TableRef *tables, const char *table);
+
+} // namespace dbserver
 
 #endif

@@ -15,6 +15,8 @@
 #include "base/debug.h"
 #include "sql/check/types.h"
 
+namespace dbserver {
+
 namespace {
 
 constexpr int32_t kValid = 1;
@@ -256,3 +258,5 @@ int32_t isComparable(int32_t leftType, int32_t leftHasColumn, int32_t rightType,
     default: return kRefused;
     }
 }
+
+} // namespace dbserver

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include "sql/parse/tree.h"
 
+namespace dbserver {
+
 // Each answers 1 valid or 0 refused.
 int32_t validateSqlStatement(const StmtObj *statement);
 int32_t validateSelect(const SelectStmt *select);
@@ -30,5 +32,7 @@ int32_t validateInsertValue(const char *columnName, int32_t position, const Atom
 // 1 when the operands may be compared (has-column: the side contains a
 // column reference), else 0.
 int32_t isComparable(int32_t leftType, int32_t leftHasColumn, int32_t rightType, int32_t rightHasColumn);
+
+} // namespace dbserver
 
 #endif

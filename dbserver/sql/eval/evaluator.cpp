@@ -24,6 +24,8 @@
 #include "sql/eval/result_set.h"
 #include "sql/lex/tokens.h"
 
+namespace dbserver {
+
 namespace {
 
 // Releases a value's text when the scope ends.
@@ -519,3 +521,5 @@ int32_t copyValue(SqlValue *out, const Literal *literal) {
         return STATUS_FAILURE;
     }
 }
+
+} // namespace dbserver

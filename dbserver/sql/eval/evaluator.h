@@ -11,6 +11,8 @@
 #include "table/table_ref.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- The row evaluator: SQL expressions and WHERE conditions computed against
  * the current rows of the open tables of a statement. Column references
  * read the table they name (by qualifier, or the first table of the FROM
@@ -78,5 +80,7 @@ struct RowFilter {
 // row is not accepted, filter->status is set, and a filtered scan stops
 // with that answer. `filter` is a RowFilter.
 int rowPassesWhere(void *filter);
+
+} // namespace dbserver
 
 #endif

@@ -14,6 +14,8 @@
 #include "sql/parse/tree_text.h"
 #include "base/text.h"
 
+namespace dbserver {
+
 /* --- Creating, filling from the catalog and releasing result sets, and the
  * packing of type words and sizes. */
 namespace {
@@ -296,3 +298,4 @@ int32_t fetchAllColumnValues(ResultSet *set, const TableRef *fromList) {
     return STATUS_OK;
 }
 
+} // namespace dbserver

@@ -10,6 +10,8 @@
 #include "sql/eval/evaluator.h"
 #include "sql/parse/tree.h"
 
+namespace dbserver {
+
 /* --- Result sets: the description of a statement's result columns (name,
  * value type with the nullable bit, packed size) and, after each fetch,
  * the current row's value texts; and the packing of types and sizes that
@@ -74,5 +76,7 @@ int32_t fetchAllColumnValues(ResultSet *set, const TableRef *fromList);
 
 // Releases and clears every value text of the set.
 void clearResultValues(ResultSet *set);
+
+} // namespace dbserver
 
 #endif

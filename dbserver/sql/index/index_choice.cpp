@@ -24,6 +24,8 @@
 #include "sql/lex/tokens.h"
 #include "sql/parse/tree_text.h"
 
+namespace dbserver {
+
 namespace {
 
 int32_t primeHasColumnRef(const PrimeExpr *prime) {
@@ -282,3 +284,4 @@ int32_t seekKeyText(std::string &out, XbaseTable *table, XbaseTag *tag, const Sq
     return STATUS_OK;
 }
 
+} // namespace dbserver

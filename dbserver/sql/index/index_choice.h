@@ -11,6 +11,8 @@
 #include "table/table_ref.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- Choosing the one comparison of a WHERE condition that an index tag can
  * answer: its left side is exactly a tag's key expression and its right
  * side a constant. The chosen comparison's condition is flagged, so that
@@ -54,5 +56,7 @@ int32_t tagKeyValueType(XbaseTable *table, XbaseTag *tag);
 // comparison does not compare with the key in key order (a text against a
 // date or numeric key, a logical against a text key, a blank date).
 int32_t seekKeyText(std::string &out, XbaseTable *table, XbaseTag *tag, const SqlExpr *right);
+
+} // namespace dbserver
 
 #endif

@@ -14,6 +14,8 @@
 #include "sql/lex/tokens.h"
 #include "access/key_walk.h"
 
+namespace dbserver {
+
 namespace {
 
 std::string currentKey(XbaseTag *tag) {
@@ -203,3 +205,5 @@ int32_t nextConditionRow(ConditionWalk *walk) {
     walk->atEnd = 1;
     return answer == XBASE_EOF || answer == XBASE_BOF ? STATUS_OK : (answer < 0 ? STATUS_FAILURE : answer);
 }
+
+} // namespace dbserver

@@ -11,6 +11,8 @@
 #include "sql/parse/tree.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 #ifndef TABSRV_KEY_LENGTH
 #define TABSRV_KEY_LENGTH 240
 #endif
@@ -54,5 +56,7 @@ int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *ta
 // Moves to the next row: 0 on a row or at the end (walk->atEnd), else a
 // failure status.
 int32_t nextConditionRow(ConditionWalk *walk);
+
+} // namespace dbserver
 
 #endif

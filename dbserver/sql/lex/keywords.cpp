@@ -7,6 +7,8 @@
 #include "apx_string.h"
 #include "sql/lex/tokens.h"
 
+namespace dbserver {
+
 const KeywordRow keywordTable[KEYWORD_TABLE_ROWS] = {
     {"ALL", TOKEN_ALL},
     {"AND", TOKEN_AND},
@@ -107,3 +109,5 @@ int32_t lookupKeyword(const char *text) {
     }
     return TOKEN_IDENTIFIER;
 }
+
+} // namespace dbserver

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace dbserver {
+
 struct KeywordRow {
     char name[20];
     int32_t token;
@@ -21,5 +23,7 @@ extern const KeywordRow keywordTable[KEYWORD_TABLE_ROWS];
 // The token of the keyword that equals `text` without regard to case, or
 // TOKEN_IDENTIFIER when it is no keyword (or null).
 int32_t lookupKeyword(const char *text);
+
+} // namespace dbserver
 
 #endif

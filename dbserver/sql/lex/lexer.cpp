@@ -14,6 +14,8 @@
 #include "sql/lex/keywords.h"
 #include "sql/lex/tokens.h"
 
+namespace dbserver {
+
 /* --- The lexer's copy of the text and its read position. The copy lives on the
  * host heap until the next text replaces it. Multi-byte characters are
  * decoded with the host's code-set services. */
@@ -314,3 +316,4 @@ int32_t lexNextToken() {
  * the reply text comes from the message file, not from here. */
 void reportParseError(const char * /*text*/) { extmain_setPendingError(ERR_SQL_SYNTAX); }
 
+} // namespace dbserver

@@ -8,6 +8,8 @@
 
 #include "sql/lex/tokens.h"
 
+namespace dbserver {
+
 /* --- The lexer's input: its own copy of the request text and a byte position,
  * read byte by byte or character by character in the host's code set. */
 // Replaces the copy of the text and starts at its first byte: 0, or -1 when
@@ -54,5 +56,7 @@ void clearLexInput();
 // Records the pending error code ERR_SQL_SYNTAX. The text says what went
 // wrong for a reader of the code; it is neither shown nor stored.
 void reportParseError(const char *text);
+
+} // namespace dbserver
 
 #endif

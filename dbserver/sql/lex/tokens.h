@@ -10,6 +10,8 @@
 
 #include "base/dates.h"
 
+namespace dbserver {
+
 /* --- Token numbers of the SQL dialect: what the lexer hands the parser and what
  * operator, type and order fields of the statement trees hold. Single bytes
  * that start no other token are their own token numbers (1..255). The
@@ -76,5 +78,7 @@ inline void setCellInteger(TokenValueCell &cell, int32_t value) {
 
 // Date arithmetic takes the operator tokens of + and - as they are.
 static_assert(TOKEN_PLUS == DATE_ADD && TOKEN_MINUS == DATE_SUBTRACT);
+
+} // namespace dbserver
 
 #endif

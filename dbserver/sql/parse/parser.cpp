@@ -11,6 +11,8 @@
 #include "sql/parse/tree_builder.h"
 #include "sql/parse/tree_destroy.h"
 
+namespace dbserver {
+
 /* --- The parser's entry: one statement object per call, built while the
  * generated parser runs. Whatever the parse leaves on the node stack and in
  * the list queues is destroyed afterwards, and a failed parse releases the
@@ -220,3 +222,5 @@ int storeInsertSelect(const char *qualifier, const char *name) {
     globalStmtObj->kind = SQL_STMT_NONE;
     return storeStatement(SQL_STMT_INSERT, insert);
 }
+
+} // namespace dbserver

@@ -8,6 +8,8 @@
 
 #include "sql/parse/tree.h"
 
+namespace dbserver {
+
 /* --- The SQL parser's entry: turns the text given to setLexInput into one
  * statement object. The caller owns the object: it releases the record with
  * destroySqlStatement (sql/tree_destroy.h) and the object with
@@ -115,5 +117,7 @@ int storeStatement(uint16_t kind, void *record);
 // Completes an INSERT ... SELECT: the stored SELECT record moves into the
 // new INSERT record, which is stored in its place. 0 or -1.
 int storeInsertSelect(const char *qualifier, const char *name);
+
+} // namespace dbserver
 
 #endif

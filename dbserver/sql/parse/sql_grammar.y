@@ -11,19 +11,14 @@
  * expression, goes to the expression (the earlier rule): parentheses build a
  * prime expression of their own only right after a sign. */
 %{
-#include "sql/parse/tree_builder.h"
-#include "sql/parse/tree_builder.h"
-#include "sql/parse/tree_builder.h"
-#include "sql/parse/parser.h"
 #include "base/debug.h"
 #include "sql/lex/lexer.h"
-#include "sql/parse/parser.h"
 #include "sql/lex/tokens.h"
+#include "sql/parse/parser.h"
 #include "sql/parse/tree_builder.h"
-#include "sql/parse/parser.h"
-#include "sql/lex/tokens.h"
 
-#define YYSTYPE TokenValueCell
+using namespace dbserver;
+#define YYSTYPE dbserver::TokenValueCell
 #define YYMAXDEPTH 200
 #define YYINITSTACKSIZE 200
 
@@ -395,4 +390,8 @@ static int yylex(YYSTYPE *value) {
 
 static void yyerror(const char *message) { reportParseError(message); }
 
+namespace dbserver {
+
 int runSqlParser() { return yyparse(); }
+
+} // namespace dbserver

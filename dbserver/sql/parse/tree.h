@@ -12,6 +12,8 @@
 
 #include "table/table_ref.h"
 
+namespace dbserver {
+
 /* --- The nodes of parsed SQL: expressions, conditions, values, column and index
  * definitions. Every node lives on the host heap, starts zeroed and owns
  * the nodes and texts it points to. Operator, aggregate and type fields hold
@@ -267,5 +269,7 @@ struct CreateIndexStmt {
     IndexElement **elements;  // in clause order
     int32_t elementCount;
 };
+
+} // namespace dbserver
 
 #endif

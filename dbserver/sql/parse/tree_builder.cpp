@@ -11,6 +11,8 @@
 #include "sql/parse/tree_text.h"
 #include "base/text.h"
 
+namespace dbserver {
+
 /* --- Builders of expression nodes: column references, literals, atoms,
  * prime expressions, aggregate references and expressions. */
 namespace {
@@ -623,3 +625,5 @@ int checkDataType(int32_t *width, int32_t *scale, int32_t token) {
     }
     return -1;
 }
+
+} // namespace dbserver

@@ -11,6 +11,8 @@
 #include "sql/parse/tree.h"
 #include "table/table_ref.h"
 
+namespace dbserver {
+
 /* --- Results of the tree builders. */
 enum BuilderStatus : int {
     BUILD_OK = 0,
@@ -135,5 +137,7 @@ void truncateColumnNames(char **names, int32_t count);
 // type token, where the text left them out (-1) or the type fixes them:
 // 0, or -1 when the type refuses them (then both stay unchanged).
 int checkDataType(int32_t *width, int32_t *scale, int32_t token);
+
+} // namespace dbserver
 
 #endif

@@ -7,6 +7,8 @@
 #include "apx_allocator.h"
 #include "base/debug.h"
 
+namespace dbserver {
+
 /* --- Releasing the nodes of statement trees, each with the nodes and texts it
  * owns, and destroying a node by its type tag. */
 void freeColumnRef(ColumnRef *node) {
@@ -260,3 +262,4 @@ void destroySqlStatement(StmtObj *statement) {
     statement->record = nullptr;
 }
 
+} // namespace dbserver

@@ -7,6 +7,8 @@
 #include "sql/parse/tree.h"
 #include "sql/parse/tree.h"
 
+namespace dbserver {
+
 void freeColumnRef(ColumnRef *node);
 void freeLiteral(Literal *node);
 void freeAtom(Atom *node);
@@ -42,5 +44,7 @@ void freeCreateIndexStmt(CreateIndexStmt *record);
 // itself stays with the caller. An unknown kind is traced and nothing is
 // released.
 void destroySqlStatement(StmtObj *statement);
+
+} // namespace dbserver
 
 #endif

@@ -12,6 +12,8 @@
 #include "base/debug.h"
 #include "sql/lex/tokens.h"
 
+namespace dbserver {
+
 /* --- Rendering expressions as engine expression text: operators without
  * blanks, character constants between double quotes, logicals as .T. and
  * .F., column references as written (qualifier included). The parser keeps
@@ -125,3 +127,4 @@ int32_t constantToText(std::string &text, const Literal *literal) {
     }
 }
 
+} // namespace dbserver

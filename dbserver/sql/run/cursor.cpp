@@ -14,6 +14,8 @@
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
+namespace dbserver {
+
 namespace {
 
 SelectStmt *selectOf(const Cursor *cursor) {
@@ -158,3 +160,4 @@ bool cursorTable_readsTable(const char *alias) {
     return false;
 }
 
+} // namespace dbserver

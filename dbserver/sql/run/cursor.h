@@ -9,6 +9,8 @@
 #include "sql/index/index_walk.h"
 #include "sql/parse/tree.h"
 
+namespace dbserver {
+
 /* --- The cursor of a SELECT: its flags, its statement and the walk over the
  * rows its WHERE condition accepts (by an index tag or by the filtered
  * scan). A cursor lives in a slot of the cursor table, or, for INSERT ...
@@ -80,5 +82,7 @@ void cursorTable_clearFirstSlot();
 void cursorTable_closeAll();
 // True when an open cursor reads a table of this engine alias.
 bool cursorTable_readsTable(const char *alias);
+
+} // namespace dbserver
 
 #endif

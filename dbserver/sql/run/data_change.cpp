@@ -27,6 +27,8 @@
 #include "table/table_create.h"
 #include "base/text.h"
 
+namespace dbserver {
+
 /* --- The rows-touched count. It belongs to the data-changing statement that
  * ran last: UPDATE, DELETE (with or without WHERE) and INSERT start it at
  * 0; statements that touch no rows (CREATE, DROP) neither read nor keep it. */
@@ -515,3 +517,4 @@ int32_t executeDropTable(DropTableStmt *statement) {
     return dropTable(statement->qualifier, statement->tableName);
 }
 
+} // namespace dbserver

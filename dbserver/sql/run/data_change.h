@@ -13,6 +13,8 @@
 #include "table/table_ref.h"
 #include "xbase/xbase.h"
 
+namespace dbserver {
+
 /* --- The statements that change data or tables, and the rows-touched count
  * that DS_ProcessStatement turns into status 4081 when a data-changing
  * statement touched nothing. Statuses: 0; 0x8000; the engine's or
@@ -77,5 +79,7 @@ int32_t checkValueFits(XbaseField *field, const SqlValue *value, int negate);
 // or -2012 pending for a refused value; 0x8000 for a missing field; or the
 // status of the assignment that failed. The record is unchanged unless 0.
 int32_t assignRowValues(XbaseTable *table, const RowValue *values, int32_t n);
+
+} // namespace dbserver
 
 #endif

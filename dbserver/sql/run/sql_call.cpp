@@ -14,6 +14,8 @@
 #include "sql/check/validation.h"
 #include "sql/parse/tree_destroy.h"
 
+namespace dbserver {
+
 void clearSqlErrors() {
     clearEngineError();
     extmain_setPendingError(0);
@@ -72,3 +74,5 @@ int32_t releaseResultSet(ResultSet *set) {
     freeResultSet(set);
     return 0;
 }
+
+} // namespace dbserver

@@ -10,6 +10,8 @@
 #include "sql/eval/result_set.h"
 #include "sql/parse/tree.h"
 
+namespace dbserver {
+
 // Lexes, parses and validates the text: a statement object owned by the
 // caller, or null (the cause, where known, stays as the pending code).
 StmtObj *parseSqlText(const char *text);
@@ -29,5 +31,7 @@ int32_t releaseResultSet(ResultSet *set);
 
 // Clears the engine's last error and the pending error code.
 void clearSqlErrors();
+
+} // namespace dbserver
 
 #endif

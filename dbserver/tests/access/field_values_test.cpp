@@ -10,6 +10,8 @@
 #include "access/fields.h"
 #include "base/number_text.h"
 
+using namespace dbserver;
+
 namespace {
 
 SqlValue textValue(int16_t type, const char *text) {

@@ -8,6 +8,8 @@
 #include "access/key_walk.h"
 #include "table/open_table.h"
 
+using namespace dbserver;
+
 namespace {
 
 // Appends one record per text to a table whose first field is C.

@@ -6,6 +6,8 @@
 #include "base/client_channel.h"
 #include "unit_client.h"
 
+using namespace dbserver;
+
 namespace {
 
 TEST(ClientChannelTest, TraceIsCutTo511Characters) {

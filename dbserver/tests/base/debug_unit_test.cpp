@@ -7,6 +7,8 @@
 #include "base/debug.h"
 #include "unit_client.h"
 
+using namespace dbserver;
+
 namespace {
 
 struct SqlDebugPrintTest : ::testing::Test {

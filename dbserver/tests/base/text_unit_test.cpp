@@ -7,6 +7,8 @@
 #include "base/text.h"
 #include "host_control.h"
 
+using namespace dbserver;
+
 namespace {
 
 TEST(TextUtilitiesTest, Trimming) {

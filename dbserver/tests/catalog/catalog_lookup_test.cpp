@@ -8,6 +8,8 @@
 #include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
 
+using namespace dbserver;
+
 namespace {
 
 const std::vector<TestColumn> kPartColumns = {

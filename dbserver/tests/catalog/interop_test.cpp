@@ -5,6 +5,8 @@
 #include "catalog/catalog_change.h"
 #include "catalog_setup.h"
 
+using namespace dbserver;
+
 namespace {
 
 std::string run(const std::string &command) {

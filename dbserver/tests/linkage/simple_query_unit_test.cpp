@@ -9,6 +9,8 @@
 #include "linkage/simple_select.h"
 #include "linkage/simple_select.h"
 
+using namespace dbserver;
+
 namespace {
 
 class WhereFilterTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "base/engine_services.h"
 #include "unit_client.h"
 
+using namespace dbserver;
+
 namespace {
 
 // "Xbase %d: " and the engine's own text for the code with its blank.

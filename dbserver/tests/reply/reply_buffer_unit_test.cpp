@@ -10,6 +10,8 @@
 #include "base/text.h"
 #include "sql/parse/tree.h"
 
+using namespace dbserver;
+
 namespace {
 
 uint16_t wordAt(const uint8_t *buffer, size_t offset) {

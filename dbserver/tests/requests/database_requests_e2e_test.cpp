@@ -10,6 +10,8 @@
 #include "generated_name.h"
 #include "request_fixture.h"
 
+using namespace dbserver;
+
 namespace {
 
 const std::vector<TestColumn> kPartColumns = {

@@ -7,6 +7,8 @@
 #include "base/client_channel.h"
 #include "requests/request_handlers.h"
 
+using namespace dbserver;
+
 namespace {
 
 // A client that answers directories and configuration variables from maps.

@@ -22,6 +22,8 @@
 #include "base/engine_services.h"
 #include "table/locked_tables.h"
 
+using namespace dbserver;
+
 // A directory under /tmp, removed with everything in it.
 struct TempDir {
     std::string path;

@@ -16,6 +16,8 @@
 #include "access/fields.h"
 #include "access/key_walk.h"
 
+using namespace dbserver;
+
 // One row of a fixture table (PARTS layout).
 struct PartRow {
     long link;

@@ -11,6 +11,7 @@
 #include "catalog_setup.h"
 #include "server_fixture.h"
 
+
 // Writes a catalog with the given tables into dir, with nothing left open.
 inline void prepareDatabase(const TempDir &dir,
                             const std::vector<std::pair<std::string, std::vector<TestColumn>>> &tables) {

@@ -11,6 +11,7 @@
 
 #include "database_client.h"
 
+
 class ServerTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {

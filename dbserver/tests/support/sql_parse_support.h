@@ -11,6 +11,8 @@
 #include "sql/parse/parser.h"
 #include "sql/parse/tree_destroy.h"
 
+using namespace dbserver;
+
 inline void releaseStatement(StmtObj *statement) {
     if (!statement) return;
     destroySqlStatement(statement);

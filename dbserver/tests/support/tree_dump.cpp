@@ -6,6 +6,8 @@
 #include "sql/lex/lexer.h"
 #include "sql/lex/tokens.h"
 
+using namespace dbserver;
+
 namespace {
 
 std::string text(const char *value) { return value ? value : "<null>"; }

@@ -7,6 +7,8 @@
 
 #include "sql/parse/tree.h"
 
+using namespace dbserver;
+
 std::string dumpStatement(const StmtObj *statement);
 std::string dumpCondition(const Condition *condition);
 std::string dumpExpr(const SqlExpr *expr);

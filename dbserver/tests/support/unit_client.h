@@ -13,6 +13,8 @@
 #include "base/client_channel.h"
 #include "host_control.h"
 
+using namespace dbserver;
+
 struct UnitClient {
     std::vector<ClientCallBlock> calls;
     std::map<std::string, std::string> vars;

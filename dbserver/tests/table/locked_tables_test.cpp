@@ -9,6 +9,8 @@
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
+using namespace dbserver;
+
 namespace {
 
 int pauses = 0;

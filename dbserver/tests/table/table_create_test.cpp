@@ -11,6 +11,8 @@
 #include "table/table_create.h"
 #include "generated_name.h"
 
+using namespace dbserver;
+
 namespace {
 
 struct Definition {

@@ -4,6 +4,8 @@
 #include "table/open_table.h"
 #include "table/open_table.h"
 
+using namespace dbserver;
+
 namespace {
 
 class TableOpenTest : public CatalogTest {};

@@ -10,6 +10,8 @@
 #include "sql/check/validation.h"
 #include "sql/parse/tree_destroy.h"
 
+using namespace dbserver;
+
 namespace {
 
 // T: one column of every type; A is NOT NULL.

@@ -11,6 +11,8 @@
 #include "table/table_ref.h"
 #include "sql/check/types.h"
 
+using namespace dbserver;
+
 namespace {
 
 constexpr int32_t kAllTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, kNoType};

@@ -12,6 +12,7 @@
 
 #include "sql_diff_generator.h"
 
+
 namespace sqldiff {
 
 using Row = std::vector<std::string>;

@@ -14,6 +14,8 @@
 #include "sql_parse_support.h"
 #include "base/engine_services.h"
 
+using namespace dbserver;
+
 namespace {
 
 constexpr int32_t kFail = 0x8000;

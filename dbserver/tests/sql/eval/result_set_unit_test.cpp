@@ -10,6 +10,8 @@
 #include "sql/eval/result_set.h"
 #include "base/text.h"
 
+using namespace dbserver;
+
 namespace {
 
 TEST(ResultSetRecord, ArraysShareOneBlock) {

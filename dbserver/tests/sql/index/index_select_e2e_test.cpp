@@ -13,6 +13,8 @@
 #include "access/fields.h"
 #include "access/key_walk.h"
 
+using namespace dbserver;
+
 namespace {
 
 const std::vector<TestColumn> kColumns = {

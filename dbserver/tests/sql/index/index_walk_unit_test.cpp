@@ -16,6 +16,8 @@
 #include "sql/lex/tokens.h"
 #include "sql_parse_support.h"
 
+using namespace dbserver;
+
 namespace {
 
 struct Walked {

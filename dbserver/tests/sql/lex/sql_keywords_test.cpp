@@ -8,6 +8,8 @@
 #include "sql/lex/keywords.h"
 #include "sql/lex/tokens.h"
 
+using namespace dbserver;
+
 namespace {
 
 TEST(SqlKeywordsTest, TableShape) {

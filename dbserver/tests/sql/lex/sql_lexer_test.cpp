@@ -10,6 +10,8 @@
 #include "sql/lex/tokens.h"
 #include "tree_dump.h"
 
+using namespace dbserver;
+
 namespace {
 
 struct LexerTest : ::testing::Test {

@@ -4,6 +4,8 @@
 #include "sql/parse/tree_builder.h"
 #include "sql/lex/tokens.h"
 
+using namespace dbserver;
+
 namespace {
 
 TEST(CheckDataTypeTest, SizesByType) {

@@ -6,6 +6,8 @@
 #include "sql/parse/parser.h"
 #include "sql/parse/parser.h"
 
+using namespace dbserver;
+
 namespace {
 
 int items[4] = {1, 2, 3, 4};

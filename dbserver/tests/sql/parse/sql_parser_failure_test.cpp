@@ -10,6 +10,8 @@
 #include "sql_parse_support.h"
 #include "tree_dump.h"
 
+using namespace dbserver;
+
 namespace {
 
 std::string nested(int pairs) {

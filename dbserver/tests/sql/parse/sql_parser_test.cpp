@@ -8,6 +8,8 @@
 #include "sql_parse_support.h"
 #include "tree_dump.h"
 
+using namespace dbserver;
+
 namespace {
 
 struct Case {

@@ -9,6 +9,8 @@
 #include "base/debug.h"
 #include "sql_parse_support.h"
 
+using namespace dbserver;
+
 namespace {
 
 struct SqlTraceTest : ::testing::Test {

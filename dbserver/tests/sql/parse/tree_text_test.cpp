@@ -8,6 +8,8 @@
 #include "base/text.h"
 #include "sql_parse_support.h"
 
+using namespace dbserver;
+
 namespace {
 
 struct Rendered {

@@ -10,6 +10,8 @@
 #include "access/fields.h"
 #include "access/key_walk.h"
 
+using namespace dbserver;
+
 namespace {
 
 const XbaseTagInfo kTagOnK[] = {{"K", "K", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};

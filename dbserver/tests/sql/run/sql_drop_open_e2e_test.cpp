@@ -5,6 +5,8 @@
 #include "linkage/linkage_records.h"
 #include "sql_exec_fixture.h"
 
+using namespace dbserver;
+
 namespace {
 
 class SqlDropOpenTest : public SqlExecTest {
