@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apxapi.h"
+#include "apx_dbreply.h"
 #include "host_control.h"
 
 namespace host {
@@ -26,6 +27,10 @@ public:
 
     // dlopen + initialize. Does not register the client.
     bool load(const std::string &modulePath, std::string &error);
+    // Uses a server compiled into this process instead of a loaded module
+    // (the fuzz targets, which build the server's sources with coverage):
+    // its client registration and request entry stand in for the exports.
+    void bindLinkedServer(ExtmainInitializeDlmFunction initializeDlm, ExtmainProcessRequestFunction processRequest);
     // extmain_initializeDLM with this client's descriptor and callback.
     int registerClient();
     // Sends one request block.
