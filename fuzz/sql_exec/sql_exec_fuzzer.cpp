@@ -52,7 +52,7 @@
 #include "front/front_end.h"
 #include "host_control.h"
 #include "index/index_walk.h"
-#include "sql_command_index_tag.h"
+#include "sql_index_tag.h"
 #include "table/engine_settings.h"
 #include "xbase/xbase.h"
 

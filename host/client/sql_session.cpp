@@ -2,8 +2,9 @@
  * request blocks, attaches statement texts from the host allocator, reads
  * the reply buffers (descriptions, rows, table lists) strictly within the
  * used length the server states, and frees every buffer a reply leaves
- * attached. */
-#include "sql_command_session.h"
+ * attached. Part of the host's database client library; it knows the
+ * server only through the request protocol of hostapi/. */
+#include "sql_session.h"
 
 #include <cstring>
 
