@@ -1,7 +1,9 @@
 /* The client application side of a database server module: loads the
  * module, initialises it, registers as its client, answers its calls
  * (traces, configuration variables, database directories) and sends it
- * request blocks. The host program and the end-to-end tests both use it. */
+ * request blocks. The host program, the SQL session, tests, benchmarks and
+ * fuzz targets use it; it reaches a server only through its registration
+ * and request entries. */
 #ifndef HOST_DATABASE_CLIENT_H
 #define HOST_DATABASE_CLIENT_H
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "apxapi.h"
-#include "apx_dbreply.h"
 #include "host_control.h"
 
 namespace host {
