@@ -1,54 +1,22 @@
-/* The normal linkage (identifier 20899) that carries one packed unit
- * normal per vertex of a shape, and writing one vertex's normal into it.
- *
- * As handed to the host's append call (little-endian):
- *   0        header word 0x1000
- *   2        identifier 20899
- *   4        reserved, 0          <- the linkage data starts here
- *   6        count n: the shape's vertex count, closing vertex included
- *   8 + 6i   normal of vertex i: x, y, z as int16, 32767 x component
- * The data is 4 + 6n bytes; slot n-1 (the closing vertex) always equals
- * slot 0, and a vertex that was not smoothed holds the face normal. */
+/* Writing one vertex's normal into the normal linkage (identifier 20899,
+ * laid out in hostapi/apx_normal_linkage.h) of a shape's working copy. The
+ * module's smoothing pass uses it; it knows nothing of how the host reads
+ * the linkage back. */
 #ifndef FACETNORM_NORMAL_LINKAGE_H
 #define FACETNORM_NORMAL_LINKAGE_H
 
 #include <cstddef>
 #include <cstdint>
 
+#include "apx_normal_linkage.h"
 #include "shape_table.h"
 
 namespace facetnorm {
 
-constexpr int kNormalLinkageId = 20899;
-constexpr uint16_t kNormalLinkageHeaderWord = 0x1000;
-
-struct PackedNormal {
-    int16_t x;
-    int16_t y;
-    int16_t z;
-};
-static_assert(sizeof(PackedNormal) == 6);
-static_assert(offsetof(PackedNormal, x) == 0 && offsetof(PackedNormal, y) == 2 && offsetof(PackedNormal, z) == 4);
-
-// The fixed part of the linkage; slot i follows at byte 8 + 6i.
-struct VertexNormalLinkageHead {
-    uint16_t headerWord;  // 0
-    uint16_t identifier;  // 2
-    uint16_t reserved;    // 4
-    uint16_t count;       // 6
-};
-static_assert(sizeof(VertexNormalLinkageHead) == 8);
-static_assert(offsetof(VertexNormalLinkageHead, headerWord) == 0);
-static_assert(offsetof(VertexNormalLinkageHead, identifier) == 2);
-static_assert(offsetof(VertexNormalLinkageHead, reserved) == 4);
-static_assert(offsetof(VertexNormalLinkageHead, count) == 6);
-
-// Offsets within the linkage data (from byte 4 of the linkage).
-constexpr size_t kDataCountOffset = 2;
-constexpr size_t kDataFirstSlotOffset = 4;
-constexpr size_t kSlotBytes = sizeof(PackedNormal);
-
-constexpr size_t normalDataBytes(size_t vertexCount) { return kDataFirstSlotOffset + kSlotBytes * vertexCount; }
+// Short names of the linkage's data offsets for this module's files.
+constexpr size_t kDataCountOffset = kNormalDataCountOffset;
+constexpr size_t kDataFirstSlotOffset = kNormalDataFirstSlotOffset;
+constexpr size_t kSlotBytes = kNormalSlotBytes;
 
 // The format word every linkage call of the module passes by address.
 extern LinkageFormat normalLinkageFormat;

@@ -1,12 +1,16 @@
 /* The database request protocol between the host and a database server
  * module: the request block handed to extmain_processRequest, the request
  * codes and statuses, and the call block through which the server asks its
- * client application. Little-endian, 32-bit integers and pointers. */
+ * client application. Little-endian, 32-bit integers and pointers. The
+ * replies are in apx_dbreply.h, the sub-requests of DS_AdditionalRequest in
+ * apx_dbsubrequest.h. Both the host and the server modules include these;
+ * neither types an offset of the block itself. */
 #ifndef APX_DBREQUEST_H
 #define APX_DBREQUEST_H
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "apx_types.h"
 
@@ -71,6 +75,77 @@ static_assert(offsetof(ServerRequest, attachedSize) == 16);
 static_assert(offsetof(ServerRequest, reserved) == 20);
 static_assert(offsetof(ServerRequest, data) == 24);
 static_assert(sizeof(void *) == 4, "the request block carries 32-bit pointers");
+
+// Offsets in the block of the request fields, counted from the block's
+// start. The data area from 24 is laid out per request code; several codes
+// share the fields of an attached buffer and of the error reply.
+enum RequestOffset : size_t {
+    OFFSET_DATA = 24,
+    OFFSET_USED_LENGTH = 24,   // used length of an attached buffer
+    OFFSET_BUFFER = 28,        // pointer to the attached buffer
+    // The error reply (block length ERROR_REPLY_LENGTH): code and message.
+    OFFSET_ERROR_CODE = 24,
+    OFFSET_ERROR_TEXT = 28,
+    ERROR_TEXT_SIZE = 512,
+    ERROR_REPLY_LENGTH = 516,
+    // DS_OpenDatabase: the database name, char[128].
+    OFFSET_DATABASE_NAME = 24,
+    DATABASE_NAME_SIZE = 128,
+    // DS_DescribeTable: the table name, char[32].
+    OFFSET_DESCRIBE_TABLE_NAME = 32,
+    // DS_DescribeColumn: table and column names, char[32] each.
+    OFFSET_COLUMN_TABLE_NAME = 24,
+    OFFSET_COLUMN_NAME = 56,
+    TABLE_NAME_SIZE = 32,
+    // DS_OpenCursor answers the cursor's slot number here; DS_FetchRow
+    // reads it from here; DS_CloseCursor reads it from OFFSET_DATA.
+    OFFSET_CURSOR_SLOT = 32,
+    OFFSET_CLOSE_CURSOR_SLOT = 24,
+    // DS_CopyTable: source and new table names, char[32] each.
+    OFFSET_COPY_SOURCE_NAME = 24,
+    OFFSET_COPY_NEW_NAME = 56,
+    // DS_LockTable: the table name, char[128].
+    OFFSET_LOCK_TABLE_NAME = 24,
+    LOCK_TABLE_NAME_SIZE = 128,
+    // DS_DebugMode: the debug flags.
+    OFFSET_DEBUG_FLAGS = 24,
+    // DS_AdditionalRequest: the sub-request block (hostapi/apx_dbsubrequest.h)
+    // and, after it ran, the length of its reply part.
+    OFFSET_SUB_REQUEST = 28,
+    OFFSET_SUB_REPLY_LENGTH = 24
+};
+
+// Fields of the block by offset, as both sides read and write them.
+inline uint8_t *requestBytes(ServerRequest *request) {
+    return reinterpret_cast<uint8_t *>(request);
+}
+inline int32_t requestInt(const ServerRequest *request, size_t offset) {
+    int32_t value;
+    memcpy(&value, reinterpret_cast<const uint8_t *>(request) + offset, 4);
+    return value;
+}
+inline void setRequestInt(ServerRequest *request, size_t offset, int32_t value) {
+    memcpy(requestBytes(request) + offset, &value, 4);
+}
+inline uint16_t requestWord(const ServerRequest *request, size_t offset) {
+    uint16_t value;
+    memcpy(&value, reinterpret_cast<const uint8_t *>(request) + offset, 2);
+    return value;
+}
+inline void *requestPointer(const ServerRequest *request, size_t offset) {
+    void *value;
+    memcpy(&value, reinterpret_cast<const uint8_t *>(request) + offset, sizeof value);
+    return value;
+}
+inline void setRequestPointer(ServerRequest *request, size_t offset, void *value) {
+    memcpy(requestBytes(request) + offset, &value, sizeof value);
+}
+inline char *requestText(ServerRequest *request, size_t offset) {
+    return reinterpret_cast<char *>(requestBytes(request) + offset);
+}
+inline const char *requestText(const ServerRequest *request, size_t offset) {
+    return reinterpret_cast<const char *>(request) + offset;
+}
 
 // The block a server hands its client through dlmSystem_callApxFunction.
 enum ClientCallSubCode : int32_t {

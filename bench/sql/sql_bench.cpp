@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "sql_command_index_tag.h"
-#include "sql_command_session.h"
+#include "sql_index_tag.h"
+#include "sql_session.h"
 #include "xbase/xbase.h"
 
 namespace {

@@ -1,49 +1,18 @@
-/* Reply buffers: the host-heap block attached to a request block in which
- * column descriptions and rows travel back to the host, and the builders
- * that fill it. The request handlers use it; it knows result sets only. */
+/* Reply buffers: the host-heap block attached to a request block at offset
+ * 28 in which column descriptions and rows travel back to the host, built
+ * here from result sets, and freed here when the server owns it. Their
+ * layout is in hostapi/apx_dbreply.h. The request handlers use it. */
 #ifndef DBSERVER_REPLY_REPLY_BUFFER_H
 #define DBSERVER_REPLY_REPLY_BUFFER_H
 
 #include <cstddef>
 #include <cstdint>
 
+#include "apx_dbreply.h"
 #include "base/request_block.h"
 #include "sql/eval/result_set.h"
 
 namespace dbserver {
-
-/* --- Reply buffers: the host-heap block attached to a request block at offset
- * 28 in which column descriptions and rows travel back to the host. The
- * buffer holds a 6-byte header (column count, kind, item count; 16-bit
- * little-endian words) and the payload:
- *   kind 0, description: n names each with its NUL, one zero byte when the
- *           next offset is odd, n type words, n width words (3n items);
- *   kind 1, row: the n value texts each with its NUL (n items).
- * A buffer starts at 2048 bytes and grows in steps of at least 2048 bytes
- * up to 32767; the block's size field keeps saying 2048. */
-struct ReplyBufferHeader {
-    uint16_t columnCount;  // 0: n
-    uint16_t kind;         // 2: ReplyKind
-    uint16_t items;        // 4: 3n for a description, n for a row
-};
-static_assert(sizeof(ReplyBufferHeader) == 6);
-static_assert(offsetof(ReplyBufferHeader, columnCount) == 0);
-static_assert(offsetof(ReplyBufferHeader, kind) == 2);
-static_assert(offsetof(ReplyBufferHeader, items) == 4);
-
-enum ReplyKind : uint16_t { REPLY_DESCRIPTION = 0, REPLY_ROW = 1 };
-
-// Type words of a description.
-enum ReplyTypeWord : uint16_t { REPLY_TYPE_TEXT = 1, REPLY_TYPE_DECIMAL = 2, REPLY_TYPE_DATE = 3, REPLY_TYPE_INTEGER = 4 };
-
-constexpr int32_t kReplyBufferSize = 2048;
-constexpr int32_t kReplyHeaderSize = 6;
-constexpr int32_t kReplyMaxSize = 32767;
-
-// The block fields of each reply.
-constexpr int32_t kDescribeTableLength = 40;
-constexpr int32_t kOpenCursorLength = 12;
-constexpr int32_t kFetchRowLength = 16;
 
 // Attaches a new zero-filled 2048-byte buffer: length, attached 1, size
 // 2048, used length 6. Whatever was attached before is only replaced. The

@@ -43,16 +43,16 @@
 #include <vector>
 
 #include "apx_allocator.h"
-#include "catalog/catalog_change.h"
+include "catalog/catalog_change.h"
+#include "catalog/catalog_tables.h"
 #include "core/flavour.h"
-#include "catalog/catalog_tables.h"
-#include "catalog/catalog_tables.h"
 #include "base/client_channel.h"
+#include "base/engine_services.h"
+#include "database_client.h"
 #include "entry/dispatch.h"
 #include "host_control.h"
 #include "index/index_walk.h"
-#include "sql_command_index_tag.h"
-#include "base/engine_services.h"
+#include "sql_index_tag.h"
 #include "xbase/xbase.h"
 
 using namespace dbserver;
@@ -87,52 +87,30 @@ Scratch &scratch() {
     return s;
 }
 
-// ---- the client side: the answers the server asks its client for ----
+// ---- the client side: the host's client library, bound to the server compiled in ----
 
-int answerClient(ClientCallBlock &block) {
-    auto *bytes = reinterpret_cast<uint8_t *>(&block);
-    switch (block.subCode) {
-    case CLIENT_TRACE:
-        block.status = 0;
-        return 0;
-    case CLIENT_CONFIG_VAR: {
-        // The SQL trace printer is on: its lines go to the captured output.
-        std::string name(reinterpret_cast<const char *>(bytes + CALL_VAR_NAME),
-                         strnlen(reinterpret_cast<const char *>(bytes + CALL_VAR_NAME), CALL_VAR_NAME_SIZE));
-        if (name != "DQ_SQLDEBUG") {
-            block.status = 1;
-            return 0;
-        }
-        std::memset(bytes + CALL_VAR_VALUE, 0, CALL_VAR_VALUE_SIZE);
-        bytes[CALL_VAR_VALUE] = '1';
-        block.status = 0;
-        return 0;
-    }
-    case CLIENT_DATABASE_DIRECTORY: {
-        std::string directory = scratch().work + "/";
-        std::memset(bytes + CALL_DIRECTORY, 0, CALL_DIRECTORY_SIZE);
-        std::memcpy(bytes + CALL_DIRECTORY, directory.data(), directory.size());
-        block.status = 0;
-        return 0;
-    }
-    default:
-        block.status = 1;
-        return 0;
-    }
+// The server traces on through DQ_SQLDEBUG; database "DB" is the scratch
+// database.
+host::DatabaseClient &client() {
+    static host::DatabaseClient *instance = [] {
+        auto *made = new host::DatabaseClient;
+        made->bindLinkedServer(
+            [](ApplicationDescriptor program, ProgramFunctionRef callback) {
+                extmain_setClient(program, callback);
+                return 0;
+            },
+            [](ServerRequest *request) {
+                extmain_dispatchRequest(request);
+                return 0;
+            });
+        made->setConfigVar("DQ_SQLDEBUG", "1");
+        made->setDatabaseDirectory("DB", scratch().work);
+        return made;
+    }();
+    return *instance;
 }
 
-ServerRequest makeRequest(int32_t code) {
-    ServerRequest request;
-    std::memset(&request, 0, sizeof request);
-    request.code = code;
-    return request;
-}
-
-int32_t intAt(const ServerRequest &r, size_t offset) {
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const uint8_t *>(&r) + offset, 4);
-    return v;
-}
+using host::makeRequest;
 
 // The host allocation to fail, counted from the next request sent (0: none).
 unsigned long gFailNext = 0;
@@ -140,14 +118,13 @@ unsigned long gFailNext = 0;
 void send(ServerRequest &request) {
     if (gFailNext) host::failAllocationAfter(gFailNext);
     gFailNext = 0;
-    extmain_dispatchRequest(&request);
+    client().process(request);
 }
 
 // Frees whatever buffer the reply left attached, as the host does.
 void releaseAttached(ServerRequest &request) {
     if (request.attached != 1) return;
-    void *buffer;
-    std::memcpy(&buffer, request.data + 4, sizeof buffer);
+    void *buffer = requestPointer(&request, OFFSET_BUFFER);
     if (!host::isLiveBlock(buffer)) fail("attached reply buffer is not a live host block");
     dlmSystem_apxFree(buffer);
     request.attached = 0;
@@ -160,18 +137,18 @@ ServerRequest withText(int32_t code, const std::string &text) {
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     request.attached = 1;
     request.attachedSize = size;
-    std::memcpy(request.data, &size, 4);
-    std::memcpy(request.data + 4, &buffer, sizeof buffer);
+    setRequestInt(&request, OFFSET_USED_LENGTH, size);
+    setRequestPointer(&request, OFFSET_BUFFER, buffer);
     return request;
 }
 
-int32_t gLastCode = 0;  // the error code of the last reply (offset 24)
+int32_t gLastCode = 0;  // the error code of the last reply
 
 int32_t exec(const std::string &text) {
     ServerRequest request = withText(DS_ProcessStatement, text);
     send(request);
     releaseAttached(request);
-    gLastCode = intAt(request, 24);
+    gLastCode = requestInt(&request, OFFSET_ERROR_CODE);
     return request.status;
 }
 
@@ -180,8 +157,8 @@ int32_t openCursor(const std::string &text) {
     ServerRequest open = withText(DS_OpenCursor, text);
     send(open);
     releaseAttached(open);
-    gLastCode = intAt(open, 24);
-    return open.status == 0 ? intAt(open, 32) : -1;
+    gLastCode = requestInt(&open, OFFSET_ERROR_CODE);
+    return open.status == 0 ? requestInt(&open, OFFSET_CURSOR_SLOT) : -1;
 }
 
 // DS_FetchRow up to `limit` times while it answers 0; the rows fetched.
@@ -189,7 +166,7 @@ int32_t fetchRows(int32_t slot, int32_t limit) {
     int32_t rows = 0;
     for (; rows < limit; ++rows) {
         ServerRequest fetch = makeRequest(DS_FetchRow);
-        std::memcpy(reinterpret_cast<uint8_t *>(&fetch) + 32, &slot, 4);
+        setRequestInt(&fetch, OFFSET_CURSOR_SLOT, slot);
         send(fetch);
         releaseAttached(fetch);
         if (fetch.status != 0) break;
@@ -199,7 +176,7 @@ int32_t fetchRows(int32_t slot, int32_t limit) {
 
 void closeCursor(int32_t slot) {
     ServerRequest close = makeRequest(DS_CloseCursor);
-    std::memcpy(close.data, &slot, 4);
+    setRequestInt(&close, OFFSET_CLOSE_CURSOR_SLOT, slot);
     send(close);
     if (close.status != 0) fail("DS_CloseCursor of an open cursor failed");
 }
@@ -222,9 +199,11 @@ void describe(const std::string &names) {
     std::string column = space == std::string::npos ? std::string() : names.substr(space + 1);
     bool ofColumn = space != std::string::npos;
     ServerRequest request = makeRequest(ofColumn ? DS_DescribeColumn : DS_DescribeTable);
-    auto *bytes = reinterpret_cast<uint8_t *>(&request);
-    std::memcpy(bytes + (ofColumn ? 24 : 32), table.data(), std::min<size_t>(table.size(), 32));
-    if (ofColumn) std::memcpy(bytes + 56, column.data(), std::min<size_t>(column.size(), 32));
+    size_t tableAt = ofColumn ? OFFSET_COLUMN_TABLE_NAME : OFFSET_DESCRIBE_TABLE_NAME;
+    std::memcpy(requestText(&request, tableAt), table.data(), std::min<size_t>(table.size(), TABLE_NAME_SIZE));
+    if (ofColumn)
+        std::memcpy(requestText(&request, OFFSET_COLUMN_NAME), column.data(),
+                    std::min<size_t>(column.size(), TABLE_NAME_SIZE));
     send(request);
     releaseAttached(request);
     if (gVerbose) std::fprintf(stderr, "[describe status %d] %s\n", request.status, names.c_str());
@@ -232,15 +211,17 @@ void describe(const std::string &names) {
 
 void openDatabase() {
     ServerRequest request = makeRequest(DS_OpenDatabase);
-    std::strcpy(reinterpret_cast<char *>(request.data), "DB");
+    std::strcpy(requestText(&request, OFFSET_DATABASE_NAME), "DB");
     send(request);
-    if (request.status != 0) fail("DS_OpenDatabase failed: " + std::to_string(intAt(request, 24)));
+    if (request.status != 0)
+        fail("DS_OpenDatabase failed: " + std::to_string(requestInt(&request, OFFSET_ERROR_CODE)));
 }
 
 void closeDatabase() {
     ServerRequest request = makeRequest(DS_CloseDatabase);
     send(request);
-    if (request.status != 0) fail("DS_CloseDatabase failed: " + std::to_string(intAt(request, 24)));
+    if (request.status != 0)
+        fail("DS_CloseDatabase failed: " + std::to_string(requestInt(&request, OFFSET_ERROR_CODE)));
 }
 
 void mustExec(const std::string &text) {
@@ -661,16 +642,13 @@ void checkAndRestore(bool always) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     extmain_moduleInit(nullptr);
-    static ProgramFunctionRef callback = host::registerProgramFunction([](ApplicationDescriptor, void *argument) {
-        return argument ? answerClient(*static_cast<ClientCallBlock *>(argument)) : APX_ERROR;
-    });
-    extmain_setClient(reinterpret_cast<ApplicationDescriptor>(0x1010), callback);
+    client().registerClient();
     // Both request traces on (their texts carry the statement), and the
     // host's printf output kept in memory.
     host::captureOutput(&gOutput);
     ServerRequest debug = makeRequest(DS_DebugMode);
     int32_t flags = DEBUG_EXTSERVER_TRACE | DEBUG_REQUEST_TRACE;
-    std::memcpy(debug.data, &flags, 4);
+    setRequestInt(&debug, OFFSET_DEBUG_FLAGS, flags);
     send(debug);
     setUpDatabase();
     gBaselineBlocks = host::liveBlockCount();
@@ -685,6 +663,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static unsigned long inputs = 0;
     gOutput.clear();
+    client().clearTraces();
     std::string text(reinterpret_cast<const char *>(data), size);
     text = text.substr(0, text.find('\0'));
     std::vector<std::string> statements;
@@ -722,7 +701,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             fetchRows(slot, 1);
             if (std::find(held.begin(), held.end(), slot) == held.end()) {
                 ServerRequest close = makeRequest(DS_CloseCursor);
-                std::memcpy(close.data, &slot, 4);
+                setRequestInt(&close, OFFSET_CLOSE_CURSOR_SLOT, slot);
                 send(close);
             }
             continue;
@@ -735,7 +714,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (code == DS_LockTable) {
                 std::string name = statement.substr(first + 1);
                 name = name.substr(0, name.find_last_not_of(" \t\r\n") + 1);
-                std::memcpy(request.data, name.data(), std::min<size_t>(name.size(), 128));
+                std::memcpy(requestText(&request, OFFSET_LOCK_TABLE_NAME), name.data(),
+                            std::min<size_t>(name.size(), LOCK_TABLE_NAME_SIZE));
                 changing = locked = true;
             }
             send(request);

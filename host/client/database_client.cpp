@@ -1,4 +1,6 @@
-/* The client application of a database server module. */
+/* The client application of a database server module: loading it, the
+ * answers to its client calls and sending it request blocks. The host
+ * program, the SQL session library, tests, benchmarks and fuzz targets use it. */
 #include "database_client.h"
 
 #include <cstdio>
@@ -55,6 +57,12 @@ bool DatabaseClient::load(const std::string &modulePath, std::string &error) {
     return true;
 }
 
+void DatabaseClient::bindLinkedServer(ExtmainInitializeDlmFunction initializeDlm,
+                                      ExtmainProcessRequestFunction processRequest) {
+    initializeDlm_ = initializeDlm;
+    processRequest_ = processRequest;
+}
+
 int DatabaseClient::registerClient() {
     if (!initializeDlm_) return APX_ERROR;
     if (!callback_) {
@@ -92,7 +100,7 @@ int DatabaseClient::answer(ClientCallBlock &block) {
     switch (block.subCode) {
     case CLIENT_TRACE: {
         int32_t level;
-        std::memcpy(&level, reinterpret_cast<uint8_t *>(&block) + CALL_TRACE_LEVEL, 4);
+        std::memcpy(&level, reinterpret_cast<uint8_t *>(&block) + CALL_TRACE_LEVEL, sizeof level);
         Trace trace{level, textInBlock(block, CALL_TRACE_TEXT, CALL_TRACE_TEXT_SIZE)};
         if (echoTraces_) std::fprintf(stderr, "%s", trace.text.c_str());
         traces_.push_back(std::move(trace));

@@ -1,7 +1,9 @@
 /* The client application side of a database server module: loads the
  * module, initialises it, registers as its client, answers its calls
  * (traces, configuration variables, database directories) and sends it
- * request blocks. The host program and the end-to-end tests both use it. */
+ * request blocks. The host program, the SQL session, tests, benchmarks and
+ * fuzz targets use it; it reaches a server only through its registration
+ * and request entries. */
 #ifndef HOST_DATABASE_CLIENT_H
 #define HOST_DATABASE_CLIENT_H
 
@@ -26,6 +28,10 @@ public:
 
     // dlopen + initialize. Does not register the client.
     bool load(const std::string &modulePath, std::string &error);
+    // Uses a server compiled into this process instead of a loaded module
+    // (the fuzz targets, which build the server's sources with coverage):
+    // its client registration and request entry stand in for the exports.
+    void bindLinkedServer(ExtmainInitializeDlmFunction initializeDlm, ExtmainProcessRequestFunction processRequest);
     // extmain_initializeDLM with this client's descriptor and callback.
     int registerClient();
     // Sends one request block.

@@ -1,20 +1,17 @@
-/* Mesh to chain and back. The normal linkage is read as the renderer reads
- * it: a 16-bit count at data byte 2 and from byte 4 one x, y, z triple of
- * int16 per vertex, each 32767 x a unit component; it is used only when its
- * count is the shape's vertex count and its slots fit its length. */
+/* Mesh to chain and back. The normal linkage (hostapi/apx_normal_linkage.h)
+ * is read as the renderer reads it: its count and one packed normal per
+ * vertex; it is used only when its count is the shape's vertex count and its
+ * slots fit its length. The smooth command and its tests use this. */
 #include "mesh_chain.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "apx_normal_linkage.h"
+
 namespace {
 
-constexpr int kNormalLinkageId = 20899;
-constexpr size_t kCountOffset = 2;
-constexpr size_t kFirstSlotOffset = 4;
-constexpr size_t kSlotBytes = 6;
-const LinkageFormat kNormalFormat = APX_LINKAGE_FORMAT(kCountOffset, kSlotBytes);
 
 bool toDesignUnits(double value, double scale, int32_t &out) {
     double scaled = std::round(value * scale);
@@ -57,17 +54,19 @@ int16_t readInt16(const uint8_t *at) {
 // The corner normals of a shape's normal linkage, or none.
 std::optional<std::vector<DVector3d>> linkageNormals(ElementDescriptor *shape, size_t corners) {
     LinkageHeader *linkage =
-        apxLinkage_extractFromElement(nullptr, &shape->element, kNormalLinkageId, 1, &kNormalFormat, 0, 0);
+        apxLinkage_extractFromElement(nullptr, &shape->element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
     if (!linkage) return std::nullopt;
     std::vector<uint8_t> data(static_cast<size_t>(apxLinkage_dataSize(linkage)));
-    if (data.size() < kFirstSlotOffset) return std::nullopt;
-    apxLinkage_extractFromElement(data.data(), &shape->element, kNormalLinkageId, 1, &kNormalFormat, 0, 0);
-    size_t count = static_cast<uint16_t>(readInt16(data.data() + kCountOffset));
-    if (count != corners + 1 || kFirstSlotOffset + count * kSlotBytes > data.size()) return std::nullopt;
+    if (data.size() < kNormalDataFirstSlotOffset) return std::nullopt;
+    apxLinkage_extractFromElement(data.data(), &shape->element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
+    size_t count = static_cast<uint16_t>(readInt16(data.data() + kNormalDataCountOffset));
+    if (count != corners + 1 || normalDataBytes(count) > data.size()) return std::nullopt;
     std::vector<DVector3d> normals;
     for (size_t i = 0; i < corners; ++i) {
-        const uint8_t *slot = data.data() + kFirstSlotOffset + i * kSlotBytes;
-        DVector3d n = {readInt16(slot) / 32767.0, readInt16(slot + 2) / 32767.0, readInt16(slot + 4) / 32767.0};
+        PackedNormal packed;
+        std::memcpy(&packed, data.data() + kNormalDataFirstSlotOffset + i * kNormalSlotBytes, sizeof packed);
+        DVector3d n = {packed.x / kNormalComponentScale, packed.y / kNormalComponentScale,
+                       packed.z / kNormalComponentScale};
         apxVec_normalize(&n, &n);
         normals.push_back(n);
     }

@@ -4,40 +4,30 @@
 #include <cstring>
 #include <string>
 
+#include "apx_dbreply.h"
 #include "commands.h"
 #include "database_client.h"
 
 namespace {
 
-std::string fieldText(const ServerRequest &request, size_t offset, size_t size) {
-    const char *field = reinterpret_cast<const char *>(&request) + offset;
-    return std::string(field, strnlen(field, size));
-}
-
-int32_t fieldInt(const ServerRequest &request, size_t offset) {
-    int32_t value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t *>(&request) + offset, 4);
-    return value;
-}
-
-uint16_t fieldWord(const ServerRequest &request, size_t offset) {
-    uint16_t value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t *>(&request) + offset, 2);
-    return value;
+template <size_t N>
+std::string fieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
 }
 
 void printProfile(const std::string &module, const ServerRequest &r) {
+    DatabaseProfile profile;
+    std::memcpy(&profile, requestText(&r, kProfileOffset), sizeof profile);
     std::printf("%s\n", module.c_str());
-    std::printf("  database:      %s\n", fieldText(r, 24, 32).c_str());
-    std::printf("  loader module: %s\n", fieldText(r, 56, 32).c_str());
-    std::printf("  form files:    %s\n", fieldText(r, 752, 12).c_str());
+    std::printf("  database:      %s\n", fieldText(profile.database).c_str());
+    std::printf("  loader module: %s\n", fieldText(profile.loaderModule).c_str());
+    std::printf("  form files:    %s\n", fieldText(profile.formExtension).c_str());
     std::printf("  data types:   ");
-    for (int i = 0; i < 16; ++i) {
-        size_t entry = 140 + 36 * static_cast<size_t>(i);
-        if (fieldInt(r, entry) == 1) std::printf(" %s", fieldText(r, entry + 4, 32).c_str());
+    for (const ProfileDataType &type : profile.types) {
+        if (type.supported == 1) std::printf(" %s", fieldText(type.name).c_str());
     }
-    std::printf("\n  values:        %u %u %d %d\n", fieldWord(r, 764), fieldWord(r, 766),
-                fieldInt(r, 768), fieldInt(r, 772));
+    std::printf("\n  values:        %u %u %d %d\n", profile.value764, profile.value766, profile.value768,
+                profile.value772);
 }
 
 } // namespace
@@ -59,7 +49,7 @@ int runProfileCommand(const CommandArgs &args) {
         client.registerClient();
         ServerRequest request = host::makeRequest(DS_DatabaseProfile);
         client.process(request);
-        if (request.status != 0 || request.length != 752) {
+        if (request.status != 0 || request.length != kProfileLength) {
             std::fprintf(stderr, "tessa: %s: profile request failed (status %d)\n", name.c_str(), request.status);
             status = 1;
         } else {

@@ -16,11 +16,20 @@
 #include <vector>
 
 #include "commands.h"
-#include "sql_command.h"
+#include "demo_database.h"
+#include "sql_session.h"
 
 namespace host {
 
 namespace {
+
+// The server module the shell runs, of engine flavour "fp" or "d4", and the
+// index-tag library of that flavour.
+struct SqlShellModule {
+    std::string flavour;
+    std::string modulePath;
+    std::string indexTagLibrary;
+};
 
 const char kUsage[] = "usage: tessa sql [--d4] [DIRECTORY]\n";
 const char kShellCommands[] =
@@ -315,7 +324,7 @@ int runSqlCommand(const CommandArgs &args) {
     SqlSession session(client);
     bool ready = true;
     if (demo) {
-        if (!ensureDemoDatabase(session, module, directory, error)) {
+        if (!ensureDemoDatabase(session, module.indexTagLibrary, directory, error)) {
             std::fprintf(stderr, "tessa: demo database: %s\n", error.c_str());
             ready = false;
         }

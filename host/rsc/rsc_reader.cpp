@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host_control.h"
-#include "rsc_format.h"
+#include "apx_rscfile.h"
 #include "winpath.h"
 
 namespace {
@@ -95,18 +95,20 @@ const Resource *findResource(const OpenFile &file, uint32_t typeId, int32_t id) 
 // the resource's size.
 bool stringListMember(const uint8_t *body, uint32_t size, int32_t number, std::string &text) {
     if (size < rsc::kStringListHeaderSize) return false;
-    uint32_t count, infoFields;
-    std::memcpy(&count, body, 4);
-    std::memcpy(&infoFields, body + 4, 4);
+    rsc::StringListHeader header;
+    std::memcpy(&header, body, sizeof header);
+    uint32_t count = header.memberCount;
+    uint32_t infoFields = header.infoFieldCount;
     if (infoFields == 0 || infoFields > 64) return false;
+    constexpr uint64_t word = rsc::kStringListWordBytes;
     uint64_t at = rsc::kStringListHeaderSize;
     for (uint32_t m = 0; m < count; ++m) {
-        uint64_t fixed = 4ull * infoFields + 4;
+        uint64_t fixed = word * infoFields + word;
         if (at + fixed > size) return false;
         int32_t memberNumber;
         uint32_t textBytes;
-        std::memcpy(&memberNumber, body + at, 4);
-        std::memcpy(&textBytes, body + at + 4ull * infoFields, 4);
+        std::memcpy(&memberNumber, body + at, sizeof memberNumber);
+        std::memcpy(&textBytes, body + at + word * infoFields, sizeof textBytes);
         at += fixed;
         if (textBytes == 0 || textBytes > rsc::kMaxStringListText || at + textBytes > size) return false;
         if (memberNumber == number) {
@@ -114,7 +116,7 @@ bool stringListMember(const uint8_t *body, uint32_t size, int32_t number, std::s
             text.assign(start, strnlen(start, textBytes - 1));
             return true;
         }
-        at += (textBytes + 3u) & ~3u;
+        at += (textBytes + rsc::kStringListAlignment - 1) & ~(rsc::kStringListAlignment - 1);
     }
     return false;
 }

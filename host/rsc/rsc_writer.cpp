@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rsc_format.h"
+#include "apx_rscfile.h"
 
 namespace rsc {
 

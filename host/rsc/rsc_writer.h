@@ -14,7 +14,7 @@ struct StringListMember {
     std::string text;
 };
 
-// Encodes a string list resource body (see rsc_format.h). Returns false
+// Encodes a string list resource body (see hostapi/apx_rscfile.h). Returns false
 // when a text is longer than the format allows.
 bool encodeStringList(const std::vector<StringListMember> &members, std::vector<uint8_t> &body);
 

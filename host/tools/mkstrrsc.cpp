@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "rsc_format.h"
+#include "apx_rscfile.h"
 #include "rsc_writer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <new>
 
-#include "element_control.h"
+#include "elements/element_control.h"
 #include "element_layout.h"
 
 namespace {

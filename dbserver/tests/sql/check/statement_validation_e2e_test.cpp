@@ -2,7 +2,7 @@
 // statement answers the error reply with the code validation left (-2007
 // when it left none) and changes nothing; an accepted one runs.
 #include "request_fixture.h"
-#include "sql_command_session.h"
+#include "sql_session.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <sstream>
 
 #include "server_fixture.h"
-#include "sql_command_index_tag.h"
-#include "sql_command_session.h"
+#include "sql_index_tag.h"
+#include "sql_session.h"
 #include "sql_diff_generator.h"
 #include "sqlite_reference.h"
 

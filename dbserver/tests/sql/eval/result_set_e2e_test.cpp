@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "server_fixture.h"
-#include "sql_command_session.h"
+#include "sql_session.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
  * Compiled against one engine flavour: into a small loadable library per
  * flavour for the host program, and into the tests and benchmarks of that
  * flavour. The database must not be open in a server while this runs. */
-#ifndef HOST_PROGRAM_SQL_COMMAND_INDEX_TAG_H
-#define HOST_PROGRAM_SQL_COMMAND_INDEX_TAG_H
+#ifndef HOST_TOOLS_SQL_INDEX_TAG_H
+#define HOST_TOOLS_SQL_INDEX_TAG_H
 
 extern "C" {
 

@@ -1,5 +1,7 @@
-/* An index tag made through the engine and registered in the catalog. */
-#include "sql_command_index_tag.h"
+/* An index tag made through the engine and registered in the catalog: for
+ * the demo database, the differential test, the SQL benchmark and the SQL
+ * fuzz target. It knows the engine and the catalog's files, not the server. */
+#include "sql_index_tag.h"
 
 #include <string>
 

@@ -2,33 +2,21 @@
  * request blocks, attaches statement texts from the host allocator, reads
  * the reply buffers (descriptions, rows, table lists) strictly within the
  * used length the server states, and frees every buffer a reply leaves
- * attached. */
-#include "sql_command_session.h"
+ * attached. Part of the host's database client library; it knows the
+ * server only through the request protocol of hostapi/. */
+#include "sql_session.h"
 
 #include <cstring>
 
+#include "apx_dbreply.h"
 #include "apxapi.h"
 
 namespace host {
 
 namespace {
 
-constexpr int32_t kErrorReplyLength = 516;
-constexpr size_t kMessageField = 512;
 // The lexer keeps a token's text in a 1,024-byte cell.
 constexpr size_t kLongestLiteral = 1023;
-constexpr size_t kTableNameField = 32;
-
-int32_t intAt(const ServerRequest &request, size_t offset) {
-    int32_t value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t *>(&request) + offset, 4);
-    return value;
-}
-
-void putInt(ServerRequest &request, size_t offset, int32_t value) {
-    std::memcpy(reinterpret_cast<uint8_t *>(&request) + offset, &value, 4);
-}
-
 uint16_t wordAt(const std::string &bytes, size_t offset) {
     uint16_t value = 0;
     std::memcpy(&value, bytes.data() + offset, 2);
@@ -51,8 +39,8 @@ bool attachText(ServerRequest &request, const std::string &text) {
     std::memcpy(buffer, text.c_str(), size);
     request.attached = 1;
     request.attachedSize = static_cast<int32_t>(size);
-    putInt(request, 24, static_cast<int32_t>(size));
-    std::memcpy(request.data + 4, &buffer, sizeof buffer);
+    setRequestInt(&request, OFFSET_USED_LENGTH, static_cast<int32_t>(size));
+    setRequestPointer(&request, OFFSET_BUFFER, buffer);
     return true;
 }
 
@@ -60,21 +48,23 @@ bool attachText(ServerRequest &request, const std::string &text) {
 // An error reply (length 516) holds its message where the pointer would be.
 bool takeAttached(ServerRequest &request, std::string &bytes) {
     bytes.clear();
-    if (request.attached != 1 || request.length == kErrorReplyLength) return false;
-    void *buffer;
-    std::memcpy(&buffer, request.data + 4, sizeof buffer);
-    int32_t used = intAt(request, 24);
+    if (request.attached != 1 || request.length == ERROR_REPLY_LENGTH) return false;
+    void *buffer = requestPointer(&request, OFFSET_BUFFER);
+    int32_t used = requestInt(&request, OFFSET_USED_LENGTH);
     if (buffer && used > 0) bytes.assign(static_cast<const char *>(buffer), static_cast<size_t>(used));
     dlmSystem_apxFree(buffer);
     request.attached = 0;
-    std::memset(request.data + 4, 0, sizeof buffer);
+    setRequestPointer(&request, OFFSET_BUFFER, nullptr);
     return buffer != nullptr;
 }
 
-// A reply buffer's header: column count, kind, items; payload from 6.
+// A reply buffer's header: column count, kind, items; the payload follows.
 bool readHeader(const std::string &bytes, uint16_t kind, size_t &n) {
-    if (bytes.size() < 6 || wordAt(bytes, 2) != kind) return false;
-    n = wordAt(bytes, 0);
+    ReplyBufferHeader header;
+    if (bytes.size() < sizeof header) return false;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (header.kind != kind) return false;
+    n = header.columnCount;
     return true;
 }
 
@@ -92,8 +82,8 @@ bool readTexts(const std::string &bytes, size_t &pos, size_t n, std::vector<std:
 bool parseDescription(const std::string &bytes, std::vector<SqlColumn> &columns) {
     columns.clear();
     size_t n;
-    if (!readHeader(bytes, 0, n)) return false;
-    size_t pos = 6;
+    if (!readHeader(bytes, REPLY_DESCRIPTION, n)) return false;
+    size_t pos = sizeof(ReplyBufferHeader);
     std::vector<std::string> names;
     if (!readTexts(bytes, pos, n, names)) return false;
     if (pos % 2) ++pos;
@@ -102,8 +92,8 @@ bool parseDescription(const std::string &bytes, std::vector<SqlColumn> &columns)
         SqlColumn column;
         column.name = names[i];
         uint16_t type = wordAt(bytes, pos + 2 * i);
-        column.type = type & 0x7FFF;
-        column.nullable = (type & 0x8000) != 0;
+        column.type = type & ~kReplyTypeNullable;
+        column.nullable = (type & kReplyTypeNullable) != 0;
         column.size = wordAt(bytes, pos + 2 * n + 2 * i);
         columns.push_back(column);
     }
@@ -113,8 +103,8 @@ bool parseDescription(const std::string &bytes, std::vector<SqlColumn> &columns)
 bool parseRow(const std::string &bytes, std::vector<std::string> &values) {
     values.clear();
     size_t n;
-    if (!readHeader(bytes, 1, n)) return false;
-    size_t pos = 6;
+    if (!readHeader(bytes, REPLY_ROW, n)) return false;
+    size_t pos = sizeof(ReplyBufferHeader);
     return readTexts(bytes, pos, n, values);
 }
 
@@ -140,11 +130,11 @@ SqlOutcome SqlSession::send(ServerRequest &request) {
     client_.process(request);
     SqlOutcome outcome;
     outcome.status = request.status;
-    if (request.length == kErrorReplyLength && request.status != STATUS_OK) {
+    if (request.length == ERROR_REPLY_LENGTH && request.status != STATUS_OK) {
         outcome.hasError = true;
-        outcome.errorCode = intAt(request, 24);
-        const char *text = reinterpret_cast<const char *>(request.data + 4);
-        outcome.message.assign(text, strnlen(text, kMessageField));
+        outcome.errorCode = requestInt(&request, OFFSET_ERROR_CODE);
+        const char *text = requestText(&request, OFFSET_ERROR_TEXT);
+        outcome.message.assign(text, strnlen(text, ERROR_TEXT_SIZE));
     }
     return outcome;
 }
@@ -155,7 +145,7 @@ SqlOutcome SqlSession::openDatabase(const std::string &directory) {
     // client maps it to the directory.
     const std::string name = "SQL";
     client_.setDatabaseDirectory(name, directory);
-    std::memcpy(request.data, name.c_str(), name.size() + 1);
+    std::memcpy(requestText(&request, OFFSET_DATABASE_NAME), name.c_str(), name.size() + 1);
     return send(request);
 }
 
@@ -188,7 +178,7 @@ SqlOutcome SqlSession::openCursor(const std::string &select, int32_t &slot, std:
     std::string bytes;
     bool attached = takeAttached(request, bytes);
     if (outcome.status != STATUS_OK) return outcome;
-    slot = intAt(request, 32);
+    slot = requestInt(&request, OFFSET_CURSOR_SLOT);
     if (!attached || !parseDescription(bytes, columns)) {
         closeCursor(slot);
         slot = -1;
@@ -200,7 +190,7 @@ SqlOutcome SqlSession::openCursor(const std::string &select, int32_t &slot, std:
 SqlOutcome SqlSession::fetchRow(int32_t slot, std::vector<std::string> &values) {
     values.clear();
     ServerRequest request = makeRequest(DS_FetchRow);
-    putInt(request, 32, slot);
+    setRequestInt(&request, OFFSET_CURSOR_SLOT, slot);
     SqlOutcome outcome = send(request);
     std::string bytes;
     bool attached = takeAttached(request, bytes);
@@ -211,7 +201,7 @@ SqlOutcome SqlSession::fetchRow(int32_t slot, std::vector<std::string> &values) 
 
 SqlOutcome SqlSession::closeCursor(int32_t slot) {
     ServerRequest request = makeRequest(DS_CloseCursor);
-    putInt(request, 24, slot);
+    setRequestInt(&request, OFFSET_CLOSE_CURSOR_SLOT, slot);
     return send(request);
 }
 
@@ -281,9 +271,9 @@ SqlOutcome SqlSession::tables(std::vector<std::string> &names) {
 
 SqlOutcome SqlSession::describeTable(const std::string &table, std::vector<SqlColumn> &columns) {
     columns.clear();
-    if (table.empty() || table.size() >= kTableNameField) return clientFailure("bad table name: " + table);
+    if (table.empty() || table.size() >= TABLE_NAME_SIZE) return clientFailure("bad table name: " + table);
     ServerRequest request = makeRequest(DS_DescribeTable);
-    std::memcpy(request.data + 8, table.c_str(), table.size() + 1);
+    std::memcpy(requestText(&request, OFFSET_DESCRIBE_TABLE_NAME), table.c_str(), table.size() + 1);
     SqlOutcome outcome = send(request);
     std::string bytes;
     bool attached = takeAttached(request, bytes);

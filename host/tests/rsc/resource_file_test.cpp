@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "host_control.h"
-#include "rsc_format.h"
+#include "apx_rscfile.h"
 #include "rsc_writer.h"
 
 namespace {
@@ -87,12 +87,15 @@ TEST_F(ResourceFileTest, DamagedFilesAreRefused) {
         uint32_t value;
     };
     const Damage damages[] = {
-        {"signature", 0, 0x41414141},   {"file version", 64, 0x400},   {"magic", 72, 0},
-        {"type list offset", 76, 0x7FFFFFF0}, {"type count", 80, 0x10000000},
+        {"signature", offsetof(rsc::FileHeader, text), 0x41414141},
+        {"file version", offsetof(rsc::FileHeader, fileVersion), 0x400},
+        {"magic", offsetof(rsc::FileHeader, magic), 0},
+        {"type list offset", offsetof(rsc::FileHeader, typeListOffset), 0x7FFFFFF0},
+        {"type count", offsetof(rsc::FileHeader, typeCount), 0x10000000},
     };
     for (const Damage &d : damages) {
         std::vector<uint8_t> bad = good;
-        std::memcpy(bad.data() + d.offset, &d.value, 4);
+        std::memcpy(bad.data() + d.offset, &d.value, sizeof d.value);
         std::string badPath = (dir_ / "bad.rsc").string();
         std::ofstream(badPath, std::ios::binary).write(reinterpret_cast<char *>(bad.data()), bad.size());
         RscFileHandle handle = 99;

@@ -1,4 +1,6 @@
-/* The resource file (.rsc) format and the host's string-list resource.
+/* The resource file (.rsc) format and the host's string-list resource:
+ * the host reads these files (apxResource_* calls), the message compiler
+ * and the resource compiler module write them; all include this header.
  *
  * Resource file, all integers 32-bit little-endian:
  *   header (340 bytes) at 0; resource data from 340; for each type its
@@ -16,8 +18,8 @@
  * Members are looked up by their number, so a list can hold sparse numbers
  * (2001..2013); a resource source expresses it as a count pair followed by
  * an array of {number, length, text} records. */
-#ifndef HOST_RSC_FORMAT_H
-#define HOST_RSC_FORMAT_H
+#ifndef APX_RSCFILE_H
+#define APX_RSCFILE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -90,7 +92,19 @@ constexpr uint32_t typeId(const char (&four)[5]) {
 }
 
 constexpr uint32_t kStringListType = typeId("StrL");
+
+struct StringListHeader {
+    uint32_t memberCount;     // 0
+    uint32_t infoFieldCount;  // 4
+};
 constexpr uint32_t kStringListHeaderSize = 8;
+static_assert(sizeof(StringListHeader) == kStringListHeaderSize);
+static_assert(offsetof(StringListHeader, memberCount) == 0);
+static_assert(offsetof(StringListHeader, infoFieldCount) == 4);
+// Each member: info fields and the text length as 32-bit words, then the
+// text padded to this alignment.
+constexpr uint32_t kStringListWordBytes = 4;
+constexpr uint32_t kStringListAlignment = 4;
 constexpr uint32_t kMaxStringListText = 512;  // text bytes including the NUL
 
 } // namespace rsc

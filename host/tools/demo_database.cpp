@@ -1,6 +1,7 @@
 /* The shell's demo database: a few tables with rows, made through the
  * server's own statements, and a DQLINK tag on the parts table made through
- * the engine and named in the table's catalog row. */
+ * the engine (the flavour's index-tag library, loaded for the purpose) and
+ * named in the table's catalog row. The SQL shell makes it on first use. */
 #include <dirent.h>
 #include <strings.h>
 #include <unistd.h>
@@ -8,8 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "sql_command.h"
-#include "sql_command_index_tag.h"
+#include "demo_database.h"
+#include "host_control.h"
+#include "sql_index_tag.h"
 
 namespace host {
 
@@ -49,12 +51,12 @@ bool runDemoStatements(SqlSession &session, std::string &error) {
     return true;
 }
 
-bool addDemoTags(const SqlShellModule &module, const std::string &directory, std::string &error) {
+bool addDemoTags(const std::string &indexTagLibrary, const std::string &directory, std::string &error) {
     LoadedModule library;
-    if (!loadModule(module.indexTagLibrary, library, error)) return false;
+    if (!loadModule(indexTagLibrary, library, error)) return false;
     auto add = reinterpret_cast<SqlIndexTagAddFunction>(moduleSymbol(library, "sqlIndexTag_add"));
     bool ok = add != nullptr;
-    if (!ok) error = module.indexTagLibrary + ": no sqlIndexTag_add";
+    if (!ok) error = indexTagLibrary + ": no sqlIndexTag_add";
     for (const DemoTag &tag : kDemoTags) {
         if (!ok) break;
         int status = add(directory.c_str(), tag.table, tag.tag, tag.expression);
@@ -90,7 +92,7 @@ bool hasCatalog(const std::string &directory) {
     return found;
 }
 
-bool ensureDemoDatabase(SqlSession &session, const SqlShellModule &module, const std::string &directory,
+bool ensureDemoDatabase(SqlSession &session, const std::string &indexTagLibrary, const std::string &directory,
                         std::string &error) {
     namespace fs = std::filesystem;
     if (hasCatalog(directory)) return true;
@@ -112,7 +114,7 @@ bool ensureDemoDatabase(SqlSession &session, const SqlShellModule &module, const
     } else {
         ok = runDemoStatements(session, error);
         session.closeDatabase();
-        ok = ok && addDemoTags(module, building, error);
+        ok = ok && addDemoTags(indexTagLibrary, building, error);
     }
     if (ok) {
         fs::create_directories(fs::path(directory).parent_path(), failed);

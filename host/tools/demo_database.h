@@ -1,19 +1,15 @@
-/* Pieces of the `tessa sql` shell shared by its files. */
-#ifndef HOST_PROGRAM_SQL_COMMAND_H
-#define HOST_PROGRAM_SQL_COMMAND_H
+/* The demo database of the SQL shell: where it lives and how it is made.
+ * The tessa sql command uses it on first use of the demo; it drives the
+ * server only through an SqlSession and the engine only through the
+ * flavour's index-tag library. */
+#ifndef HOST_TOOLS_DEMO_DATABASE_H
+#define HOST_TOOLS_DEMO_DATABASE_H
 
 #include <string>
 
-#include "sql_command_session.h"
+#include "sql_session.h"
 
 namespace host {
-
-// The engine flavour of the module the shell runs: "fp" or "d4".
-struct SqlShellModule {
-    std::string flavour;
-    std::string modulePath;
-    std::string indexTagLibrary;
-};
 
 // The demo database directory of the flavour: $XDG_DATA_HOME/tessa/demo,
 // else ~/.local/share/tessa/demo ("demo-d4" for the dBASE IV flavour,
@@ -23,8 +19,10 @@ std::string demoDirectory(const std::string &flavour);
 
 // Creates the demo database in `directory` when it has no catalog yet:
 // built beside it and moved into place when complete. The session's module
-// must have no database open. Returns false with `error` set on failure.
-bool ensureDemoDatabase(SqlSession &session, const SqlShellModule &module, const std::string &directory,
+// must have no database open; `indexTagLibrary` is the index-tag library
+// (sql_index_tag.h) of the module's engine flavour. Returns false with
+// `error` set on failure.
+bool ensureDemoDatabase(SqlSession &session, const std::string &indexTagLibrary, const std::string &directory,
                         std::string &error);
 
 // True when the directory holds the catalog table sqltable (any case).

@@ -3,10 +3,11 @@
  * (DS_OpenCursor, DS_FetchRow until status 1, DS_CloseCursor), and the
  * catalog through DS_DescribeDatabase and DS_DescribeTable. Every buffer
  * the server attaches to a reply is read within its used length and freed
- * here, as the host frees it. The shell, the differential test against
- * SQLite and the SQL benchmark share it. */
-#ifndef HOST_PROGRAM_SQL_COMMAND_SESSION_H
-#define HOST_PROGRAM_SQL_COMMAND_SESSION_H
+ * here, as the host frees it. The host's client library for the database
+ * protocol: the shell, the demo database maker, the differential test
+ * against SQLite and the SQL benchmark share it. */
+#ifndef HOST_CLIENT_SQL_SESSION_H
+#define HOST_CLIENT_SQL_SESSION_H
 
 #include <cstdint>
 #include <string>
