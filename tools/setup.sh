@@ -5,7 +5,7 @@ set -euo pipefail
 
 need_i386=(libsqlite3-dev:i386 libbenchmark-dev:i386)
 need=(g++-multilib lib32asan8 lib32ubsan1 cmake make byacc
-      clang libclang-rt-14-dev
+      clang libclang-rt-14-dev clang-format
       libdbd-xbase-perl python3-dbfread pgdbf sqlite3)
 
 missing=()
