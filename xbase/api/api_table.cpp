@@ -6,7 +6,7 @@
 #include "api/api_support.h"
 #include "core/errors.h"
 #include "core/flavour.h"
-#include "path/path_resolve.h"
+#include "path/file_names.h"
 
 using namespace xbase;
 

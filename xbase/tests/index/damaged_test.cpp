@@ -5,10 +5,10 @@
 #include <fstream>
 #include <random>
 
-#include "index/byte_order.h"
+#include "util/byte_order.h"
 #include "index/index_walk.h"
 #include "index/key_encoding.h"
-#include "index_test_util.h"
+#include "support/index_test_util.h"
 
 namespace xbase::index {
 namespace {
@@ -59,24 +59,24 @@ constexpr uint32_t kCdxTagHeader = 1536;
 constexpr uint32_t kMdxTagHeaderPage = 4;
 
 uint32_t rootOf(const std::vector<uint8_t>& bytes, IndexFormat format) {
-  if (format == IndexFormat::cdx) return loadLe32(bytes.data() + kCdxTagHeader);
-  return loadLe32(bytes.data() + kMdxTagHeaderPage * 512) * 512;
+  if (format == IndexFormat::cdx) return getLe32(bytes.data() + kCdxTagHeader);
+  return getLe32(bytes.data() + kMdxTagHeaderPage * 512) * 512;
 }
 
 const Damage kDamages[] = {
     // .cdx file header and tag header
-    {"cdx_key_length_zero", IndexFormat::cdx, [](auto& b, uint32_t) { storeLe16(&b[12], 0); }},
-    {"cdx_key_length_too_big", IndexFormat::cdx, [](auto& b, uint32_t) { storeLe16(&b[12], 300); }},
+    {"cdx_key_length_zero", IndexFormat::cdx, [](auto& b, uint32_t) { putLe16(&b[12], 0); }},
+    {"cdx_key_length_too_big", IndexFormat::cdx, [](auto& b, uint32_t) { putLe16(&b[12], 300); }},
     {"cdx_not_compact", IndexFormat::cdx, [](auto& b, uint32_t) { b[14] = 0; }},
-    {"cdx_root_outside", IndexFormat::cdx, [](auto& b, uint32_t) { storeLe32(&b[0], 0x7FFFFE00); }},
-    {"cdx_root_in_header", IndexFormat::cdx, [](auto& b, uint32_t) { storeLe32(&b[0], 512); }},
-    {"cdx_root_unaligned", IndexFormat::cdx, [](auto& b, uint32_t) { storeLe32(&b[0], 1025); }},
+    {"cdx_root_outside", IndexFormat::cdx, [](auto& b, uint32_t) { putLe32(&b[0], 0x7FFFFE00); }},
+    {"cdx_root_in_header", IndexFormat::cdx, [](auto& b, uint32_t) { putLe32(&b[0], 512); }},
+    {"cdx_root_unaligned", IndexFormat::cdx, [](auto& b, uint32_t) { putLe32(&b[0], 1025); }},
     {"cdx_tag_key_length_too_big", IndexFormat::cdx,
-     [](auto& b, uint32_t) { storeLe16(&b[kCdxTagHeader + 12], 241); }},
+     [](auto& b, uint32_t) { putLe16(&b[kCdxTagHeader + 12], 241); }},
     {"cdx_tag_root_outside", IndexFormat::cdx,
-     [](auto& b, uint32_t) { storeLe32(&b[kCdxTagHeader], 0x10000000); }},
+     [](auto& b, uint32_t) { putLe32(&b[kCdxTagHeader], 0x10000000); }},
     {"cdx_expression_lengths_too_big", IndexFormat::cdx,
-     [](auto& b, uint32_t) { storeLe16(&b[kCdxTagHeader + 510], 600); }},
+     [](auto& b, uint32_t) { putLe16(&b[kCdxTagHeader + 510], 600); }},
     {"cdx_directory_points_outside", IndexFormat::cdx,
      [](auto& b, uint32_t) {
        // The directory leaf's only entry: record number = tag header offset.
@@ -85,20 +85,20 @@ const Damage kDamages[] = {
      }},
     // .cdx nodes
     {"cdx_child_outside", IndexFormat::cdx,
-     [](auto& b, uint32_t root) { storeBe32(&b[root + 12 + 16 + 4], 0x7FFFFE00); }},
+     [](auto& b, uint32_t root) { putBe32(&b[root + 12 + 16 + 4], 0x7FFFFE00); }},
     {"cdx_child_is_its_parent", IndexFormat::cdx,
-     [](auto& b, uint32_t root) { storeBe32(&b[root + 12 + 16 + 4], root); }},
+     [](auto& b, uint32_t root) { putBe32(&b[root + 12 + 16 + 4], root); }},
     {"cdx_interior_count_too_big", IndexFormat::cdx,
-     [](auto& b, uint32_t root) { storeLe16(&b[root + 2], 400); }},
+     [](auto& b, uint32_t root) { putLe16(&b[root + 2], 400); }},
     {"cdx_root_claims_leaf_with_bad_layout", IndexFormat::cdx,
      [](auto& b, uint32_t root) {
-       storeLe16(&b[root], 3);
+       putLe16(&b[root], 3);
        b[root + 23] = 9;
      }},
     {"cdx_root_claims_leaf_with_huge_count", IndexFormat::cdx,
      [](auto& b, uint32_t root) {
-       storeLe16(&b[root], 3);
-       storeLe16(&b[root + 2], 0xFFFF);
+       putLe16(&b[root], 3);
+       putLe16(&b[root + 2], 0xFFFF);
        b[root + 20] = 16;
        b[root + 21] = 4;
        b[root + 22] = 4;
@@ -106,24 +106,24 @@ const Damage kDamages[] = {
      }},
     // .mdx header and tag
     {"mdx_wrong_version", IndexFormat::mdx, [](auto& b, uint32_t) { b[0] = 0x30; }},
-    {"mdx_wrong_block_size", IndexFormat::mdx, [](auto& b, uint32_t) { storeLe16(&b[22], 4096); }},
-    {"mdx_too_many_tags", IndexFormat::mdx, [](auto& b, uint32_t) { storeLe16(&b[28], 60); }},
+    {"mdx_wrong_block_size", IndexFormat::mdx, [](auto& b, uint32_t) { putLe16(&b[22], 4096); }},
+    {"mdx_too_many_tags", IndexFormat::mdx, [](auto& b, uint32_t) { putLe16(&b[28], 60); }},
     {"mdx_tag_header_outside", IndexFormat::mdx,
-     [](auto& b, uint32_t) { storeLe32(&b[512 + 32], 0x00FFFFFF); }},
-    {"mdx_tag_header_in_table", IndexFormat::mdx, [](auto& b, uint32_t) { storeLe32(&b[512 + 32], 1); }},
+     [](auto& b, uint32_t) { putLe32(&b[512 + 32], 0x00FFFFFF); }},
+    {"mdx_tag_header_in_table", IndexFormat::mdx, [](auto& b, uint32_t) { putLe32(&b[512 + 32], 1); }},
     {"mdx_key_length_too_big", IndexFormat::mdx,
-     [](auto& b, uint32_t) { storeLe16(&b[kMdxTagHeaderPage * 512 + 12], 200); }},
+     [](auto& b, uint32_t) { putLe16(&b[kMdxTagHeaderPage * 512 + 12], 200); }},
     {"mdx_bad_key_type", IndexFormat::mdx, [](auto& b, uint32_t) { b[kMdxTagHeaderPage * 512 + 9] = 'Q'; }},
     {"mdx_item_length_too_small", IndexFormat::mdx,
-     [](auto& b, uint32_t) { storeLe16(&b[kMdxTagHeaderPage * 512 + 18], 8); }},
+     [](auto& b, uint32_t) { putLe16(&b[kMdxTagHeaderPage * 512 + 18], 8); }},
     {"mdx_root_outside", IndexFormat::mdx,
-     [](auto& b, uint32_t) { storeLe32(&b[kMdxTagHeaderPage * 512], 0x00FFFFFF); }},
+     [](auto& b, uint32_t) { putLe32(&b[kMdxTagHeaderPage * 512], 0x00FFFFFF); }},
     // .mdx nodes
-    {"mdx_child_outside", IndexFormat::mdx, [](auto& b, uint32_t root) { storeLe32(&b[root + 8], 0x00FFFFF0); }},
+    {"mdx_child_outside", IndexFormat::mdx, [](auto& b, uint32_t root) { putLe32(&b[root + 8], 0x00FFFFF0); }},
     {"mdx_child_is_its_parent", IndexFormat::mdx,
-     [](auto& b, uint32_t root) { storeLe32(&b[root + 8], root / 512); }},
-    {"mdx_child_in_header", IndexFormat::mdx, [](auto& b, uint32_t root) { storeLe32(&b[root + 8], 2); }},
-    {"mdx_count_too_big", IndexFormat::mdx, [](auto& b, uint32_t root) { storeLe32(&b[root], 5000); }},
+     [](auto& b, uint32_t root) { putLe32(&b[root + 8], root / 512); }},
+    {"mdx_child_in_header", IndexFormat::mdx, [](auto& b, uint32_t root) { putLe32(&b[root + 8], 2); }},
+    {"mdx_count_too_big", IndexFormat::mdx, [](auto& b, uint32_t root) { putLe32(&b[root], 5000); }},
 };
 
 class IndexDamaged : public ::testing::TestWithParam<Damage> {};

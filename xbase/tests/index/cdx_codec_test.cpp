@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "index/byte_order.h"
+#include "util/byte_order.h"
 #include "index/cdx_layout.h"
 #include "index/cdx_node_codec.h"
 #include "index/index_file.h"
@@ -59,20 +59,20 @@ TEST_P(IndexCdxLeaf, RoundTripsWithTheLayoutInItsHeader) {
   codec.encode(node, true, bytes);
   CdxLeafHeader header;
   std::memcpy(&header, bytes.data(), sizeof header);
-  EXPECT_EQ(loadLe16(header.node.attributes), 3);
-  EXPECT_EQ(loadLe16(header.node.keyCount), node.count());
-  EXPECT_EQ(loadLe32(header.node.leftSibling), 1536u);
-  EXPECT_EQ(loadLe32(header.node.rightSibling), 0xFFFFFFFFu);
+  EXPECT_EQ(getLe16(header.node.attributes), 3);
+  EXPECT_EQ(getLe16(header.node.keyCount), node.count());
+  EXPECT_EQ(getLe32(header.node.leftSibling), 1536u);
+  EXPECT_EQ(getLe32(header.node.rightSibling), 0xFFFFFFFFu);
   EXPECT_EQ(header.entryBytes, c.expectedEntryBytes);
   EXPECT_EQ(header.recnoBits, c.expectedRecnoBits);
   EXPECT_EQ(header.dupBits, c.expectedCountBits);
   EXPECT_EQ(header.trailBits, c.expectedCountBits);
-  EXPECT_EQ(loadLe32(header.recnoMask), c.expectedRecnoBits >= 32 ? 0xFFFFFFFFu
+  EXPECT_EQ(getLe32(header.recnoMask), c.expectedRecnoBits >= 32 ? 0xFFFFFFFFu
                                                                    : (1u << c.expectedRecnoBits) - 1);
   // Free bytes: the area not taken by entries and stored key bytes. The
   // lowest stored key byte lies right above the free gap.
   const size_t entriesEnd = sizeof(CdxLeafHeader) + node.count() * header.entryBytes;
-  const size_t free = loadLe16(header.freeBytes);
+  const size_t free = getLe16(header.freeBytes);
   EXPECT_LE(entriesEnd + free, kCdxPageBytes);
   for (size_t i = entriesEnd; i < entriesEnd + free; ++i) ASSERT_EQ(bytes[i], 0) << i;
 
@@ -112,10 +112,10 @@ TEST(IndexCdxInterior, RoundTripsWithBigEndianPointers) {
   node.right = 0x2000;
   std::vector<uint8_t> bytes(kCdxPageBytes);
   codec.encode(node, false, bytes);
-  EXPECT_EQ(loadLe16(bytes.data()), 0);
-  EXPECT_EQ(loadBe32(bytes.data() + 12 + 6), 0x01020304u);
-  EXPECT_EQ(loadBe32(bytes.data() + 12 + 10), 0x00000A00u);
-  EXPECT_EQ(loadBe32(bytes.data() + 12 + 14 + 10), 0x00001400u);
+  EXPECT_EQ(getLe16(bytes.data()), 0);
+  EXPECT_EQ(getBe32(bytes.data() + 12 + 6), 0x01020304u);
+  EXPECT_EQ(getBe32(bytes.data() + 12 + 10), 0x00000A00u);
+  EXPECT_EQ(getBe32(bytes.data() + 12 + 14 + 10), 0x00001400u);
   Node decoded;
   ASSERT_EQ(codec.decode(bytes, decoded), 0);
   EXPECT_FALSE(decoded.leaf);
@@ -152,7 +152,7 @@ TEST(IndexCdxLeafDecode, RejectsImpossibleLayouts) {
   const Case cases[] = {
       {"zero entry bytes", [](auto& b) { b[23] = 0; }},
       {"bits beyond entry", [](auto& b) { b[20] = 30; }},
-      {"entries beyond node", [](auto& b) { storeLe16(&b[2], 300); }},
+      {"entries beyond node", [](auto& b) { putLe16(&b[2], 300); }},
       {"counts beyond key", [](auto& b) { b[24] = 0xFF; b[25] = 0xFF; b[26] = 0xFF; }},
   };
   Node node;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/test_support.h"
+#include "support/test_support.h"
 #include "xbase/xbase.h"
 
 namespace {

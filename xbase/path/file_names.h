@@ -1,10 +1,12 @@
-// The engine's one path function: names with '/' or '\' separators whose
-// components match existing files and directories without regard to case.
+// The engine's file names: finding a table's file and its companions (memo,
+// production index) the way the target platform would, and the parts of a
+// name. Resolution itself is winpath's; this adds the engine's rules.
 //
-// Every file the engine opens or creates goes through here, companion files
-// (memo, production index) included, so "dir\CALLS.DBF" finds dir/calls.dbf
-// and calls.dbf finds calls.FPT beside it.
-#pragma once
+// Every file the engine opens or creates is named through here, so
+// "dir\CALLS.DBF" finds dir/calls.dbf and calls.dbf finds calls.FPT beside
+// it. It knows nothing of what the files hold.
+#ifndef XBASE_PATH_FILE_NAMES_H
+#define XBASE_PATH_FILE_NAMES_H
 
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@ namespace xbase {
 
 // The real path of an existing file, or nothing when some component is
 // missing. Each component is tried as written, then without regard to case.
+// A name with no component (empty, or separators only) names no file.
 std::optional<std::string> resolveExisting(const std::string &name);
 
 // The path to create: directories resolved as above; the last component is
@@ -32,3 +35,5 @@ bool hasExtension(const std::string &name);         // in the last component
 std::string companionPath(const std::string &path, const std::string &ext, bool *exists);
 
 }  // namespace xbase
+
+#endif

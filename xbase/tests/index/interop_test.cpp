@@ -5,7 +5,7 @@
 #include <random>
 
 #include "index/key_encoding.h"
-#include "index_test_util.h"
+#include "support/index_test_util.h"
 
 namespace xbase::index {
 namespace {

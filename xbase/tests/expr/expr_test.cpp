@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/support/test_support.h"
+#include "support/test_support.h"
 #include "xbase/xbase.h"
 
 namespace {

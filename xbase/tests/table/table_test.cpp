@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/test_support.h"
+#include "support/test_support.h"
 #include "xbase/xbase.h"
 
 namespace {

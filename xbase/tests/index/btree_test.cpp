@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "index/key_encoding.h"
-#include "index_test_util.h"
+#include "support/index_test_util.h"
 
 namespace xbase::index {
 namespace {

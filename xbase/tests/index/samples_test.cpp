@@ -6,7 +6,7 @@
 
 #include "index/index_walk.h"
 #include "index/key_encoding.h"
-#include "index_test_util.h"
+#include "support/index_test_util.h"
 
 namespace xbase::index {
 namespace {

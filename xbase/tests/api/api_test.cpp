@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "support/test_support.h"
 #include "xbase/xbase.h"
 
 namespace {
