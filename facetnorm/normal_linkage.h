@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shape_table.h"
+#include "module_heap.h"
 
 namespace facetnorm {
 

@@ -1,6 +1,8 @@
-/* One smoothing run over a descriptor chain. */
-#ifndef FACETNORM_SMOOTH_SHAPES_H
-#define FACETNORM_SMOOTH_SHAPES_H
+/* One smoothing run over a descriptor chain: the module's own work behind
+ * its smoothing export. The entry point calls it; it reaches the host only
+ * through hostapi and keeps its working data on the module's heap. */
+#ifndef FACETNORM_SMOOTHING_H
+#define FACETNORM_SMOOTHING_H
 
 #include "apxapi.h"
 

@@ -1,5 +1,5 @@
 /* Chain building and byte-level reading for the tests. */
-#include "chain_builder.h"
+#include "support/chain_builder.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 /* Test meshes. Random ones come from a seeded generator, so every run and
  * every failure is reproducible. */
-#include "geometry_fixtures.h"
+#include "support/geometry_fixtures.h"
 
 #include <cmath>
 #include <random>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chain_builder.h"
+#include "support/chain_builder.h"
 
 namespace facetnorm_test {
 

@@ -1,6 +1,6 @@
-/* Loads facetnorm.so from the build's module directory and calls its
- * initialize, as the host does. */
-#include "module_fixture.h"
+/* Loads the test build of facetnorm (facetnorm_testable.so, in the build
+ * tree) and calls its initialize, as the host does with a module. */
+#include "support/module_fixture.h"
 
 namespace facetnorm_test {
 
@@ -9,7 +9,7 @@ typedef int (*InitializeFunction)(char *, char *, DlmModuleHandle);
 }
 
 FacetNormModule::FacetNormModule() {
-    std::string path = std::string(TESSA_MODULE_DIR) + "/facetnorm.so";
+    std::string path = FACETNORM_TESTABLE_PATH;
     if (!host::loadModule(path, module_, error_)) return;
     auto initialize = reinterpret_cast<InitializeFunction>(host::moduleSymbol(module_, "initialize"));
     if (!initialize || initialize(nullptr, nullptr, module_.handle) != 0) {

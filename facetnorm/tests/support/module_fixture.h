@@ -1,14 +1,22 @@
-/* The facetnorm module loaded with dlopen, once per test program, exactly
- * as the host loads it, with its exports looked up by name. */
+/* The test build of the facetnorm module (facetnorm_testable: the shipped
+ * module's code plus its test hooks) loaded with dlopen, once per test
+ * program, exactly as the host loads a module, with its exports looked up
+ * by name. Used by facetnorm's tests; the hooks' signatures live here
+ * because only the tests call them. */
 #ifndef FACETNORM_TESTS_MODULE_FIXTURE_H
 #define FACETNORM_TESTS_MODULE_FIXTURE_H
 
+#include <cstddef>
 #include <string>
 
-#include "facetnorm_exports.h"
+#include "apx_facetnorm.h"
 #include "host_control.h"
 
 namespace facetnorm_test {
+
+// Test hooks of the module's private heap (test build only).
+typedef void (*FacetNormTestFailAllocationAfterFunction)(unsigned long);
+typedef size_t (*FacetNormTestLiveAllocationsFunction)();
 
 class FacetNormModule {
 public:

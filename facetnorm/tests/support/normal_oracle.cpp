@@ -2,7 +2,7 @@
  * long double throughout, std::map for the corners. A decision that lies
  * within 1e-9 of the cosine limit (or a sum near cancelling) is marked
  * ambiguous, as rounding may take it either way. */
-#include "normal_oracle.h"
+#include "support/normal_oracle.h"
 
 #include <cmath>
 #include <map>

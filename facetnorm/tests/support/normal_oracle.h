@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chain_builder.h"
+#include "support/chain_builder.h"
 
 namespace facetnorm_test {
 
