@@ -1,6 +1,7 @@
 /* The module's private heap (malloc and realloc with a live-block count and
  * the test switch that fails a chosen request) and the growing arrays of
- * shape records and vertex references on it. */
+ * shape records and vertex references on it. The module's own layers use
+ * it; nothing that crosses to the host is allocated here. */
 #include "module_heap.h"
 
 #include <cstdlib>

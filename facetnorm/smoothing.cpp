@@ -14,7 +14,10 @@
  * into the wrong order.
  *
  * At one corner, the strict-cosine sum: the comparison always uses the two
- * face normals, never the running sum. */
+ * face normals, never the running sum.
+ *
+ * The smoothing export calls this; it reaches the host only through
+ * hostapi and leaves the linkage's bytes to normal_linkage.cpp. */
 #include "smoothing.h"
 
 #include <climits>
