@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "private_memory.h"
+#include "module_heap.h"
 #include "shape_access.h"
 
 namespace facetnorm {

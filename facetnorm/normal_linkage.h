@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "apx_normal_linkage.h"
-#include "shape_table.h"
+#include "module_heap.h"
 
 namespace facetnorm {
 

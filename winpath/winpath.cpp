@@ -1,4 +1,6 @@
-/* Case-insensitive, two-separator path resolution over POSIX directories. */
+/* Case-insensitive, two-separator path resolution over POSIX directories:
+ * splits a name at either separator and finds each component on disk. Used
+ * by the host library and the xBase engine; it opens no file itself. */
 #include "winpath.h"
 
 #include <dirent.h>
@@ -18,35 +20,17 @@ std::string normalizeSeparators(const std::string &name) {
     return out;
 }
 
+std::string joinPath(const std::string &directory, const std::string &entry) {
+    if (directory.empty()) return entry;
+    if (directory.back() == '/') return directory + entry;
+    return directory + "/" + entry;
+}
+
 namespace {
 
 bool exists(const std::string &path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
-}
-
-// Looks for `component` in `directory`, exactly first, then ignoring case.
-bool findEntry(const std::string &directory, const std::string &component,
-               std::string &entry) {
-    std::string base = directory.empty() ? "." : directory;
-    std::string exact = directory.empty() ? component
-                        : (directory == "/" ? "/" + component : directory + "/" + component);
-    if (exists(exact)) {
-        entry = component;
-        return true;
-    }
-    DIR *dir = ::opendir(base.c_str());
-    if (!dir) return false;
-    bool found = false;
-    while (struct dirent *e = ::readdir(dir)) {
-        if (::strcasecmp(e->d_name, component.c_str()) == 0) {
-            entry = e->d_name;
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
 }
 
 std::vector<std::string> splitComponents(const std::string &name, bool &absolute) {
@@ -63,12 +47,6 @@ std::vector<std::string> splitComponents(const std::string &name, bool &absolute
     }
     if (!current.empty()) parts.push_back(current);
     return parts;
-}
-
-std::string join(const std::string &directory, const std::string &entry, bool absolute) {
-    if (directory.empty()) return absolute ? "/" + entry : entry;
-    if (directory == "/") return "/" + entry;
-    return directory + "/" + entry;
 }
 
 bool resolve(const std::string &name, std::string &real, bool keepLast) {
@@ -92,13 +70,32 @@ bool resolve(const std::string &name, std::string &real, bool keepLast) {
                 return false;
             }
         }
-        path = (path == "/" ) ? "/" + entry : join(path, entry, absolute);
+        path = joinPath(path, entry);
     }
     real = path;
     return true;
 }
 
 } // namespace
+
+bool findEntry(const std::string &directory, const std::string &component, std::string &entry) {
+    if (exists(joinPath(directory, component))) {
+        entry = component;
+        return true;
+    }
+    DIR *dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (struct dirent *e = ::readdir(dir)) {
+        if (::strcasecmp(e->d_name, component.c_str()) == 0) {
+            entry = e->d_name;
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
 
 bool resolveExisting(const std::string &name, std::string &real) {
     return resolve(name, real, false);

@@ -1,5 +1,7 @@
 /* Resolves file names written for a platform whose separators are '/' and
- * '\' and whose names match without regard to case onto this file system. */
+ * '\' and whose names match without regard to case onto this file system.
+ * The host library and the xBase engine both find their files through it;
+ * it knows nothing of what the files hold. */
 #ifndef WINPATH_H
 #define WINPATH_H
 
@@ -12,6 +14,14 @@ bool isSeparator(char c);
 
 // The name with every '\' turned into '/'.
 std::string normalizeSeparators(const std::string &name);
+
+// `entry` appended to `directory` ("" for the current one) with one '/'.
+std::string joinPath(const std::string &directory, const std::string &entry);
+
+// The entry of `directory` ("" for the current one) that `component` names:
+// the component as written when that exists, else the first entry that
+// equals it without regard to case. False when there is none.
+bool findEntry(const std::string &directory, const std::string &component, std::string &entry);
 
 // Finds the existing file or directory that `name` means: each component
 // is taken as it is when it exists, else the first directory entry that

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "apx_facetnorm.h"
 #include "curved_grid.h"
 #include "elements/element_control.h"
-#include "facetnorm_exports.h"
 #include "reference_smoothing.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "mesh_chain.h"
-#include "module_fixture.h"
 #include "obj_mesh.h"
+#include "support/module_fixture.h"
 
 namespace facetnorm_test {
 namespace {

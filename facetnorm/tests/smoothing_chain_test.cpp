@@ -8,11 +8,11 @@
 #include <cmath>
 #include <random>
 
-#include "chain_builder.h"
 #include "elements/element_control.h"
-#include "geometry_fixtures.h"
-#include "module_fixture.h"
-#include "normal_oracle.h"
+#include "support/chain_builder.h"
+#include "support/geometry_fixtures.h"
+#include "support/module_fixture.h"
+#include "support/normal_oracle.h"
 
 namespace facetnorm_test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "chain_builder.h"
 #include "elements/element_control.h"
-#include "geometry_fixtures.h"
-#include "module_fixture.h"
+#include "support/chain_builder.h"
+#include "support/geometry_fixtures.h"
+#include "support/module_fixture.h"
 
 namespace facetnorm_test {
 namespace {

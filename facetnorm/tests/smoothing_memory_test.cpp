@@ -9,9 +9,9 @@
 #include <cmath>
 #include <functional>
 
-#include "chain_builder.h"
-#include "geometry_fixtures.h"
-#include "module_fixture.h"
+#include "support/chain_builder.h"
+#include "support/geometry_fixtures.h"
+#include "support/module_fixture.h"
 
 namespace facetnorm_test {
 namespace {

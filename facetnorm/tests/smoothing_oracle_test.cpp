@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "geometry_fixtures.h"
-#include "module_fixture.h"
-#include "normal_oracle.h"
+#include "support/geometry_fixtures.h"
+#include "support/module_fixture.h"
+#include "support/normal_oracle.h"
 
 namespace facetnorm_test {
 namespace {

@@ -6,14 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "apx_facetnorm.h"
 #include "commands.h"
 #include "database_client.h"
 #include "mesh_chain.h"
 
 namespace {
-
-// facetNormDlm_smoothShapes(address of the chain's head, angle in radians).
-typedef int (*SmoothShapesFunction)(ElementDescriptor **, double);
 
 struct SmoothOptions {
     std::string input, output;
@@ -61,7 +59,7 @@ bool parseOptions(const CommandArgs &args, SmoothOptions &options) {
 bool runSmoothing(ElementDescriptor **head, double angle, std::string &error) {
     host::LoadedModule module;
     if (!host::loadModule(host::builtModulePath("facetnorm"), module, error)) return false;
-    auto smooth = reinterpret_cast<SmoothShapesFunction>(host::moduleSymbol(module, "facetNormDlm_smoothShapes"));
+    auto smooth = reinterpret_cast<FacetNormSmoothShapesFunction>(host::moduleSymbol(module, "facetNormDlm_smoothShapes"));
     int result = smooth ? smooth(head, angle) : -1;
     host::unloadModule(module);
     if (result != 0) {

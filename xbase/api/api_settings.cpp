@@ -4,7 +4,7 @@
 #include "core/flavour.h"
 #include "index/key_encoding.h"
 #include "lock/registry.h"
-#include "path/path_resolve.h"
+#include "path/file_names.h"
 #include "xbase/xbase.h"
 
 extern "C" int xbase_init(XbaseSettings *settings) {

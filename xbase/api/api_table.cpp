@@ -1,4 +1,9 @@
-// Opening, creating and closing tables; table-wide accessors; i4open.
+// The calls on a table handle: opening, creating and closing tables,
+// table-wide accessors and i4open; moving through a table (top, bottom,
+// skip, go, seek and the position flags); the record buffer, appending,
+// writing and removing records; explicit locks and unlocking. Modules reach
+// them through xbase/xbase.h; each call checks its handle and hands the work
+// to it (core/handle.h), knowing no file format itself.
 #include <unistd.h>
 
 #include <cstring>
@@ -6,7 +11,7 @@
 #include "api/api_support.h"
 #include "core/errors.h"
 #include "core/flavour.h"
-#include "path/path_resolve.h"
+#include "path/file_names.h"
 
 using namespace xbase;
 
@@ -210,3 +215,54 @@ extern "C" int xbase_indexClose(XbaseIndex *index) {
   if (!index) return XBASE_ERR_ARGUMENT;
   return index->index->file->flush() == 0 ? 0 : index->table->fail(XBASE_ERR_WRITE);
 }
+
+// Moving through a table.
+
+extern "C" int xbase_top(XbaseTable *table) { return table ? table->top() : XBASE_ERR_ARGUMENT; }
+extern "C" int xbase_bottom(XbaseTable *table) { return table ? table->bottom() : XBASE_ERR_ARGUMENT; }
+extern "C" int xbase_skip(XbaseTable *table, long count) {
+  return table ? table->skip(count) : XBASE_ERR_ARGUMENT;
+}
+extern "C" int xbase_go(XbaseTable *table, long record) { return table ? table->go(record) : XBASE_ERR_ARGUMENT; }
+extern "C" int xbase_bof(XbaseTable *table) { return table && table->bof ? 1 : 0; }
+extern "C" int xbase_eof(XbaseTable *table) { return table && table->eof ? 1 : 0; }
+extern "C" int xbase_deleted(XbaseTable *table) {
+  return table && !table->record.empty() && table->record[0] == '*' ? 1 : 0;
+}
+extern "C" int xbase_delete(XbaseTable *table) { return table ? table->markDeleted(true) : XBASE_ERR_ARGUMENT; }
+extern "C" int xbase_recall(XbaseTable *table) { return table ? table->markDeleted(false) : XBASE_ERR_ARGUMENT; }
+extern "C" int xbase_seek(XbaseTable *table, const char *key) {
+  return table ? table->seekText(key) : XBASE_ERR_ARGUMENT;
+}
+extern "C" int xbase_seekDouble(XbaseTable *table, double key) {
+  return table ? table->seekNumber(key) : XBASE_ERR_ARGUMENT;
+}
+
+// The record buffer, appending, writing and removing records.
+
+extern "C" int xbase_blankRecord(XbaseTable *table) {
+  if (!table) return XBASE_ERR_ARGUMENT;
+  table->blank();
+  return 0;
+}
+extern "C" int xbase_appendStart(XbaseTable *table, int useMemoEntries) {
+  return table ? table->appendStart(useMemoEntries != 0) : XBASE_ERR_ARGUMENT;
+}
+extern "C" int xbase_append(XbaseTable *table) { return table ? table->append() : XBASE_ERR_ARGUMENT; }
+extern "C" int xbase_writeRecord(XbaseTable *table, long record) {
+  return table ? table->writeAt(record) : XBASE_ERR_ARGUMENT;
+}
+extern "C" int xbase_removeRecords(XbaseTable *table, long first, long last) {
+  return table ? table->remove(first, last) : XBASE_ERR_ARGUMENT;
+}
+
+// Explicit locks and unlocking.
+
+extern "C" int xbase_lockFile(XbaseTable *table) { return table ? table->lockFile() : XBASE_ERR_ARGUMENT; }
+extern "C" int xbase_lockRecord(XbaseTable *table, long record) {
+  if (!table) return XBASE_ERR_ARGUMENT;
+  if (record < 1) return table->fail(XBASE_ERR_RECORD);
+  return table->lockRecord(uint32_t(record));
+}
+extern "C" int xbase_lockIndexes(XbaseTable *table) { return table ? table->lockIndexes() : XBASE_ERR_ARGUMENT; }
+extern "C" int xbase_unlock(XbaseTable *table) { return table ? table->unlock() : XBASE_ERR_ARGUMENT; }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "path/path_resolve.h"
+#include "path/file_names.h"
 #include "table/field_codec.h"
 
 using xbase::FieldDef;

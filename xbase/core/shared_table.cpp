@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/flavour.h"
-#include "path/path_resolve.h"
+#include "path/file_names.h"
 #include "xbase/xbase.h"
 
 namespace xbase {

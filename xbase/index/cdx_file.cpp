@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "byte_order.h"
+#include "util/byte_order.h"
 #include "key_encoding.h"
 #include "tag_name.h"
 
@@ -45,7 +45,7 @@ uint64_t roundUpToPage(uint64_t size) {
 
 CdxTag::CdxTag(CdxIndexFile& file, uint32_t headerOffset, const CdxHeader& header, TagSpec spec)
     : BTreeTag(file, std::move(spec)), file_(file), headerOffset_(headerOffset), header_(header) {
-  makeTree(loadLe32(header_.rootNode));
+  makeTree(getLe32(header_.rootNode));
 }
 
 void CdxTag::makeTree(uint32_t root) {
@@ -75,14 +75,14 @@ int CdxTag::compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) 
 }
 
 int CdxTag::writeRoot(uint32_t root) {
-  storeLe32(header_.rootNode, root);
+  putLe32(header_.rootNode, root);
   return file_.writeNode(headerOffset_, {reinterpret_cast<const uint8_t*>(&header_),
                                          sizeof header_});
 }
 
 int CdxTag::reload(const CdxHeader& header) {
   header_ = header;
-  tree_->dropCache(loadLe32(header_.rootNode));
+  tree_->dropCache(getLe32(header_.rootNode));
   return 0;
 }
 
@@ -99,13 +99,13 @@ std::unique_ptr<IndexFile> CdxIndexFile::create(const std::string& path, int* st
   int result = file->io_.create(path);
   if (result == 0) {
     CdxHeader& h = file->header_;
-    storeLe32(h.rootNode, kCdxHeaderBytes);
-    storeLe16(h.keyLength, kCdxTagNameLength);
+    putLe32(h.rootNode, kCdxHeaderBytes);
+    putLe16(h.keyLength, kCdxTagNameLength);
     h.options = kCdxDirectoryOptions;
     h.signature = kCdxSignature;
-    storeLe16(h.totalExprLength, 1);
-    storeLe16(h.forExprLength, 1);
-    storeLe16(h.keyExprLength, 1);
+    putLe16(h.totalExprLength, 1);
+    putLe16(h.forExprLength, 1);
+    putLe16(h.keyExprLength, 1);
     file->endOffset_ = kCdxHeaderBytes + kCdxPageBytes;
     file->freeList_.reset(0, 0, 0);
     file->directoryCodec_ = std::make_unique<CdxNodeCodec>(kCdxTagNameLength, ' ');
@@ -132,13 +132,13 @@ int CdxIndexFile::load() {
   if (io_.size() < kCdxHeaderBytes + kCdxPageBytes) return kIndexErrCorrupt;
   int status = io_.read(0, {reinterpret_cast<uint8_t*>(&header_), sizeof header_});
   if (status != 0) return status;
-  const int keyLength = loadLe16(header_.keyLength);
+  const int keyLength = getLe16(header_.keyLength);
   if (keyLength < 1 || keyLength > kCdxMaxKeyLength) return kIndexErrCorrupt;
   if ((header_.options & kCdxOptionCompact) == 0) return kIndexErrCorrupt;
-  const uint32_t root = loadLe32(header_.rootNode);
+  const uint32_t root = getLe32(header_.rootNode);
   if (!validNodeAddress(root, kCdxPageBytes)) return kIndexErrCorrupt;
   endOffset_ = roundUpToPage(io_.size());
-  uint32_t freeHead = loadLe32(header_.freeList);
+  uint32_t freeHead = getLe32(header_.freeList);
   if (freeHead == 0xFFFFFFFFu) freeHead = 0;
   freeList_.reset(freeHead, 0, static_cast<uint32_t>(io_.size() / kCdxPageBytes));
   directoryCodec_ = std::make_unique<CdxNodeCodec>(keyLength, ' ');
@@ -154,19 +154,19 @@ int CdxIndexFile::readTagHeader(uint32_t offset, CdxHeader& header, TagSpec& spe
     return kIndexErrCorrupt;
   int status = io_.read(offset, {reinterpret_cast<uint8_t*>(&header), sizeof header});
   if (status != 0) return status;
-  const int keyLength = loadLe16(header.keyLength);
+  const int keyLength = getLe16(header.keyLength);
   if (keyLength < 1 || keyLength > kCdxMaxKeyLength) return kIndexErrCorrupt;
   if ((header.options & kCdxOptionCompact) == 0) return kIndexErrCorrupt;
-  if (!validNodeAddress(loadLe32(header.rootNode), kCdxPageBytes)) return kIndexErrCorrupt;
-  const size_t keyExprLength = loadLe16(header.keyExprLength);
-  const size_t forExprLength = loadLe16(header.forExprLength);
+  if (!validNodeAddress(getLe32(header.rootNode), kCdxPageBytes)) return kIndexErrCorrupt;
+  const size_t keyExprLength = getLe16(header.keyExprLength);
+  const size_t forExprLength = getLe16(header.forExprLength);
   if (keyExprLength + forExprLength > kCdxExpressionPoolBytes) return kIndexErrCorrupt;
   spec.keyExpression = poolText(header.expressionPool, 0, keyExprLength);
   spec.forExpression = poolText(header.expressionPool, keyExprLength, forExprLength);
   spec.keyLength = keyLength;
   spec.keyType = KeyType::character;
   spec.unique = (header.options & kCdxOptionUnique) != 0;
-  spec.descending = loadLe16(header.order) == 1;
+  spec.descending = getLe16(header.order) == 1;
   return 0;
 }
 
@@ -227,7 +227,7 @@ int CdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
       stored.keyExpression.find('\0') != std::string::npos ||
       stored.forExpression.find('\0') != std::string::npos)
     return kIndexErrArgument;
-  const int directoryKeyLength = loadLe16(header_.keyLength);
+  const int directoryKeyLength = getLe16(header_.keyLength);
   if (stored.name.size() > static_cast<size_t>(directoryKeyLength)) return kIndexErrArgument;
 
   uint32_t headerOffset, root;
@@ -235,15 +235,15 @@ int CdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
   if (status == 0) status = allocateNode(&root);
   if (status != 0) return status;
   CdxHeader header{};
-  storeLe32(header.rootNode, root);
-  storeLe16(header.keyLength, static_cast<uint16_t>(stored.keyLength));
+  putLe32(header.rootNode, root);
+  putLe16(header.keyLength, static_cast<uint16_t>(stored.keyLength));
   header.options = static_cast<uint8_t>(kCdxTagOptions | (stored.unique ? kCdxOptionUnique : 0) |
                                         (stored.forExpression.empty() ? 0 : kCdxOptionHasFor));
   header.signature = kCdxSignature;
-  storeLe16(header.order, stored.descending ? 1 : 0);
-  storeLe16(header.totalExprLength, static_cast<uint16_t>(keyExprLength));
-  storeLe16(header.forExprLength, static_cast<uint16_t>(forExprLength));
-  storeLe16(header.keyExprLength, static_cast<uint16_t>(keyExprLength));
+  putLe16(header.order, stored.descending ? 1 : 0);
+  putLe16(header.totalExprLength, static_cast<uint16_t>(keyExprLength));
+  putLe16(header.forExprLength, static_cast<uint16_t>(forExprLength));
+  putLe16(header.keyExprLength, static_cast<uint16_t>(keyExprLength));
   std::memcpy(header.expressionPool, stored.keyExpression.data(), stored.keyExpression.size());
   std::memcpy(header.expressionPool + keyExprLength, stored.forExpression.data(),
               stored.forExpression.size());
@@ -287,7 +287,7 @@ int CdxIndexFile::allocateNode(uint32_t* address) {
     uint8_t link[4];
     if (!validNodeAddress(at, kCdxPageBytes)) return kIndexErrCorrupt;
     int status = io_.read(at, link);
-    *next = loadLe32(link);
+    *next = getLe32(link);
     if (*next == 0xFFFFFFFFu) *next = 0;
     return status;
   };
@@ -301,9 +301,9 @@ void CdxIndexFile::freeNode(uint32_t address) { freeList_.release(address); }
 // Flush and refresh
 
 int CdxIndexFile::writeHeader() {
-  storeLe32(header_.rootNode, directory_->root());
-  storeLe32(header_.freeList, freeList_.head());
-  storeLe32(header_.version, loadLe32(header_.version) + 1);
+  putLe32(header_.rootNode, directory_->root());
+  putLe32(header_.freeList, freeList_.head());
+  putLe32(header_.version, getLe32(header_.version) + 1);
   int status = io_.write(0, {reinterpret_cast<const uint8_t*>(&header_), sizeof header_});
   if (status == 0) {
     directory_->clearRootChanged();
@@ -323,7 +323,7 @@ int CdxIndexFile::flush() {
   const bool freed = freeList_.changed();
   int status = freeList_.write([this](uint32_t at, uint32_t next) {
     uint8_t page[kCdxPageBytes] = {};
-    storeLe32(page, next);
+    putLe32(page, next);
     return io_.write(at, page);
   });
   if (result == 0) result = status;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "byte_order.h"
+#include "util/byte_order.h"
 #include "cdx_layout.h"
 #include "index_file.h"
 
@@ -144,13 +144,13 @@ int CdxNodeCodec::decode(std::span<const uint8_t> bytes, Node& node) const {
   if (bytes.size() != kCdxPageBytes) return kIndexErrCorrupt;
   CdxNodeHeader header;
   std::memcpy(&header, bytes.data(), sizeof header);
-  const uint16_t attributes = loadLe16(header.attributes);
-  const int count = loadLe16(header.keyCount);
+  const uint16_t attributes = getLe16(header.attributes);
+  const int count = getLe16(header.keyCount);
   node.keyLength = keyLength_;
   node.clearEntries();
   node.leaf = (attributes & kCdxNodeLeaf) != 0;
-  node.left = loadLe32(header.leftSibling);
-  node.right = loadLe32(header.rightSibling);
+  node.left = getLe32(header.leftSibling);
+  node.right = getLe32(header.rightSibling);
   return node.leaf ? decodeLeaf(bytes, count, node) : decodeInterior(bytes, count, node);
 }
 
@@ -164,8 +164,8 @@ int CdxNodeCodec::decodeInterior(std::span<const uint8_t> bytes, int count, Node
     const uint8_t* e = bytes.data() + kCdxInteriorEntriesOffset + static_cast<size_t>(i) * entryBytes;
     std::memcpy(node.keys.data() + static_cast<size_t>(i) * static_cast<size_t>(keyLength_), e,
                 static_cast<size_t>(keyLength_));
-    node.recnos[static_cast<size_t>(i)] = loadBe32(e + keyLength_);
-    node.children[static_cast<size_t>(i)] = loadBe32(e + keyLength_ + 4);
+    node.recnos[static_cast<size_t>(i)] = getBe32(e + keyLength_);
+    node.children[static_cast<size_t>(i)] = getBe32(e + keyLength_ + 4);
   }
   return 0;
 }
@@ -179,7 +179,7 @@ int CdxNodeCodec::decodeLeaf(std::span<const uint8_t> bytes, int count, Node& no
     return kIndexErrCorrupt;
   const size_t entriesEnd = sizeof(CdxLeafHeader) + static_cast<size_t>(count) * entryBytes;
   if (entriesEnd > kCdxPageBytes) return kIndexErrCorrupt;
-  const uint64_t recnoMask = loadLe32(header.recnoMask);
+  const uint64_t recnoMask = getLe32(header.recnoMask);
   const uint64_t dupMask = header.dupMask, trailMask = header.trailMask;
   const size_t len = static_cast<size_t>(keyLength_);
   node.keys.resize(static_cast<size_t>(count) * len);
@@ -207,26 +207,26 @@ int CdxNodeCodec::decodeLeaf(std::span<const uint8_t> bytes, int count, Node& no
 void CdxNodeCodec::encode(const Node& node, bool isRoot, std::span<uint8_t> bytes) const {
   std::memset(bytes.data(), 0, kCdxPageBytes);
   CdxNodeHeader header{};
-  storeLe16(header.attributes, static_cast<uint16_t>((node.leaf ? kCdxNodeLeaf : 0) |
+  putLe16(header.attributes, static_cast<uint16_t>((node.leaf ? kCdxNodeLeaf : 0) |
                                                      (isRoot ? kCdxNodeRoot : 0)));
-  storeLe16(header.keyCount, static_cast<uint16_t>(node.count()));
-  storeLe32(header.leftSibling, node.left);
-  storeLe32(header.rightSibling, node.right);
+  putLe16(header.keyCount, static_cast<uint16_t>(node.count()));
+  putLe32(header.leftSibling, node.left);
+  putLe32(header.rightSibling, node.right);
   const size_t len = static_cast<size_t>(keyLength_);
   if (!node.leaf) {
     std::memcpy(bytes.data(), &header, sizeof header);
     for (size_t i = 0; i < node.count(); ++i) {
       uint8_t* e = bytes.data() + kCdxInteriorEntriesOffset + i * (len + 8);
       std::memcpy(e, node.keys.data() + i * len, len);
-      storeBe32(e + len, node.recnos[i]);
-      storeBe32(e + len + 4, node.children[i]);
+      putBe32(e + len, node.recnos[i]);
+      putBe32(e + len + 4, node.children[i]);
     }
     return;
   }
   const LeafLayout layout = leafLayout(node);
   CdxLeafHeader leaf{};
   leaf.node = header;
-  storeLe32(leaf.recnoMask, maskOf(layout.recnoBits));
+  putLe32(leaf.recnoMask, maskOf(layout.recnoBits));
   leaf.dupMask = static_cast<uint8_t>(maskOf(layout.dupBits));
   leaf.trailMask = static_cast<uint8_t>(maskOf(layout.trailBits));
   leaf.recnoBits = static_cast<uint8_t>(layout.recnoBits);
@@ -250,7 +250,7 @@ void CdxNodeCodec::encode(const Node& node, bool isRoot, std::span<uint8_t> byte
     for (int b = 0; b < layout.entryBytes; ++b) e[b] = static_cast<uint8_t>(v >> (8 * b));
   }
   const size_t used = (kCdxPageBytes - p) + node.count() * static_cast<size_t>(layout.entryBytes);
-  storeLe16(leaf.freeBytes, static_cast<uint16_t>(kCdxLeafAreaBytes - used));
+  putLe16(leaf.freeBytes, static_cast<uint16_t>(kCdxLeafAreaBytes - used));
   std::memcpy(bytes.data(), &leaf, sizeof leaf);
 }
 

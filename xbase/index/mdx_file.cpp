@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "byte_order.h"
+#include "util/byte_order.h"
 #include "key_encoding.h"
 #include "tag_name.h"
 
@@ -66,11 +66,11 @@ std::string baseName(const std::string& path) {
 
 MdxTag::MdxTag(MdxIndexFile& file, uint32_t headerPage, const MdxTagHeader& header, TagSpec spec)
     : BTreeTag(file, std::move(spec)), file_(file), headerPage_(headerPage), header_(header) {
-  const int itemLength = loadLe16(header_.itemLength);
-  const int maxKeys = loadLe16(header_.maxKeys);
+  const int itemLength = getLe16(header_.itemLength);
+  const int maxKeys = getLe16(header_.maxKeys);
   codec_ = std::make_unique<MdxNodeCodec>(spec_.keyLength, itemLength, maxKeys);
   tree_ = std::make_unique<BTree>(file_, *codec_, KeyOrder{IndexFormat::mdx, spec_.keyType},
-                                  spec_.keyLength, loadLe32(header_.rootPage));
+                                  spec_.keyLength, getLe32(header_.rootPage));
 }
 
 int MdxTag::setKeyType(KeyType type) { return type == spec_.keyType ? 0 : kIndexErrArgument; }
@@ -80,9 +80,9 @@ int MdxTag::compareKeys(std::span<const uint8_t> a, std::span<const uint8_t> b) 
 }
 
 int MdxTag::writeRoot(uint32_t root) {
-  storeLe32(header_.rootPage, root);
-  storeLe32(header_.firstPage, root);
-  storeLe32(header_.lastPage, root);
+  putLe32(header_.rootPage, root);
+  putLe32(header_.firstPage, root);
+  putLe32(header_.lastPage, root);
   today(header_.updated);
   return file_.writeNode(headerPage_, {reinterpret_cast<const uint8_t*>(&header_),
                                        sizeof header_});
@@ -90,7 +90,7 @@ int MdxTag::writeRoot(uint32_t root) {
 
 int MdxTag::reload(const MdxTagHeader& header) {
   header_ = header;
-  tree_->dropCache(loadLe32(header_.rootPage));
+  tree_->dropCache(getLe32(header_.rootPage));
   return 0;
 }
 
@@ -120,8 +120,8 @@ std::unique_ptr<IndexFile> MdxIndexFile::create(const std::string& path, int* st
     today(h.created);
     std::string table = baseName(path);
     std::memcpy(h.tableName, table.data(), std::min(table.size(), sizeof h.tableName - 1));
-    storeLe16(h.pagesPerBlock, kMdxPagesPerBlock);
-    storeLe16(h.blockBytes, kMdxBlockBytes);
+    putLe16(h.pagesPerBlock, kMdxPagesPerBlock);
+    putLe16(h.blockBytes, kMdxBlockBytes);
     h.production = 1;
     h.tagSlots = kMdxTagSlots;
     h.tagSlotBytes = kMdxTagSlotBytes;
@@ -147,20 +147,20 @@ int MdxIndexFile::load() {
   int status = io_.read(0, head_);
   if (status != 0) return status;
   const MdxFileHeader& h = fileHeader();
-  if (h.version != kMdxVersion || loadLe16(h.pagesPerBlock) != kMdxPagesPerBlock ||
-      loadLe16(h.blockBytes) != kMdxBlockBytes || h.tagSlotBytes != kMdxTagSlotBytes ||
+  if (h.version != kMdxVersion || getLe16(h.pagesPerBlock) != kMdxPagesPerBlock ||
+      getLe16(h.blockBytes) != kMdxBlockBytes || h.tagSlotBytes != kMdxTagSlotBytes ||
       h.tagSlots > kMdxTagSlots)
     return kIndexErrCorrupt;
-  const int tagsInUse = loadLe16(h.tagsInUse);
+  const int tagsInUse = getLe16(h.tagsInUse);
   if (tagsInUse > kMdxMaxTags || tagsInUse >= h.tagSlots) return kIndexErrCorrupt;
   endPage_ = static_cast<uint32_t>((io_.size() + kMdxPageBytes - 1) / kMdxPageBytes);
-  freeList_.reset(loadLe32(h.firstFreePage), loadLe32(h.blocksAvailable),
+  freeList_.reset(getLe32(h.firstFreePage), getLe32(h.blocksAvailable),
                   static_cast<uint32_t>(io_.size() / kMdxBlockBytes));
 
   std::vector<std::unique_ptr<MdxTag>> found;
   for (int i = 1; i <= tagsInUse; ++i) {
     const MdxTagSlot& s = slot(i);
-    const uint32_t page = loadLe32(s.headerPage);
+    const uint32_t page = getLe32(s.headerPage);
     MdxTagHeader header;
     TagSpec spec;
     status = readTagHeader(page, header, spec);
@@ -190,16 +190,16 @@ int MdxIndexFile::readTagHeader(uint32_t page, MdxTagHeader& header, TagSpec& sp
   bool typeOk;
   spec.keyType = keyTypeFromByte(header.keyType, &typeOk);
   if (!typeOk) return kIndexErrCorrupt;
-  spec.keyLength = loadLe16(header.keyLength);
+  spec.keyLength = getLe16(header.keyLength);
   const int expected = keyLengthFor(IndexFormat::mdx, spec.keyType, spec.keyLength);
   if (spec.keyLength < 1 || spec.keyLength > kMdxMaxKeyLength || spec.keyLength != expected)
     return kIndexErrCorrupt;
-  const int itemLength = loadLe16(header.itemLength);
-  const int maxKeys = loadLe16(header.maxKeys);
+  const int itemLength = getLe16(header.itemLength);
+  const int maxKeys = getLe16(header.maxKeys);
   if (itemLength < spec.keyLength + 4 || itemLength > static_cast<int>(kMdxBlockBytes - 12) ||
       maxKeys < 1 || maxKeys > mdxMaxKeys(itemLength))
     return kIndexErrCorrupt;
-  if (!validBlock(loadLe32(header.rootPage))) return kIndexErrCorrupt;
+  if (!validBlock(getLe32(header.rootPage))) return kIndexErrCorrupt;
   spec.keyExpression = fieldText(header.keyExpression, sizeof header.keyExpression);
   spec.forExpression = fieldText(header.forExpression, sizeof header.forExpression);
   spec.unique = (header.keyFormat & kMdxFormatUnique) != 0 || header.unique != 0;
@@ -238,7 +238,7 @@ int MdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
   if (readOnly()) return kIndexErrReadOnly;
   if (!isValidTagName(spec.name)) return kIndexErrArgument;
   if (findTag(spec.name) != nullptr) return kIndexErrExists;
-  const int tagsInUse = loadLe16(fileHeader().tagsInUse);
+  const int tagsInUse = getLe16(fileHeader().tagsInUse);
   if (tagsInUse >= kMdxMaxTags || tagsInUse + 1 >= fileHeader().tagSlots) return kIndexErrFull;
   if (spec.keyType == KeyType::binary) return kIndexErrArgument;
   TagSpec stored = spec;
@@ -264,22 +264,22 @@ int MdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
   const char typeByte = static_cast<char>(stored.keyType);
 
   MdxTagHeader header{};
-  storeLe32(header.rootPage, root);
-  storeLe32(header.blockPages, kMdxPagesPerBlock);
+  putLe32(header.rootPage, root);
+  putLe32(header.blockPages, kMdxPagesPerBlock);
   header.keyFormat = static_cast<uint8_t>((fieldKey ? kMdxFormatFieldKey : 0) |
                                           (stored.descending ? kMdxFormatDescending : 0) |
                                           (stored.unique ? kMdxFormatUnique : 0));
   header.keyType = static_cast<uint8_t>(typeByte);
-  storeLe16(header.keyLength, static_cast<uint16_t>(stored.keyLength));
-  storeLe16(header.maxKeys, static_cast<uint16_t>(mdxMaxKeys(itemLength)));
-  storeLe16(header.secondaryType, stored.keyType == KeyType::date ? 1 : 0);
-  storeLe16(header.itemLength, static_cast<uint16_t>(itemLength));
+  putLe16(header.keyLength, static_cast<uint16_t>(stored.keyLength));
+  putLe16(header.maxKeys, static_cast<uint16_t>(mdxMaxKeys(itemLength)));
+  putLe16(header.secondaryType, stored.keyType == KeyType::date ? 1 : 0);
+  putLe16(header.itemLength, static_cast<uint16_t>(itemLength));
   header.reserved20[0] = 0x05;
   header.unique = stored.unique ? kMdxFormatUnique : 0;
   std::memcpy(header.keyExpression, stored.keyExpression.data(), stored.keyExpression.size());
   header.marker246 = 1;
-  storeLe32(header.firstPage, root);
-  storeLe32(header.lastPage, root);
+  putLe32(header.firstPage, root);
+  putLe32(header.lastPage, root);
   today(header.updated);
   std::memcpy(header.forExpression, stored.forExpression.data(), stored.forExpression.size());
   status = writeNode(headerPage, {reinterpret_cast<const uint8_t*>(&header), sizeof header});
@@ -288,7 +288,7 @@ int MdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
   const int newSlot = tagsInUse + 1;
   MdxTagSlot& s = slot(newSlot);
   std::memset(&s, 0, sizeof s);
-  storeLe32(s.headerPage, headerPage);
+  putLe32(s.headerPage, headerPage);
   std::memcpy(s.name, stored.name.data(), stored.name.size());
   s.keyFormat = fieldKey ? kMdxFormatFieldKey : 0;
   s.reserved19 = 0x02;
@@ -298,7 +298,7 @@ int MdxIndexFile::addTag(const TagSpec& spec, IndexTag** out) {
     std::memset(&s, 0, sizeof s);
     return status;
   }
-  storeLe16(fileHeader().tagsInUse, static_cast<uint16_t>(newSlot));
+  putLe16(fileHeader().tagsInUse, static_cast<uint16_t>(newSlot));
   headDirty_ = true;
 
   auto created = std::make_unique<MdxTag>(*this, headerPage, header, stored);
@@ -328,7 +328,7 @@ int MdxIndexFile::allocateNode(uint32_t* page) {
     uint8_t link[4];
     if (!validBlock(at)) return kIndexErrCorrupt;
     int status = io_.read(static_cast<uint64_t>(at) * kMdxPageBytes, link);
-    *next = loadLe32(link);
+    *next = getLe32(link);
     return status;
   };
   if (freeList_.take(readLink, page)) return 0;
@@ -346,9 +346,9 @@ void MdxIndexFile::freeNode(uint32_t page) { freeList_.release(page); }
 
 int MdxIndexFile::writeHead() {
   MdxFileHeader& h = fileHeader();
-  storeLe32(h.pagesInFile, endPage_);
-  storeLe32(h.firstFreePage, freeList_.head());
-  storeLe32(h.blocksAvailable, freeList_.count());
+  putLe32(h.pagesInFile, endPage_);
+  putLe32(h.firstFreePage, freeList_.head());
+  putLe32(h.blocksAvailable, freeList_.count());
   today(h.updated);
   int status = io_.write(0, head_);
   if (status == 0) {
@@ -368,7 +368,7 @@ int MdxIndexFile::flush() {
   const bool freed = freeList_.changed();
   int status = freeList_.write([this](uint32_t at, uint32_t next) {
     uint8_t block[kMdxBlockBytes] = {};
-    storeLe32(block, next);
+    putLe32(block, next);
     return writeNode(at, block);
   });
   if (result == 0) result = status;

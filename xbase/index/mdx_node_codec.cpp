@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "byte_order.h"
+#include "util/byte_order.h"
 #include "index_file.h"
 #include "mdx_layout.h"
 
@@ -28,13 +28,13 @@ bool MdxNodeCodec::underfull(const Node& node) const {
 
 int MdxNodeCodec::decode(std::span<const uint8_t> bytes, Node& node) const {
   if (bytes.size() != kMdxBlockBytes) return kIndexErrCorrupt;
-  const uint32_t count = loadLe32(bytes.data());
+  const uint32_t count = getLe32(bytes.data());
   if (count > static_cast<uint32_t>(maxKeys_)) return kIndexErrCorrupt;
   const size_t item = static_cast<size_t>(itemLength_);
   const size_t len = static_cast<size_t>(keyLength_);
   const size_t trailing = sizeof(MdxNodeHeader) + count * item;
   if (trailing + 4 > kMdxBlockBytes) return kIndexErrCorrupt;
-  const uint32_t extra = loadLe32(bytes.data() + trailing);
+  const uint32_t extra = getLe32(bytes.data() + trailing);
   node.keyLength = keyLength_;
   node.clearEntries();
   node.left = node.right = kNoNode;
@@ -47,9 +47,9 @@ int MdxNodeCodec::decode(std::span<const uint8_t> bytes, Node& node) const {
     const uint8_t* p = bytes.data() + sizeof(MdxNodeHeader) + i * item;
     std::memcpy(node.keys.data() + i * len, p + 4, len);
     if (node.leaf)
-      node.recnos[i] = loadLe32(p);
+      node.recnos[i] = getLe32(p);
     else
-      node.children[i] = loadLe32(p);
+      node.children[i] = getLe32(p);
   }
   if (!node.leaf) {
     node.children[count] = extra;
@@ -63,14 +63,14 @@ void MdxNodeCodec::encode(const Node& node, bool, std::span<uint8_t> bytes) cons
   const size_t item = static_cast<size_t>(itemLength_);
   const size_t len = static_cast<size_t>(keyLength_);
   const size_t stored = node.leaf ? node.count() : node.count() - 1;
-  storeLe32(bytes.data(), static_cast<uint32_t>(stored));
+  putLe32(bytes.data(), static_cast<uint32_t>(stored));
   for (size_t i = 0; i < stored; ++i) {
     uint8_t* p = bytes.data() + sizeof(MdxNodeHeader) + i * item;
-    storeLe32(p, node.leaf ? node.recnos[i] : node.children[i]);
+    putLe32(p, node.leaf ? node.recnos[i] : node.children[i]);
     std::memcpy(p + 4, node.keys.data() + i * len, len);
   }
   if (!node.leaf)
-    storeLe32(bytes.data() + sizeof(MdxNodeHeader) + stored * item, node.children[stored]);
+    putLe32(bytes.data() + sizeof(MdxNodeHeader) + stored * item, node.children[stored]);
 }
 
 }  // namespace xbase::index

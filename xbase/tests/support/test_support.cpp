@@ -1,5 +1,5 @@
 // Scratch directories, recording settings and file helpers for tests.
-#include "tests/support/test_support.h"
+#include "support/test_support.h"
 
 #include <cstdio>
 #include <cstdlib>
