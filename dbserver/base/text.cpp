@@ -1,4 +1,5 @@
-/* Text utilities of the front end. */
+/* Text helpers of every layer: trimming, classification, growable texts,
+ * blank squeezing and host-heap copies. */
 
 #include "base/text.h"
 

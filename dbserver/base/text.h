@@ -7,8 +7,8 @@
 
 namespace dbserver {
 
-/* --- Small text utilities of the front end: trimming, case, path components,
- * statement classification, a growable text and text spans. */
+/* --- Trimming, case, path components, statement classification, a growable
+ * text and text spans. */
 void trimBlanks(char *text);
 void trimRight(char *text);
 void trimLine(char *text);

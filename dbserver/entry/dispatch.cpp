@@ -1,5 +1,5 @@
-/* The request front end. The dispatcher looks at no state: every code is
- * accepted at any time, and handlers fail through their own lookups. */
+/* The dispatcher of requests. It looks at no state: every code is accepted
+ * at any time, and handlers fail through their own lookups. */
 #include "entry/dispatch.h"
 
 #include <cstdio>

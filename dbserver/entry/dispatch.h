@@ -1,6 +1,6 @@
-/* The request front end: module start-up, the dispatch of request codes to
- * their handlers, the debug flags and request trace, and the rule by which
- * a buffer attached to a request block is freed. */
+/* The entry of the server: module start-up, the dispatch of request codes
+ * to their handlers, the request trace and DS_DebugMode. The exports call
+ * it; it is the only folder that sees every layer below. */
 #ifndef DBSERVER_ENTRY_DISPATCH_H
 #define DBSERVER_ENTRY_DISPATCH_H
 

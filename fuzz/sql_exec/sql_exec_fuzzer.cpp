@@ -43,7 +43,7 @@
 #include <vector>
 
 #include "apx_allocator.h"
-include "catalog/catalog_change.h"
+#include "catalog/catalog_change.h"
 #include "catalog/catalog_tables.h"
 #include "core/flavour.h"
 #include "base/client_channel.h"

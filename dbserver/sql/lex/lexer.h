@@ -34,7 +34,7 @@ int32_t lexPrevChar();
 bool lexAtEnd();
 
 /* --- The SQL lexer: cuts the text of one request into the tokens the parser
- * reads (numbers in sql/sql_tokens.h), leaving each token's value in the
+ * reads (numbers in sql/lex/tokens.h), leaving each token's value in the
  * token value cell. One text at a time; not reentrant. */
 // Takes a copy of `text` and starts reading it: 0, or -1 when the text is
 // null or cannot be copied (the lexer then yields only the end of text).

@@ -12,7 +12,7 @@ namespace dbserver {
 
 /* --- The SQL parser's entry: turns the text given to setLexInput into one
  * statement object. The caller owns the object: it releases the record with
- * destroySqlStatement (sql/tree_destroy.h) and the object with
+ * destroySqlStatement (sql/parse/tree_destroy.h) and the object with
  * dlmSystem_apxFree. One parse at a time. */
 // The statement object of the parse in progress; null between parses.
 extern StmtObj *globalStmtObj;

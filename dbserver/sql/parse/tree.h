@@ -17,7 +17,7 @@ namespace dbserver {
 /* --- The nodes of parsed SQL: expressions, conditions, values, column and index
  * definitions. Every node lives on the host heap, starts zeroed and owns
  * the nodes and texts it points to. Operator, aggregate and type fields hold
- * token numbers (sql/sql_tokens.h). */
+ * token numbers (sql/lex/tokens.h). */
 // One numbering of node kinds shared by all node types.
 enum NodeKind : uint16_t {
     KIND_ATOM_COLUMN = 1,          // Atom: column reference
