@@ -1,5 +1,6 @@
 // Small helpers shared by the C entry points.
-#pragma once
+#ifndef XBASE_API_API_SUPPORT_H
+#define XBASE_API_API_SUPPORT_H
 
 #include <string>
 
@@ -21,3 +22,5 @@ inline const FieldDef &fieldDefOf(const XbaseField *field) {
 }
 
 }  // namespace xbase
+
+#endif

@@ -1,6 +1,7 @@
 // Reporting errors: every error goes to the settings' hook with its code and
 // up to three texts, and is kept as the settings' last error code.
-#pragma once
+#ifndef XBASE_CORE_ERRORS_H
+#define XBASE_CORE_ERRORS_H
 
 #include <string>
 
@@ -13,3 +14,5 @@ int reportError(XbaseSettings *settings, int code, const std::string &text1 = st
                 const std::string &text2 = std::string(), const std::string &text3 = std::string());
 
 }  // namespace xbase
+
+#endif

@@ -1,6 +1,7 @@
 // What the build's flavour chooses: the index format, the memo format of new
 // tables and the production index's extension.
-#pragma once
+#ifndef XBASE_CORE_FLAVOUR_H
+#define XBASE_CORE_FLAVOUR_H
 
 #include "index/index_file.h"
 #include "table/dbf_file.h"
@@ -26,3 +27,5 @@ constexpr char kFlavourLetter = '4';
 #endif
 
 }  // namespace xbase
+
+#endif

@@ -6,7 +6,8 @@
 // closes. The locks a change needs are taken automatically (record, append,
 // index) unless the table is open exclusively, and are held until
 // xbase_unlock or close, as explicit locks are.
-#pragma once
+#ifndef XBASE_CORE_HANDLE_H
+#define XBASE_CORE_HANDLE_H
 
 #include <cstdint>
 #include <memory>
@@ -129,3 +130,5 @@ namespace xbase {
 int openHandle(XbaseSettings *settings, const std::shared_ptr<SharedTable> &shared, XbaseTable **out);
 
 }  // namespace xbase
+
+#endif

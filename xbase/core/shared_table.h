@@ -6,7 +6,8 @@
 //
 // Callers take the locks a change needs before calling the change functions
 // here (see XbaseTable); these functions only check, write and keep the tags.
-#pragma once
+#ifndef XBASE_CORE_SHARED_TABLE_H
+#define XBASE_CORE_SHARED_TABLE_H
 
 #include <cstdint>
 #include <memory>
@@ -97,3 +98,5 @@ class SharedTable {
 };
 
 }  // namespace xbase
+
+#endif

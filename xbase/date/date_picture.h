@@ -8,7 +8,8 @@
 //
 // Two-digit years (a picture with YY and no CC): 00..49 are 2000..2049 and
 // 50..99 are 1950..1999, so "12/31/95" reads as 19951231.
-#pragma once
+#ifndef XBASE_DATE_DATE_PICTURE_H
+#define XBASE_DATE_DATE_PICTURE_H
 
 #include <string>
 #include <string_view>
@@ -27,3 +28,5 @@ std::string formatDate(std::string_view ccyymmdd, std::string_view picture);
 bool parseDate(std::string_view text, std::string_view picture, std::string *ccyymmdd);
 
 }  // namespace xbase
+
+#endif

@@ -3,7 +3,8 @@
 // A date text is 8 characters CCYYMMDD; 8 blanks (or an empty text) is the
 // blank date, whose day number is 0. An invalid text gives -1. Years run
 // from 1 to 9999 in the proleptic Gregorian calendar.
-#pragma once
+#ifndef XBASE_DATE_JULIAN_H
+#define XBASE_DATE_JULIAN_H
 
 #include <cstdint>
 #include <string>
@@ -26,3 +27,5 @@ int32_t julianFromDateText(std::string_view text);
 std::string dateTextFromJulian(int32_t julian);
 
 }  // namespace xbase
+
+#endif

@@ -1,6 +1,7 @@
 // The parsed form of an expression: a tree of typed nodes. Each node knows
 // the shape (type, width, decimals) of its result, fixed at parse time.
-#pragma once
+#ifndef XBASE_EXPR_AST_H
+#define XBASE_EXPR_AST_H
 
 #include <cstdint>
 #include <memory>
@@ -52,3 +53,5 @@ struct EvalContext {
 };
 
 }  // namespace xbase::expr
+
+#endif

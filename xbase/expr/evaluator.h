@@ -1,7 +1,8 @@
 // Evaluates a parsed expression against a record. Evaluation has no side
 // effects: it reads the record (and other open tables' current records for
 // alias->field) and nothing else.
-#pragma once
+#ifndef XBASE_EXPR_EVALUATOR_H
+#define XBASE_EXPR_EVALUATOR_H
 
 #include "expr/ast.h"
 
@@ -15,3 +16,5 @@ void evaluate(const Node &node, EvalContext &context, Value *out);
 int compareStrings(const std::string &left, const std::string &right, bool exact);
 
 }  // namespace xbase::expr
+
+#endif

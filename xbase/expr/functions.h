@@ -1,7 +1,8 @@
 // The functions of the expression language: their names, argument counts,
 // result shapes and evaluation. Names may be shortened to four letters or
 // more, as long as the short form names one function.
-#pragma once
+#ifndef XBASE_EXPR_FUNCTIONS_H
+#define XBASE_EXPR_FUNCTIONS_H
 
 #include <string>
 
@@ -25,3 +26,5 @@ struct FunctionDef {
 const FunctionDef *findFunction(const std::string &upperName);
 
 }  // namespace xbase::expr
+
+#endif

@@ -1,7 +1,8 @@
 // Cuts a dBASE expression into tokens: names, numbers, strings ('x', "x",
 // [x]), date literals {MM/DD/YY}, logical constants (.T. .F. .Y. .N.), the
 // dotted operators (.AND. .OR. .NOT.) and the symbol operators.
-#pragma once
+#ifndef XBASE_EXPR_LEXER_H
+#define XBASE_EXPR_LEXER_H
 
 #include <string>
 #include <string_view>
@@ -29,3 +30,5 @@ bool tokenize(std::string_view text, std::vector<Token> *tokens, std::string *er
               size_t *errorPosition);
 
 }  // namespace xbase::expr
+
+#endif

@@ -2,7 +2,8 @@
 //
 // Limits: at most kMaxExpressionLength characters and kMaxDepth levels of
 // nesting; string results at most kMaxWidth characters wide.
-#pragma once
+#ifndef XBASE_EXPR_PARSER_H
+#define XBASE_EXPR_PARSER_H
 
 #include <functional>
 #include <memory>
@@ -41,3 +42,5 @@ struct ParseResult {
 ParseResult parseExpression(std::string_view text, const ParseScope &scope);
 
 }  // namespace xbase::expr
+
+#endif

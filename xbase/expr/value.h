@@ -4,7 +4,8 @@
 // the text form of a result is always that wide (character results blank
 // padded or cut, numbers right-aligned with their decimals, dates CCYYMMDD,
 // logicals T or F), which is what index keys and key texts rely on.
-#pragma once
+#ifndef XBASE_EXPR_VALUE_H
+#define XBASE_EXPR_VALUE_H
 
 #include <cstdint>
 #include <string>
@@ -48,3 +49,5 @@ bool fieldShape(const FieldDef &field, Shape *shape);
 void fieldValue(const FieldDef &field, const uint8_t *record, Value *value);
 
 }  // namespace xbase::expr
+
+#endif

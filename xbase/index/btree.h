@@ -9,7 +9,8 @@
 //
 // Positions are paths from the root to a leaf (node address, entry index
 // per level); they stay valid until the tree changes (version()).
-#pragma once
+#ifndef XBASE_INDEX_BTREE_H
+#define XBASE_INDEX_BTREE_H
 
 #include <array>
 #include <cstdint>
@@ -205,3 +206,5 @@ class BTree {
 };
 
 }  // namespace xbase::index
+
+#endif

@@ -5,7 +5,8 @@
 // of the child's subtree. A format that does not store the last
 // separator of an interior node (mdx) marks it open: it then bounds
 // nothing, and the tree fills it from the parent when it descends.
-#pragma once
+#ifndef XBASE_INDEX_BTREE_NODE_H
+#define XBASE_INDEX_BTREE_NODE_H
 
 #include <cstdint>
 #include <cstring>
@@ -89,3 +90,5 @@ class NodeCodec {
 };
 
 }  // namespace xbase::index
+
+#endif

@@ -1,7 +1,8 @@
 // The part of a tag and of an index file that both index formats share: a
 // tag is a B-tree of padded keys, a file is a list of such tags over one
 // IndexIo. Each format keeps its header layout, node codec and node space.
-#pragma once
+#ifndef XBASE_INDEX_BTREE_TAG_H
+#define XBASE_INDEX_BTREE_TAG_H
 
 #include <algorithm>
 #include <memory>
@@ -101,3 +102,5 @@ class BTreeIndexFile : public IndexFile, public NodeSpace {
 };
 
 }  // namespace xbase::index
+
+#endif

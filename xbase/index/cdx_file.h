@@ -1,5 +1,6 @@
 // A compound index (.cdx) file: tag directory, tags and free pages.
-#pragma once
+#ifndef XBASE_INDEX_CDX_FILE_H
+#define XBASE_INDEX_CDX_FILE_H
 
 #include <memory>
 #include <string>
@@ -69,3 +70,5 @@ class CdxIndexFile : public BTreeIndexFile<CdxTag> {
 };
 
 }  // namespace xbase::index
+
+#endif

@@ -6,7 +6,8 @@
 // offsets of the tags' own 1024-byte headers (same layout). Headers are
 // little-endian; interior-node record numbers and child pointers are
 // big-endian.
-#pragma once
+#ifndef XBASE_INDEX_CDX_LAYOUT_H
+#define XBASE_INDEX_CDX_LAYOUT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -110,3 +111,5 @@ constexpr uint32_t kCdxLeafAreaBytes = 488;
 // first four bytes (LE); the file header's freeList points at the first.
 
 }  // namespace xbase::index
+
+#endif

@@ -5,7 +5,8 @@
 // a few bytes; the rest of each key is stored from the end of the node
 // downwards. The bit split is chosen per node from its largest record
 // number, as the node header describes it to readers.
-#pragma once
+#ifndef XBASE_INDEX_CDX_NODE_CODEC_H
+#define XBASE_INDEX_CDX_NODE_CODEC_H
 
 #include "btree_node.h"
 
@@ -53,3 +54,5 @@ class CdxNodeCodec : public NodeCodec {
 };
 
 }  // namespace xbase::index
+
+#endif

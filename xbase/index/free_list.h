@@ -4,7 +4,8 @@
 // were free when the file was opened are taken from the on-disk chain one
 // at a time. A chain that leaves the file or loops is dropped (its nodes
 // stay unused), never followed further.
-#pragma once
+#ifndef XBASE_INDEX_FREE_LIST_H
+#define XBASE_INDEX_FREE_LIST_H
 
 #include <cstdint>
 #include <functional>
@@ -45,3 +46,5 @@ class FreeList {
 };
 
 }  // namespace xbase::index
+
+#endif

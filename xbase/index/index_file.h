@@ -17,7 +17,8 @@
 // Writes: changed nodes are kept in memory and written by flush() (and by
 // the destructor). Call flush() before unlocking a file other processes may
 // read, and refresh() after locking one other processes may have changed.
-#pragma once
+#ifndef XBASE_INDEX_INDEX_FILE_H
+#define XBASE_INDEX_INDEX_FILE_H
 
 #include <cstdint>
 #include <memory>
@@ -152,3 +153,5 @@ std::unique_ptr<IndexFile> createIndexFile(const std::string& path, IndexFormat 
                                            int* status);
 
 }  // namespace xbase::index
+
+#endif

@@ -2,7 +2,8 @@
 //
 // Every read is checked against the file's real size, so a pointer read
 // from a damaged file can never reach outside it.
-#pragma once
+#ifndef XBASE_INDEX_INDEX_IO_H
+#define XBASE_INDEX_INDEX_IO_H
 
 #include <cstdint>
 #include <span>
@@ -39,3 +40,5 @@ class IndexIo {
 };
 
 }  // namespace xbase::index
+
+#endif

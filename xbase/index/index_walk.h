@@ -2,7 +2,8 @@
 //
 // Used by the fuzz target and by tests on foreign files. Every walk is
 // bounded, so a damaged file ends in an error status, never a hang.
-#pragma once
+#ifndef XBASE_INDEX_INDEX_WALK_H
+#define XBASE_INDEX_INDEX_WALK_H
 
 #include <cstdint>
 #include <string>
@@ -23,3 +24,5 @@ int walkIndexFile(const std::string& path, IndexFormat format,
                   uint64_t maxEntriesPerTag, IndexWalkResult* result);
 
 }  // namespace xbase::index
+
+#endif

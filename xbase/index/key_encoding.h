@@ -7,7 +7,8 @@
 // .mdx: character keys as above; date keys are the Julian day number as an
 //   8-byte little-endian double; numeric keys are the 12-byte decimal form
 //   described in mdx_number.h. Both compare by value, not by bytes.
-#pragma once
+#ifndef XBASE_INDEX_KEY_ENCODING_H
+#define XBASE_INDEX_KEY_ENCODING_H
 
 #include <cstdint>
 #include <span>
@@ -40,3 +41,5 @@ int compareEncodedKeys(IndexFormat format, KeyType type,
                        std::span<const uint8_t> a, std::span<const uint8_t> b);
 
 }  // namespace xbase::index
+
+#endif

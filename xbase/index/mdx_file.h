@@ -1,5 +1,6 @@
 // A production index (.mdx) file: header, tag table, tags and free blocks.
-#pragma once
+#ifndef XBASE_INDEX_MDX_FILE_H
+#define XBASE_INDEX_MDX_FILE_H
 
 #include <array>
 #include <memory>
@@ -67,3 +68,5 @@ class MdxIndexFile : public BTreeIndexFile<MdxTag> {
 };
 
 }  // namespace xbase::index
+
+#endif

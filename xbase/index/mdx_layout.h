@@ -6,7 +6,8 @@
 // numbers. Pages 0-3 hold the file header (0..511) and the tag table
 // (512..2047, 48 slots of 32 bytes; slot 0 heads the tree of tag names,
 // tags use slots 1..47). All integers are little-endian.
-#pragma once
+#ifndef XBASE_INDEX_MDX_LAYOUT_H
+#define XBASE_INDEX_MDX_LAYOUT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -160,3 +161,5 @@ static_assert(offsetof(MdxNodeHeader, reserved4) == 4);
 // first four bytes; the file header's firstFreePage points at the first.
 
 }  // namespace xbase::index
+
+#endif

@@ -6,7 +6,8 @@
 // Interior keys are the largest key of their child; they hold no record
 // numbers, so a descent to one entry among equal keys picks the child by
 // the largest entry of each candidate subtree (see BTree).
-#pragma once
+#ifndef XBASE_INDEX_MDX_NODE_CODEC_H
+#define XBASE_INDEX_MDX_NODE_CODEC_H
 
 #include "btree_node.h"
 
@@ -37,3 +38,5 @@ int mdxItemLength(int keyLength);
 int mdxMaxKeys(int itemLength);
 
 }  // namespace xbase::index
+
+#endif

@@ -8,7 +8,8 @@
 //   bytes 2-11 the digits d1..d20, two per byte, high nibble first, zero
 //              filled; 15 significant digits are written
 // Keys compare by value: sign first, then exponent, then digits.
-#pragma once
+#ifndef XBASE_INDEX_MDX_NUMBER_H
+#define XBASE_INDEX_MDX_NUMBER_H
 
 #include <array>
 #include <cstdint>
@@ -24,3 +25,5 @@ double mdxDecodeNumber(std::span<const uint8_t> key);
 int mdxCompareNumbers(std::span<const uint8_t> a, std::span<const uint8_t> b);
 
 }  // namespace xbase::index
+
+#endif

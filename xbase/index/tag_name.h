@@ -1,6 +1,7 @@
 // Tag names as both index formats keep them: up to 10 characters,
 // letters, digits and '_', not starting with a digit, kept upper case.
-#pragma once
+#ifndef XBASE_INDEX_TAG_NAME_H
+#define XBASE_INDEX_TAG_NAME_H
 
 #include <cstdint>
 #include <span>
@@ -18,3 +19,5 @@ std::string tagNameFromBytes(std::span<const uint8_t> bytes);
 bool sameTagName(std::string_view a, std::string_view b);
 
 }  // namespace xbase::index
+
+#endif

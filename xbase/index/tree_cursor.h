@@ -3,7 +3,8 @@
 // The cursor keeps its entry (key and record number) beside its path, so
 // when the tree changed under it (another cursor inserted or removed) it
 // finds its place again by value before it moves.
-#pragma once
+#ifndef XBASE_INDEX_TREE_CURSOR_H
+#define XBASE_INDEX_TREE_CURSOR_H
 
 #include <vector>
 
@@ -45,3 +46,5 @@ class TreeCursor : public IndexCursor {
 };
 
 }  // namespace xbase::index
+
+#endif

@@ -9,7 +9,8 @@
 //   kAppendByte   appending (the header's record count)
 //   record r      kRecordBase + r
 // A file lock is the range from kAppendByte over every record byte.
-#pragma once
+#ifndef XBASE_LOCK_FILE_LOCKS_H
+#define XBASE_LOCK_FILE_LOCKS_H
 
 #include <cstdint>
 
@@ -32,3 +33,5 @@ int lockRange(int fd, int64_t start, int64_t length, bool exclusive, int attempt
 int unlockRange(int fd, int64_t start, int64_t length);
 
 }  // namespace xbase::lock
+
+#endif

@@ -3,7 +3,8 @@
 // of its handles ask, and gives it back only when the last of them lets go;
 // so one handle's unlock or close never drops a lock another handle holds,
 // and handles of one process never conflict with each other.
-#pragma once
+#ifndef XBASE_LOCK_LOCK_BOOK_H
+#define XBASE_LOCK_LOCK_BOOK_H
 
 #include <cstdint>
 #include <map>
@@ -52,3 +53,5 @@ class LockBook {
 };
 
 }  // namespace xbase::lock
+
+#endif

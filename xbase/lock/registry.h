@@ -5,7 +5,8 @@
 // of index files, one lock book), found here by the file's device and inode.
 // Handles get numbers here, so expressions that read another table's record
 // (alias->field) find it only while it is open.
-#pragma once
+#ifndef XBASE_LOCK_REGISTRY_H
+#define XBASE_LOCK_REGISTRY_H
 
 #include <cstdint>
 #include <memory>
@@ -44,3 +45,5 @@ void markNotWritable(const FileId &id, bool on);
 bool isMarkedNotWritable(const FileId &id);
 
 }  // namespace xbase
+
+#endif

@@ -5,7 +5,8 @@
 // Writing always places the text in new blocks at the end of the file (the
 // old blocks are left as they are), then advances the next-free pointer in
 // the header: a write cut short leaves the earlier memos intact.
-#pragma once
+#ifndef XBASE_MEMO_MEMO_FILE_H
+#define XBASE_MEMO_MEMO_FILE_H
 
 #include <cstdint>
 #include <memory>
@@ -58,3 +59,5 @@ class MemoFile {
 };
 
 }  // namespace xbase
+
+#endif

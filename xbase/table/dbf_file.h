@@ -7,7 +7,8 @@
 //
 // A record count in the header larger than the whole records the file holds
 // is read as the number of whole records present.
-#pragma once
+#ifndef XBASE_TABLE_DBF_FILE_H
+#define XBASE_TABLE_DBF_FILE_H
 
 #include <cstdint>
 #include <string>
@@ -124,3 +125,5 @@ class DbfFile {
 };
 
 }  // namespace xbase
+
+#endif

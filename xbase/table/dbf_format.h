@@ -6,7 +6,8 @@
 // the deletion flag (' ' live, '*' deleted). Visual FoxPro tables (versions
 // 0x30..0x32) carry a 263-byte back-link after the descriptors' 0x0D end
 // marker, counted in the header length.
-#pragma once
+#ifndef XBASE_TABLE_DBF_FORMAT_H
+#define XBASE_TABLE_DBF_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -132,3 +133,5 @@ inline MemoKind memoKindFor(uint8_t v) {
 }
 
 }  // namespace xbase
+
+#endif

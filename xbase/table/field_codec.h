@@ -1,7 +1,8 @@
 // Field contents of a record as text and numbers, and assignments into a
 // record, for every field type the engine reads (C N F D L M and the Visual
 // FoxPro I Y B T G V Q 0 fields).
-#pragma once
+#ifndef XBASE_TABLE_FIELD_CODEC_H
+#define XBASE_TABLE_FIELD_CODEC_H
 
 #include <cstdint>
 #include <string>
@@ -39,3 +40,5 @@ bool fieldIsNull(const DbfFile &table, const FieldDef &field, const uint8_t *rec
 void setFieldNull(const DbfFile &table, const FieldDef &field, uint8_t *record, bool isNull);
 
 }  // namespace xbase
+
+#endif

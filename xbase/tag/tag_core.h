@@ -12,7 +12,8 @@
 // nullable Visual FoxPro field carry one leading byte (0x80 value, 0x00
 // NULL). A seek text is read the same way: as characters (a shorter text is
 // a prefix), as a number, or as a CCYYMMDD date.
-#pragma once
+#ifndef XBASE_TAG_TAG_CORE_H
+#define XBASE_TAG_TAG_CORE_H
 
 #include <cstdint>
 #include <memory>
@@ -85,3 +86,5 @@ class TagCore {
 };
 
 }  // namespace xbase
+
+#endif

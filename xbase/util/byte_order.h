@@ -1,5 +1,6 @@
 // Fixed-width little- and big-endian integers over byte buffers.
-#pragma once
+#ifndef XBASE_UTIL_BYTE_ORDER_H
+#define XBASE_UTIL_BYTE_ORDER_H
 
 #include <cstdint>
 
@@ -36,3 +37,5 @@ inline void putBe16(uint8_t *p, uint16_t v) {
 }
 
 }  // namespace xbase
+
+#endif

@@ -1,6 +1,7 @@
 // Whole-buffer positioned reads and writes, retried after interrupts and
 // short transfers.
-#pragma once
+#ifndef XBASE_UTIL_FULL_IO_H
+#define XBASE_UTIL_FULL_IO_H
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -39,3 +40,5 @@ inline bool pwriteFull(int fd, uint64_t offset, const void *buffer, size_t lengt
 }
 
 }  // namespace xbase
+
+#endif

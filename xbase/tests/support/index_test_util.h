@@ -1,6 +1,7 @@
 // Helpers for the index layer's tests: scratch directories, a sorted model
 // of a tag's entries, walking a tag, and reading index_dump's output.
-#pragma once
+#ifndef XBASE_TESTS_SUPPORT_INDEX_TEST_UTIL_H
+#define XBASE_TESTS_SUPPORT_INDEX_TEST_UTIL_H
 
 #include <gtest/gtest.h>
 
@@ -135,3 +136,5 @@ inline std::string matchIndexDump(const std::string& output, const std::vector<E
 }
 
 }  // namespace xbase::index::testing
+
+#endif

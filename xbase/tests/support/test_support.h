@@ -1,6 +1,7 @@
 // Helpers for the engine's tests: a scratch directory per test, engine
 // settings that fail fast on locks, and small file utilities.
-#pragma once
+#ifndef XBASE_TESTS_SUPPORT_TEST_SUPPORT_H
+#define XBASE_TESTS_SUPPORT_TEST_SUPPORT_H
 
 #include <cstdint>
 #include <string>
@@ -49,3 +50,5 @@ std::string runCommand(const std::string &command, int *exitCode = nullptr);
 bool haveCommand(const std::string &name);
 
 }  // namespace xbase::testing
+
+#endif
