@@ -10,7 +10,7 @@ namespace facetnorm {
 
 namespace {
 unsigned long requestsMade = 0;
-unsigned long failingRequest = 0;  // absolute request number; 0 = never
+unsigned long failingRequest = 0; // absolute request number; 0 = never
 size_t liveBlocks = 0;
 
 bool thisRequestFails() {
@@ -43,9 +43,7 @@ void freePrivate(void *block) {
     --liveBlocks;
 }
 
-void failPrivateAllocationAfter(unsigned long nth) {
-    failingRequest = nth == 0 ? 0 : requestsMade + nth;
-}
+void failPrivateAllocationAfter(unsigned long nth) { failingRequest = nth == 0 ? 0 : requestsMade + nth; }
 
 size_t livePrivateBlocks() { return liveBlocks; }
 

@@ -44,15 +44,15 @@ private:
 
 // One collected shape.
 struct ShapeRecord {
-    DVector3d faceNormal;              // unit normal of the source shape
-    ElementDescriptor *workingCopy;    // duplicate that receives the linkage
-    ElementDescriptor *source;         // the shape in the caller's chain
+    DVector3d faceNormal;           // unit normal of the source shape
+    ElementDescriptor *workingCopy; // duplicate that receives the linkage
+    ElementDescriptor *source;      // the shape in the caller's chain
 };
 
 // One vertex of a collected shape (the closing vertex has none).
 struct VertexRef {
-    int32_t vertex;  // index within the shape
-    int32_t shape;   // index into the shape records
+    int32_t vertex; // index within the shape
+    int32_t shape;  // index into the shape records
 };
 
 struct ShapeTable {

@@ -47,7 +47,8 @@ Update updateExistingLinkage(LinkageHeader *linkage, Element &element, int verte
     auto *data = static_cast<uint8_t *>(buffer.get());
     apxLinkage_extractFromElement(data, &element, kNormalLinkageId, 1, &normalLinkageFormat, 0, 0);
     size_t count = readWord(data + kDataCountOffset);
-    if (count != static_cast<size_t>(vertexCount) || normalDataBytes(count) > dataBytes) return Update::Rebuild;
+    if (count != static_cast<size_t>(vertexCount) || normalDataBytes(count) > dataBytes)
+        return Update::Rebuild;
     writeVertexSlots(data, vertex, vertexCount, packed);
     status = apxCnv_bufferToFileFormat(0, reinterpret_cast<uint8_t *>(linkage) + APX_LINKAGE_HEADER_BYTES,
                                        &normalLinkageFormat, data, 1);

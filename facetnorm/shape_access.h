@@ -19,7 +19,8 @@ inline int elementTypeOf(const Element &element) {
 
 inline int vertexCountOf(const Element &element) {
     int16_t count;
-    std::memcpy(&count, reinterpret_cast<const uint8_t *>(&element) + APX_SHAPE_VERTEX_COUNT_OFFSET, sizeof count);
+    std::memcpy(&count, reinterpret_cast<const uint8_t *>(&element) + APX_SHAPE_VERTEX_COUNT_OFFSET,
+                sizeof count);
     return count;
 }
 

@@ -154,7 +154,8 @@ void smoothEqualCorners(ShapeTable &table, double cosLimit) {
     size_t runStart = 0;
     while (runStart < table.refCount) {
         size_t runEnd = runStart + 1;
-        while (runEnd < table.refCount && sameCorner(table, table.refs[runStart], table.refs[runEnd])) ++runEnd;
+        while (runEnd < table.refCount && sameCorner(table, table.refs[runStart], table.refs[runEnd]))
+            ++runEnd;
         if (runEnd - runStart >= 2)
             smoothVertexGroup(table, &table.refs[runStart], &table.refs[runEnd - 1], cosLimit);
         runStart = runEnd;

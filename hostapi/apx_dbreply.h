@@ -26,9 +26,9 @@
 
 // ---- The reply buffer -------------------------------------------------------
 struct ReplyBufferHeader {
-    uint16_t columnCount;  // 0: n
-    uint16_t kind;         // 2: ReplyKind
-    uint16_t items;        // 4: 3n for a description, n for a row
+    uint16_t columnCount; // 0: n
+    uint16_t kind;        // 2: ReplyKind
+    uint16_t items;       // 4: 3n for a description, n for a row
 };
 static_assert(sizeof(ReplyBufferHeader) == 6);
 static_assert(offsetof(ReplyBufferHeader, columnCount) == 0);
@@ -38,7 +38,12 @@ static_assert(offsetof(ReplyBufferHeader, items) == 4);
 enum ReplyKind : uint16_t { REPLY_DESCRIPTION = 0, REPLY_ROW = 1 };
 
 // Type words of a description; bit 15 is set when the column admits nulls.
-enum ReplyTypeWord : uint16_t { REPLY_TYPE_TEXT = 1, REPLY_TYPE_DECIMAL = 2, REPLY_TYPE_DATE = 3, REPLY_TYPE_INTEGER = 4 };
+enum ReplyTypeWord : uint16_t {
+    REPLY_TYPE_TEXT = 1,
+    REPLY_TYPE_DECIMAL = 2,
+    REPLY_TYPE_DATE = 3,
+    REPLY_TYPE_INTEGER = 4
+};
 constexpr uint16_t kReplyTypeNullable = 0x8000;
 // The width word of a decimal or integer column: width x 256 + decimals.
 constexpr unsigned kReplyWidthShift = 8;
@@ -63,17 +68,17 @@ static_assert(offsetof(ProfileDataType, name) == 4);
 
 // The profile as it lies in the block from offset 24 (block length 752).
 struct DatabaseProfile {
-    char database[32];            // 24
-    char loaderModule[32];        // 56
-    char unused[36];              // 88
-    int32_t flags[4];             // 124
-    ProfileDataType types[16];    // 140
-    int32_t moreFlags[9];         // 716
-    char formExtension[12];       // 752
-    uint16_t value764;            // 764
-    uint16_t value766;            // 766
-    int32_t value768;             // 768
-    int32_t value772;             // 772
+    char database[32];         // 24
+    char loaderModule[32];     // 56
+    char unused[36];           // 88
+    int32_t flags[4];          // 124
+    ProfileDataType types[16]; // 140
+    int32_t moreFlags[9];      // 716
+    char formExtension[12];    // 752
+    uint16_t value764;         // 764
+    uint16_t value766;         // 766
+    int32_t value768;          // 768
+    int32_t value772;          // 772
 };
 constexpr size_t kProfileOffset = OFFSET_DATA;
 constexpr int32_t kProfileLength = 752;
@@ -95,11 +100,11 @@ static_assert(offsetof(DatabaseProfile, value772) + kProfileOffset == 772);
 // The reply words of the column (block length 74), 16-bit each.
 constexpr int32_t kDescribeColumnLength = 74;
 enum ColumnReplyOffset : size_t {
-    OFFSET_COLUMN_TYPE = 88,      // a ReplyTypeWord value, without the nulls bit
-    OFFSET_COLUMN_WIDTH = 90,     // the width of a text or date column, else 0
-    OFFSET_COLUMN_DECIMALS = 92,  // decimal and integer columns
-    OFFSET_COLUMN_SIZE = 94,      // their width
-    OFFSET_COLUMN_NULLABLE = 96   // 1 when the column admits nulls
+    OFFSET_COLUMN_TYPE = 88,     // a ReplyTypeWord value, without the nulls bit
+    OFFSET_COLUMN_WIDTH = 90,    // the width of a text or date column, else 0
+    OFFSET_COLUMN_DECIMALS = 92, // decimal and integer columns
+    OFFSET_COLUMN_SIZE = 94,     // their width
+    OFFSET_COLUMN_NULLABLE = 96  // 1 when the column admits nulls
 };
 
 #endif

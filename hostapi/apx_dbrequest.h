@@ -52,10 +52,7 @@ enum ServerStatus : int32_t {
 };
 
 // Debug flags of DS_DebugMode.
-enum DebugFlag : int32_t {
-    DEBUG_EXTSERVER_TRACE = 2,
-    DEBUG_REQUEST_TRACE = 4
-};
+enum DebugFlag : int32_t { DEBUG_EXTSERVER_TRACE = 2, DEBUG_REQUEST_TRACE = 4 };
 
 struct ServerRequest {
     int32_t status;       // 0
@@ -81,8 +78,8 @@ static_assert(sizeof(void *) == 4, "the request block carries 32-bit pointers");
 // share the fields of an attached buffer and of the error reply.
 enum RequestOffset : size_t {
     OFFSET_DATA = 24,
-    OFFSET_USED_LENGTH = 24,   // used length of an attached buffer
-    OFFSET_BUFFER = 28,        // pointer to the attached buffer
+    OFFSET_USED_LENGTH = 24, // used length of an attached buffer
+    OFFSET_BUFFER = 28,      // pointer to the attached buffer
     // The error reply (block length ERROR_REPLY_LENGTH): code and message.
     OFFSET_ERROR_CODE = 24,
     OFFSET_ERROR_TEXT = 28,
@@ -116,9 +113,7 @@ enum RequestOffset : size_t {
 };
 
 // Fields of the block by offset, as both sides read and write them.
-inline uint8_t *requestBytes(ServerRequest *request) {
-    return reinterpret_cast<uint8_t *>(request);
-}
+inline uint8_t *requestBytes(ServerRequest *request) { return reinterpret_cast<uint8_t *>(request); }
 inline int32_t requestInt(const ServerRequest *request, size_t offset) {
     int32_t value;
     memcpy(&value, reinterpret_cast<const uint8_t *>(request) + offset, 4);
@@ -157,10 +152,10 @@ enum ClientCallSubCode : int32_t {
 };
 
 struct ClientCallBlock {
-    int32_t status;     // 0: set by the client, 0 = success
-    int32_t subCode;    // 4
-    int32_t length;     // 8: data bytes the server filled in
-    uint8_t data[576];  // 12: per sub-code
+    int32_t status;    // 0: set by the client, 0 = success
+    int32_t subCode;   // 4
+    int32_t length;    // 8: data bytes the server filled in
+    uint8_t data[576]; // 12: per sub-code
 };
 static_assert(sizeof(ClientCallBlock) == 588);
 static_assert(offsetof(ClientCallBlock, status) == 0);
@@ -170,21 +165,21 @@ static_assert(offsetof(ClientCallBlock, data) == 12);
 
 // Offsets in the call block per sub-code.
 enum ClientCallOffset : size_t {
-    CALL_TRACE_LEVEL = 12,      // int32, always 4
-    CALL_TRACE_TEXT = 16,       // char[512]
+    CALL_TRACE_LEVEL = 12, // int32, always 4
+    CALL_TRACE_TEXT = 16,  // char[512]
     CALL_TRACE_TEXT_SIZE = 512,
     CALL_TRACE_LENGTH = 516,
-    CALL_VAR_NAME = 12,         // char[64]
+    CALL_VAR_NAME = 12, // char[64]
     CALL_VAR_NAME_SIZE = 64,
-    CALL_VAR_VALUE = 76,        // char[512]
+    CALL_VAR_VALUE = 76, // char[512]
     CALL_VAR_VALUE_SIZE = 512,
     CALL_VAR_LENGTH = 576,
-    CALL_DIRECTORY = 12,        // char[128], in: database name, out: directory
+    CALL_DIRECTORY = 12, // char[128], in: database name, out: directory
     CALL_DIRECTORY_SIZE = 128,
     CALL_DIRECTORY_LENGTH = 128,
     CALL_NUMBER = 12,
     CALL_NUMBER_LENGTH = 4,
-    CALL_FIRST_TEXT = 12,       // char[128]
+    CALL_FIRST_TEXT = 12, // char[128]
     CALL_FIRST_TEXT_SIZE = 128,
     CALL_SECOND_TEXT = 140,
     CALL_TWO_TEXTS_LENGTH = 138

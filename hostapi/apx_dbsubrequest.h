@@ -43,7 +43,7 @@ constexpr size_t kLinkTableNameSize = 32;
 // Sub-code 1.
 struct HighestLinkRequest {
     int32_t subCode;
-    int32_t highest;                       // out
+    int32_t highest; // out
     char tableName[kLinkTableNameSize];
 };
 static_assert(sizeof(HighestLinkRequest) == 40);
@@ -55,13 +55,13 @@ static_assert(offsetof(HighestLinkRequest, tableName) == 8);
 // must be DQLINK) holds the key text.
 struct RowToWorkFileRequest {
     int32_t subCode;
-    int32_t *linkOut;        // receives the row's link; may be null
+    int32_t *linkOut; // receives the row's link; may be null
     const char *keyText;
     const char *keyColumn;
     const char *sourceTable;
-    const char *workFile;    // a plain file name in the database directory
-    const char *query;       // simple SELECT text, or null
-    int32_t clearLink;       // 1: the copy gets DQLINK 0 and no new link is given
+    const char *workFile; // a plain file name in the database directory
+    const char *query;    // simple SELECT text, or null
+    int32_t clearLink;    // 1: the copy gets DQLINK 0 and no new link is given
 };
 static_assert(sizeof(RowToWorkFileRequest) == 32);
 static_assert(offsetof(RowToWorkFileRequest, linkOut) == 4);
@@ -87,11 +87,11 @@ static_assert(offsetof(AppendRowCopyRequest, destinationTable) == 12);
 // Sub-code 4. Offset 24 is not used.
 struct OneRowQueryRequest {
     int32_t subCode;
-    int32_t totalLength;     // out
-    int32_t columnCount;     // out
+    int32_t totalLength; // out
+    int32_t columnCount; // out
     int32_t asArray;
-    char ***values;          // receives the array of value texts (asArray)
-    char *buffer;            // receives the values one after another (no asArray)
+    char ***values; // receives the array of value texts (asArray)
+    char *buffer;   // receives the values one after another (no asArray)
     int32_t unused;
     const char *query;
 };
@@ -118,7 +118,7 @@ struct QueryRowHeader;
 // Sub-code 6.
 struct FetchRowRequest {
     int32_t subCode;
-    QueryRowHeader *header;  // out
+    QueryRowHeader *header; // out
 };
 static_assert(sizeof(FetchRowRequest) == 8);
 static_assert(offsetof(FetchRowRequest, header) == 4);
@@ -135,14 +135,14 @@ static_assert(offsetof(FetchRowRequest, header) == 4);
  * handed out (the query matched nothing, or failed to open) is freed by
  * the server, since the caller never saw it. */
 struct QueryRowHeader {
-    int32_t n;              // number of columns (the server writes its low 16 bits)
-    char **names;           // n column names; only with withColumns, else null
-    char **values;          // n value texts of the current row, trailing blanks stripped
-    uint16_t *types;        // n value types 1..6 (withColumns)
-    uint16_t *widths;       // n widths (withColumns)
-    uint16_t *decimals;     // n decimals (withColumns)
-    uint16_t *widthsAgain;  // n widths, the same values again (withColumns)
-    uint16_t *nullsOk;      // n flags, 1 when the column admits nulls (withColumns)
+    int32_t n;             // number of columns (the server writes its low 16 bits)
+    char **names;          // n column names; only with withColumns, else null
+    char **values;         // n value texts of the current row, trailing blanks stripped
+    uint16_t *types;       // n value types 1..6 (withColumns)
+    uint16_t *widths;      // n widths (withColumns)
+    uint16_t *decimals;    // n decimals (withColumns)
+    uint16_t *widthsAgain; // n widths, the same values again (withColumns)
+    uint16_t *nullsOk;     // n flags, 1 when the column admits nulls (withColumns)
 };
 static_assert(sizeof(QueryRowHeader) == 32);
 static_assert(offsetof(QueryRowHeader, n) == 0);

@@ -41,31 +41,28 @@ enum {
 
 /* Bits of the header's first word. */
 enum {
-    APX_ELEMENT_LEVEL_MASK = 0x003F,     /* bits 0-5: level */
-    APX_ELEMENT_COMPONENT_BIT = 0x0080,  /* bit 7: component of a complex element */
-    APX_ELEMENT_TYPE_SHIFT = 8,          /* bits 8-14: type */
+    APX_ELEMENT_LEVEL_MASK = 0x003F,    /* bits 0-5: level */
+    APX_ELEMENT_COMPONENT_BIT = 0x0080, /* bit 7: component of a complex element */
+    APX_ELEMENT_TYPE_SHIFT = 8,         /* bits 8-14: type */
     APX_ELEMENT_TYPE_MASK = 0x7F00,
-    APX_ELEMENT_DELETED_BIT = 0x8000     /* bit 15: deleted */
+    APX_ELEMENT_DELETED_BIT = 0x8000 /* bit 15: deleted */
 };
 
 /* The host's element size limit. */
-enum {
-    APX_MAX_ELEMENT_WORDS = 4096,
-    APX_MAX_ELEMENT_BYTES = 2 * APX_MAX_ELEMENT_WORDS
-};
+enum { APX_MAX_ELEMENT_WORDS = 4096, APX_MAX_ELEMENT_BYTES = 2 * APX_MAX_ELEMENT_WORDS };
 
 typedef struct ElementHeader {
-    uint16_t typeWord;        /* 0: type, level and flags (bits above) */
-    uint16_t elementWords;    /* 2: size of the whole element in 16-bit words */
-    uint16_t attributeWords;  /* 4: start of the attribute area, in words from byte 0 */
-    uint16_t properties;      /* 6: reserved, 0 */
-    uint8_t color;            /* 8 */
-    uint8_t weight;           /* 9 */
-    uint8_t style;            /* 10 */
-    uint8_t reserved;         /* 11 */
-    IPoint3d rangeLow;        /* 12: smallest x, y, z of the element's points */
-    IPoint3d rangeHigh;       /* 24: largest x, y, z */
-    uint32_t graphicGroup;    /* 36 */
+    uint16_t typeWord;       /* 0: type, level and flags (bits above) */
+    uint16_t elementWords;   /* 2: size of the whole element in 16-bit words */
+    uint16_t attributeWords; /* 4: start of the attribute area, in words from byte 0 */
+    uint16_t properties;     /* 6: reserved, 0 */
+    uint8_t color;           /* 8 */
+    uint8_t weight;          /* 9 */
+    uint8_t style;           /* 10 */
+    uint8_t reserved;        /* 11 */
+    IPoint3d rangeLow;       /* 12: smallest x, y, z of the element's points */
+    IPoint3d rangeHigh;      /* 24: largest x, y, z */
+    uint32_t graphicGroup;   /* 36 */
 } ElementHeader;
 
 /* An element; its real length is header.elementWords * 2 bytes, so it is
@@ -78,33 +75,29 @@ typedef struct Element {
  * closing vertex, a repeat of vertex 0; the IPoint3d vertices follow the
  * fixed part from byte 44. */
 typedef struct ShapeElementHead {
-    ElementHeader header;     /* 0 */
-    int16_t vertexCount;      /* 40 */
-    uint16_t reserved;        /* 42 */
+    ElementHeader header; /* 0 */
+    int16_t vertexCount;  /* 40 */
+    uint16_t reserved;    /* 42 */
 } ShapeElementHead;
-enum {
-    APX_SHAPE_VERTEX_COUNT_OFFSET = 40,
-    APX_SHAPE_VERTICES_OFFSET = 44,
-    APX_SHAPE_VERTEX_BYTES = 12
-};
+enum { APX_SHAPE_VERTEX_COUNT_OFFSET = 40, APX_SHAPE_VERTICES_OFFSET = 44, APX_SHAPE_VERTEX_BYTES = 12 };
 
 /* A complex header (types 2, 12, 14): the number of its components. */
 typedef struct ComplexElementHead {
-    ElementHeader header;     /* 0 */
-    uint16_t componentCount;  /* 40 */
-    uint16_t reserved;        /* 42 */
+    ElementHeader header;    /* 0 */
+    uint16_t componentCount; /* 40 */
+    uint16_t reserved;       /* 42 */
 } ComplexElementHead;
 
 typedef struct ElementDescriptor {
-    struct ElementDescriptor *next;            /* 0 */
-    struct ElementDescriptor *previous;        /* 4 */
-    struct ElementDescriptor *parent;          /* 8: complex header of a component, else null */
-    struct ElementDescriptor *firstComponent;  /* 12: first component of a complex header */
-    int32_t isComplexHeader;                   /* 16: 1 for a complex header */
-    uint32_t reserved;                         /* 20 */
-    uint32_t filePosition;                     /* 24: position in its design file; 0 when new */
-    uint32_t fileNumber;                       /* 28: 0 = master file */
-    Element element;                           /* 32: the element, inline */
+    struct ElementDescriptor *next;           /* 0 */
+    struct ElementDescriptor *previous;       /* 4 */
+    struct ElementDescriptor *parent;         /* 8: complex header of a component, else null */
+    struct ElementDescriptor *firstComponent; /* 12: first component of a complex header */
+    int32_t isComplexHeader;                  /* 16: 1 for a complex header */
+    uint32_t reserved;                        /* 20 */
+    uint32_t filePosition;                    /* 24: position in its design file; 0 when new */
+    uint32_t fileNumber;                      /* 28: 0 = master file */
+    Element element;                          /* 32: the element, inline */
 } ElementDescriptor;
 enum { APX_ELEMENT_IN_DESCRIPTOR_OFFSET = 32 };
 
@@ -151,8 +144,7 @@ int apxElement_getType(const Element *element);
  * and a closing vertex (a repeat of corner 0), no attributes, the range of
  * the corners. Returns 0, or APX_ERROR when there are fewer than 2 corners,
  * the shape would pass the element size limit or does not fit the buffer. */
-int apxElement_createShape(Element *element, size_t bufferBytes,
-                           const IPoint3d *corners, int cornerCount);
+int apxElement_createShape(Element *element, size_t bufferBytes, const IPoint3d *corners, int cornerCount);
 
 /* Builds a complex header of `type` (2, 12 or 14) with no components.
  * Returns 0, or APX_ERROR for another type or a buffer under 44 bytes. */
@@ -185,8 +177,8 @@ void apxElmdscr_freeAll(ElementDescriptor **dscr);
 
 /* Draw modes of apxElmdscr_display. */
 enum {
-    APX_DRAW_NORMAL = 0,     /* the element as it is in the design */
-    APX_DRAW_HIGHLIGHT = 1   /* the element as work in progress */
+    APX_DRAW_NORMAL = 0,   /* the element as it is in the design */
+    APX_DRAW_HIGHLIGHT = 1 /* the element as work in progress */
 };
 
 /* Draws the element in every view (view 0) or in view 1..8, in `drawMode`.
@@ -216,8 +208,8 @@ int apxElmdscr_replaceDscr(ElementDescriptor **slot, ElementDescriptor *replacem
  * APX_ERROR with a zero normal when the element is not a shape, its vertex
  * count is below 3 or beyond what the element holds, or the vertices span
  * no plane. */
-int apxElmdscr_extractNormal(DVector3d *normal, DPoint3d *pointOnPlane,
-                             const ElementDescriptor *dscr, const DVector3d *reserved);
+int apxElmdscr_extractNormal(DVector3d *normal, DPoint3d *pointOnPlane, const ElementDescriptor *dscr,
+                             const DVector3d *reserved);
 APX_END_DECLS
 
 #endif

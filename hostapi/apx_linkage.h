@@ -20,8 +20,8 @@
 #include "apx_types.h"
 
 typedef struct LinkageHeader {
-    uint16_t headerWord;  /* 0 */
-    uint16_t identifier;  /* 2 */
+    uint16_t headerWord; /* 0 */
+    uint16_t identifier; /* 2 */
 } LinkageHeader;
 enum {
     APX_LINKAGE_HEADER_BYTES = 4,
@@ -43,8 +43,8 @@ static_assert(offsetof(LinkageHeader, identifier) == 2);
  *   bits 0-15   countOffset
  *   bits 16-31  itemBytes */
 typedef uint32_t LinkageFormat;
-#define APX_LINKAGE_FORMAT(countOffset, itemBytes) \
-    ((LinkageFormat)(((uint32_t)(itemBytes) << 16) | ((uint32_t)(countOffset) & 0xFFFFu)))
+#define APX_LINKAGE_FORMAT(countOffset, itemBytes)                                                           \
+    ((LinkageFormat)(((uint32_t)(itemBytes) << 16) | ((uint32_t)(countOffset)&0xFFFFu)))
 
 APX_BEGIN_DECLS
 /* Finds occurrence `occurrence` of the linkage `identifier` in the element.
@@ -52,9 +52,8 @@ APX_BEGIN_DECLS
  * is copied into it in the host's byte order. Returns the linkage inside
  * the element (its header; the data follows at byte 4), or null when there
  * is none. The last two arguments are reserved: pass 0. */
-LinkageHeader *apxLinkage_extractFromElement(void *buffer, Element *element, int identifier,
-                                             int occurrence, const LinkageFormat *format,
-                                             int reserved1, int reserved2);
+LinkageHeader *apxLinkage_extractFromElement(void *buffer, Element *element, int identifier, int occurrence,
+                                             const LinkageFormat *format, int reserved1, int reserved2);
 
 /* Bytes of data of a linkage found by apxLinkage_extractFromElement
  * (its length without the header, padding included). */
@@ -82,8 +81,8 @@ int apxLinkage_appendToElement(Element *element, const LinkageHeader *header, co
  * (for example, back into a linkage found by apxLinkage_extractFromElement).
  * Each record's length comes from its own count. `reserved` must be 0.
  * Returns 0, or APX_ERROR for a null argument or a record count below 1. */
-int apxCnv_bufferToFileFormat(int reserved, void *fileData, const LinkageFormat *format,
-                              const void *buffer, int recordCount);
+int apxCnv_bufferToFileFormat(int reserved, void *fileData, const LinkageFormat *format, const void *buffer,
+                              int recordCount);
 APX_END_DECLS
 
 #endif

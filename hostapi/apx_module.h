@@ -13,8 +13,7 @@ const char *dlmSystem_getDLMPath(DlmModuleHandle module);
 /* Runs the program function `function` of `program` with `argument`.
  * Returns the function's int result; APX_ERROR when the reference is not
  * a registered function (0 included). */
-int dlmSystem_callApxFunction(ApplicationDescriptor program,
-                              ProgramFunctionRef function, void *argument);
+int dlmSystem_callApxFunction(ApplicationDescriptor program, ProgramFunctionRef function, void *argument);
 APX_END_DECLS
 
 #endif

@@ -29,14 +29,15 @@ struct PackedNormal {
     int16_t z;
 };
 static_assert(sizeof(PackedNormal) == 6);
-static_assert(offsetof(PackedNormal, x) == 0 && offsetof(PackedNormal, y) == 2 && offsetof(PackedNormal, z) == 4);
+static_assert(offsetof(PackedNormal, x) == 0 && offsetof(PackedNormal, y) == 2 &&
+              offsetof(PackedNormal, z) == 4);
 
 // The fixed part of the linkage; slot i follows at byte 8 + 6i.
 struct VertexNormalLinkageHead {
-    uint16_t headerWord;  // 0
-    uint16_t identifier;  // 2
-    uint16_t reserved;    // 4
-    uint16_t count;       // 6
+    uint16_t headerWord; // 0
+    uint16_t identifier; // 2
+    uint16_t reserved;   // 4
+    uint16_t count;      // 6
 };
 static_assert(sizeof(VertexNormalLinkageHead) == 8);
 static_assert(offsetof(VertexNormalLinkageHead, headerWord) == 0);

@@ -16,8 +16,7 @@ int apxResource_closeFile(RscFileHandle handle);
 /* Copies the text of member `member` of string list `listId` into `buffer`,
  * which must hold APX_MAX_STRING_LIST_TEXT bytes. Returns 0, or a non-zero
  * result with the buffer untouched when the list or member does not exist. */
-int apxResource_loadFromStringList(char *buffer, RscFileHandle handle,
-                                   int32_t listId, int32_t member);
+int apxResource_loadFromStringList(char *buffer, RscFileHandle handle, int32_t listId, int32_t member);
 APX_END_DECLS
 
 #endif

@@ -28,21 +28,21 @@ namespace rsc {
 
 constexpr char kSignatureText[] = "Tessarion Resource File - Version 5.0";
 constexpr uint32_t kFileVersion = 0x500;
-constexpr uint32_t kMagicFormat0 = 0x7246696C;  // bytes "liFr"
-constexpr uint32_t kMagicFormatN = 0x72466C35;  // bytes "5lFr"
+constexpr uint32_t kMagicFormat0 = 0x7246696C; // bytes "liFr"
+constexpr uint32_t kMagicFormatN = 0x72466C35; // bytes "5lFr"
 constexpr uint32_t kHeaderSize = 340;
 
 struct FileHeader {
-    char text[64];            // 0
-    uint32_t fileVersion;     // 64: 0x500
-    uint32_t version;         // 68
-    uint32_t magic;           // 72
-    uint32_t typeListOffset;  // 76
-    uint32_t typeCount;       // 80
-    uint32_t formatNumber;    // 84
-    uint32_t hasDataProps;    // 88
-    uint32_t dataProps[9];    // 92
-    uint8_t reserved[212];    // 128
+    char text[64];           // 0
+    uint32_t fileVersion;    // 64: 0x500
+    uint32_t version;        // 68
+    uint32_t magic;          // 72
+    uint32_t typeListOffset; // 76
+    uint32_t typeCount;      // 80
+    uint32_t formatNumber;   // 84
+    uint32_t hasDataProps;   // 88
+    uint32_t dataProps[9];   // 92
+    uint8_t reserved[212];   // 128
 };
 static_assert(sizeof(FileHeader) == kHeaderSize);
 static_assert(offsetof(FileHeader, fileVersion) == 64);
@@ -56,11 +56,11 @@ static_assert(offsetof(FileHeader, dataProps) == 92);
 static_assert(offsetof(FileHeader, reserved) == 128);
 
 struct DirEntry {
-    uint32_t zero;       // 0
-    int32_t resourceId;  // 4
-    uint32_t offset;     // 8
-    uint32_t size;       // 12
-    uint8_t alias[16];   // 16
+    uint32_t zero;      // 0
+    int32_t resourceId; // 4
+    uint32_t offset;    // 8
+    uint32_t size;      // 12
+    uint8_t alias[16];  // 16
 };
 static_assert(sizeof(DirEntry) == 32);
 static_assert(offsetof(DirEntry, resourceId) == 4);
@@ -69,12 +69,12 @@ static_assert(offsetof(DirEntry, size) == 12);
 static_assert(offsetof(DirEntry, alias) == 16);
 
 struct TypeListRow {
-    uint32_t zero;            // 0
-    uint32_t typeId;          // 4
-    uint32_t entryCount;      // 8
-    uint32_t entriesOffset;   // 12
-    uint32_t nextAliasIndex;  // 16
-    uint32_t aliasMarker;     // 20
+    uint32_t zero;           // 0
+    uint32_t typeId;         // 4
+    uint32_t entryCount;     // 8
+    uint32_t entriesOffset;  // 12
+    uint32_t nextAliasIndex; // 16
+    uint32_t aliasMarker;    // 20
 };
 static_assert(sizeof(TypeListRow) == 24);
 static_assert(offsetof(TypeListRow, typeId) == 4);
@@ -94,8 +94,8 @@ constexpr uint32_t typeId(const char (&four)[5]) {
 constexpr uint32_t kStringListType = typeId("StrL");
 
 struct StringListHeader {
-    uint32_t memberCount;     // 0
-    uint32_t infoFieldCount;  // 4
+    uint32_t memberCount;    // 0
+    uint32_t infoFieldCount; // 4
 };
 constexpr uint32_t kStringListHeaderSize = 8;
 static_assert(sizeof(StringListHeader) == kStringListHeaderSize);
@@ -105,7 +105,7 @@ static_assert(offsetof(StringListHeader, infoFieldCount) == 4);
 // text padded to this alignment.
 constexpr uint32_t kStringListWordBytes = 4;
 constexpr uint32_t kStringListAlignment = 4;
-constexpr uint32_t kMaxStringListText = 512;  // text bytes including the NUL
+constexpr uint32_t kMaxStringListText = 512; // text bytes including the NUL
 
 } // namespace rsc
 

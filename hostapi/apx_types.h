@@ -23,7 +23,7 @@
 /* Host result codes. */
 enum {
     APX_SUCCESS = 0,
-    APX_ERROR = 0x8000,        /* generic failure */
+    APX_ERROR = 0x8000, /* generic failure */
     APX_NO_MEMORY = -116,
     APX_MISSING_ARGUMENT = -509
 };

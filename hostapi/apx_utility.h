@@ -13,8 +13,8 @@ typedef int (*ApxCompareFunction)(const void *left, const void *right, void *arg
  * each) in ascending order of `compare`, in place, in O(m log m) time for m
  * records whatever their order. Not stable. Nothing is done when last is
  * not above first, for a record size of 0 or a null comparison. */
-void apxUtil_dlmQuickSort(void *first, void *last, size_t recordSize,
-                          ApxCompareFunction compare, void *argument);
+void apxUtil_dlmQuickSort(void *first, void *last, size_t recordSize, ApxCompareFunction compare,
+                          void *argument);
 APX_END_DECLS
 
 #endif

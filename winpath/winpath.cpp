@@ -97,12 +97,8 @@ bool findEntry(const std::string &directory, const std::string &component, std::
     return found;
 }
 
-bool resolveExisting(const std::string &name, std::string &real) {
-    return resolve(name, real, false);
-}
+bool resolveExisting(const std::string &name, std::string &real) { return resolve(name, real, false); }
 
-bool resolveForCreate(const std::string &name, std::string &real) {
-    return resolve(name, real, true);
-}
+bool resolveForCreate(const std::string &name, std::string &real) { return resolve(name, real, true); }
 
 } // namespace winpath

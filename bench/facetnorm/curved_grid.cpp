@@ -14,7 +14,8 @@ GridMesh curvedGrid(int cells) {
         }
     auto at = [cells](int i, int j) { return i * (cells + 1) + j; };
     for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) mesh.quads.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+        for (int j = 0; j < cells; ++j)
+            mesh.quads.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
     return mesh;
 }
 
@@ -24,9 +25,11 @@ ElementDescriptor *gridChain(const GridMesh &mesh) {
     ElementDescriptor *head = nullptr, *last = nullptr;
     for (const std::array<int, 4> &quad : mesh.quads) {
         IPoint3d corners[4];
-        for (int k = 0; k < 4; ++k) corners[k] = mesh.points[static_cast<size_t>(quad[static_cast<size_t>(k)])];
+        for (int k = 0; k < 4; ++k)
+            corners[k] = mesh.points[static_cast<size_t>(quad[static_cast<size_t>(k)])];
         ElementDescriptor *shape = nullptr;
-        if (apxElement_createShape(element, buffer.size(), corners, 4) != 0 || apxElmdscr_create(&shape, element) != 0) {
+        if (apxElement_createShape(element, buffer.size(), corners, 4) != 0 ||
+            apxElmdscr_create(&shape, element) != 0) {
             apxElmdscr_freeAll(&head);
             return nullptr;
         }

@@ -9,8 +9,8 @@
 #include "apxapi.h"
 
 struct GridMesh {
-    std::vector<IPoint3d> points;            // (N + 1)^2 grid points
-    std::vector<std::array<int, 4>> quads;   // counter-clockwise corner indices
+    std::vector<IPoint3d> points;          // (N + 1)^2 grid points
+    std::vector<std::array<int, 4>> quads; // counter-clockwise corner indices
 };
 
 GridMesh curvedGrid(int cells);

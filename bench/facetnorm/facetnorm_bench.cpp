@@ -28,8 +28,10 @@ double secondsSince(Clock::time_point start) {
 }
 
 // Slot k of the shape's normal linkage, or the packed face normal.
-bool moduleSlot(ElementDescriptor *shape, int k, const std::array<int16_t, 3> &face, std::array<int16_t, 3> &out) {
-    LinkageHeader *linkage = apxLinkage_extractFromElement(nullptr, &shape->element, 20899, 1, &kNormalFormat, 0, 0);
+bool moduleSlot(ElementDescriptor *shape, int k, const std::array<int16_t, 3> &face,
+                std::array<int16_t, 3> &out) {
+    LinkageHeader *linkage =
+        apxLinkage_extractFromElement(nullptr, &shape->element, 20899, 1, &kNormalFormat, 0, 0);
     if (!linkage) {
         out = face;
         return true;
@@ -66,8 +68,8 @@ size_t mismatches(ElementDescriptor *head, const PackedSlots &reference) {
 }
 
 struct Timing {
-    double moduleSeconds = 0;     // per run
-    double referenceSeconds = 0;  // per run
+    double moduleSeconds = 0;    // per run
+    double referenceSeconds = 0; // per run
     size_t mismatched = 0;
 };
 
@@ -111,7 +113,8 @@ int main() {
         std::fprintf(stderr, "facetnorm_bench: %s\n", error.c_str());
         return 1;
     }
-    auto smooth = reinterpret_cast<FacetNormSmoothShapesFunction>(host::moduleSymbol(module, "facetNormDlm_smoothShapes"));
+    auto smooth = reinterpret_cast<FacetNormSmoothShapesFunction>(
+        host::moduleSymbol(module, "facetNormDlm_smoothShapes"));
     if (!smooth) return 1;
     host::recordDisplays(false);
 

@@ -10,7 +10,7 @@
 
 #include "curved_grid.h"
 
-using PackedSlots = std::vector<std::array<int16_t, 3>>;  // 4 per quad
+using PackedSlots = std::vector<std::array<int16_t, 3>>; // 4 per quad
 
 PackedSlots referenceSmoothing(const GridMesh &mesh, double angle);
 

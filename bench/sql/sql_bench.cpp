@@ -34,7 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 struct Options {
     long rows = 50000;
@@ -66,7 +68,8 @@ RowValues rowValues(long i) {
 std::string insertText(long i) {
     RowValues r = rowValues(i);
     char text[160];
-    std::snprintf(text, sizeof text, "INSERT INTO BENCH VALUES (%ld, %ld, '%s', %.2f)", r.id, r.group, r.name, r.price);
+    std::snprintf(text, sizeof text, "INSERT INTO BENCH VALUES (%ld, %ld, '%s', %.2f)", r.id, r.group, r.name,
+                  r.price);
     return text;
 }
 
@@ -194,7 +197,8 @@ Times runSqlite(const Options &options, const std::vector<long> &probes) {
 
     sqliteCheck(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     sqlite3_stmt *insert = nullptr;
-    sqliteCheck(sqlite3_prepare_v2(db, "INSERT INTO BENCH VALUES (?, ?, ?, ?)", -1, &insert, nullptr), db, "insert");
+    sqliteCheck(sqlite3_prepare_v2(db, "INSERT INTO BENCH VALUES (?, ?, ?, ?)", -1, &insert, nullptr), db,
+                "insert");
     for (long i = options.inserts + 1; i <= options.rows; ++i) {
         RowValues r = rowValues(i);
         sqlite3_bind_int64(insert, 1, r.id);
@@ -206,7 +210,8 @@ Times runSqlite(const Options &options, const std::vector<long> &probes) {
     }
     sqlite3_finalize(insert);
     sqliteCheck(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqliteCheck(sqlite3_exec(db, "CREATE INDEX BENCH_ID ON BENCH (ID)", nullptr, nullptr, nullptr), db, "index");
+    sqliteCheck(sqlite3_exec(db, "CREATE INDEX BENCH_ID ON BENCH (ID)", nullptr, nullptr, nullptr), db,
+                "index");
 
     start = Clock::now();
     t.rowsAll = sqliteRows(db, kScanAll);
@@ -226,7 +231,8 @@ Times runSqlite(const Options &options, const std::vector<long> &probes) {
 }
 
 void printLine(const char *what, double count, double server, double sqlite, const char *unit) {
-    std::printf("  %-34s %12.0f %12.0f %s/s   %6.2f\n", what, count / server, count / sqlite, unit, server / sqlite);
+    std::printf("  %-34s %12.0f %12.0f %s/s   %6.2f\n", what, count / server, count / sqlite, unit,
+                server / sqlite);
 }
 
 bool parseOptions(int argc, char **argv, Options &options) {
@@ -237,12 +243,18 @@ bool parseOptions(int argc, char **argv, Options &options) {
             out = std::strtol(argv[++i], nullptr, 10);
             return out > 0;
         };
-        if (arg == "--full") options.rows = 1000000;
-        else if (arg == "--rows" && number(options.rows)) continue;
-        else if (arg == "--inserts" && number(options.inserts)) continue;
-        else if (arg == "--probes" && number(options.probes)) continue;
-        else if (arg == "--dir" && i + 1 < argc) options.dir = argv[++i];
-        else return false;
+        if (arg == "--full")
+            options.rows = 1000000;
+        else if (arg == "--rows" && number(options.rows))
+            continue;
+        else if (arg == "--inserts" && number(options.inserts))
+            continue;
+        else if (arg == "--probes" && number(options.probes))
+            continue;
+        else if (arg == "--dir" && i + 1 < argc)
+            options.dir = argv[++i];
+        else
+            return false;
     }
     if (options.inserts > options.rows) options.inserts = options.rows;
     return true;
@@ -253,7 +265,8 @@ bool parseOptions(int argc, char **argv, Options &options) {
 int main(int argc, char **argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--full | --rows N] [--inserts N] [--probes N] [--dir DIRECTORY]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--full | --rows N] [--inserts N] [--probes N] [--dir DIRECTORY]\n",
+                     argv[0]);
         return 2;
     }
     bool scratch = options.dir.empty();
@@ -281,11 +294,13 @@ int main(int argc, char **argv) {
     std::printf("  %-34s %12s %12s        %s\n", "", "server", "SQLite", "time ratio");
     printLine("INSERT statements", double(options.inserts), server.inserts, sqlite.inserts, "stmt");
     printLine("fetch, all rows", double(server.rowsAll), server.scanAll, sqlite.scanAll, "rows");
-    printLine("fetch, WHERE GRP = 7 (table rows)", double(options.rows), server.scanWhere, sqlite.scanWhere, "rows");
+    printLine("fetch, WHERE GRP = 7 (table rows)", double(options.rows), server.scanWhere, sqlite.scanWhere,
+              "rows");
     printLine("indexed equality (ID = k)", double(options.probes), server.probes, sqlite.probes, "qry ");
-    std::printf("  (%ld rows matched the WHERE; times: server %.3f %.3f %.3f %.3f s, SQLite %.3f %.3f %.3f %.3f s)\n",
-                server.rowsWhere, server.inserts, server.scanAll, server.scanWhere, server.probes, sqlite.inserts,
-                sqlite.scanAll, sqlite.scanWhere, sqlite.probes);
+    std::printf(
+        "  (%ld rows matched the WHERE; times: server %.3f %.3f %.3f %.3f s, SQLite %.3f %.3f %.3f %.3f s)\n",
+        server.rowsWhere, server.inserts, server.scanAll, server.scanWhere, server.probes, sqlite.inserts,
+        sqlite.scanAll, sqlite.scanWhere, sqlite.probes);
     if (scratch) {
         std::error_code ignored;
         std::filesystem::remove_all(options.dir, ignored);

@@ -24,12 +24,11 @@
 #endif
 
 #include "apx_allocator.h"
+#include "base/engine_services.h"
 #include "sql/index/index_walk.h"
-#include "sql/lex/lexer.h"
 #include "sql/lex/lexer.h"
 #include "sql/parse/parser.h"
 #include "sql/parse/tree_destroy.h"
-#include "base/engine_services.h"
 #include "xbase/xbase.h"
 
 using namespace dbserver;
@@ -129,7 +128,8 @@ sqlite3 *buildSqlite(const std::string &path, long rows) {
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return nullptr;
     sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE t (id INTEGER, s1 INTEGER, s2 INTEGER, name TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE t (id INTEGER, s1 INTEGER, s2 INTEGER, name TEXT)", nullptr, nullptr,
+                 nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
@@ -243,7 +243,8 @@ int main(int argc, char **argv) {
         std::printf("  %-10s %-6s %9ld %12.3f %12.3f %12.1f\n", queries[q].where, queries[q].selectivity,
                     byTag.rows, tag * 1e3, scan * 1e3, scan / tag);
         if (byTag.indexed != 1 || byScan.indexed != 0 || byTag.status != 0 || byScan.status != 0 ||
-            byTag.rows != byScan.rows || byTag.checksum != byScan.checksum || byTag.rows < queries[q].expected) {
+            byTag.rows != byScan.rows || byTag.checksum != byScan.checksum ||
+            byTag.rows < queries[q].expected) {
             std::fprintf(stderr, "  %s: tag and scan disagree (rows %ld / %ld, status %d / %d)\n",
                          queries[q].where, byTag.rows, byScan.rows, byTag.status, byScan.status);
             ++failures;

@@ -31,319 +31,335 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 long fileSize(const std::string &path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
 }
 
 long peakKilobytes() {
-  struct rusage usage;
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 struct Row {
-  char key[11];
-  char name[21];
-  long id;
-  double value;
+    char key[11];
+    char name[21];
+    long id;
+    double value;
 };
 
 std::vector<Row> makeRows(long n) {
-  std::mt19937 random(2024);
-  std::vector<Row> rows(static_cast<size_t>(n));
-  for (long i = 0; i < n; ++i) {
-    Row &r = rows[size_t(i)];
-    r.id = i + 1;
-    // Unique keys in random order: a scrambled counter.
-    unsigned long scrambled = (unsigned long)((uint64_t(i) * 2654435761u) % 4294967291u);
-    std::snprintf(r.key, sizeof r.key, "K%09lu", scrambled % 1000000000ul);
-    std::snprintf(r.name, sizeof r.name, "name %ld", long(random() % 100000));
-    r.value = double(random() % 100000) / 100.0;
-  }
-  return rows;
+    std::mt19937 random(2024);
+    std::vector<Row> rows(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        Row &r = rows[size_t(i)];
+        r.id = i + 1;
+        // Unique keys in random order: a scrambled counter.
+        unsigned long scrambled = (unsigned long)((uint64_t(i) * 2654435761u) % 4294967291u);
+        std::snprintf(r.key, sizeof r.key, "K%09lu", scrambled % 1000000000ul);
+        std::snprintf(r.name, sizeof r.name, "name %ld", long(random() % 100000));
+        r.value = double(random() % 100000) / 100.0;
+    }
+    return rows;
 }
 
 struct Times {
-  double append = 0, seek = 0, scan = 0;
-  long matches = 0, found = 0;
+    double append = 0, seek = 0, scan = 0;
+    long matches = 0, found = 0;
 };
 
 Times runEngine(const std::vector<Row> &rows, const std::vector<size_t> &probes, const std::string &dir) {
-  Times t;
-  XbaseSettings settings;
-  xbase_init(&settings);
-  settings.exclusive = 1;
-  std::string path = dir + "/bench_engine";
-  ::unlink((path + ".dbf").c_str());
-  ::unlink((path + ".cdx").c_str());
-  ::unlink((path + ".mdx").c_str());
-  const XbaseFieldInfo fields[] = {{"ID", 'N', 10, 0}, {"KEY", 'C', 10, 0}, {"NAME", 'C', 20, 0},
-                                   {"VALUE", 'N', 12, 2}, {nullptr, 0, 0, 0}};
-  const XbaseTagInfo tags[] = {{"KEY", "KEY", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    Times t;
+    XbaseSettings settings;
+    xbase_init(&settings);
+    settings.exclusive = 1;
+    std::string path = dir + "/bench_engine";
+    ::unlink((path + ".dbf").c_str());
+    ::unlink((path + ".cdx").c_str());
+    ::unlink((path + ".mdx").c_str());
+    const XbaseFieldInfo fields[] = {{"ID", 'N', 10, 0},
+                                     {"KEY", 'C', 10, 0},
+                                     {"NAME", 'C', 20, 0},
+                                     {"VALUE", 'N', 12, 2},
+                                     {nullptr, 0, 0, 0}};
+    const XbaseTagInfo tags[] = {{"KEY", "KEY", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 
-  Clock::time_point start = Clock::now();
-  XbaseTable *table = xbase_create(&settings, path.c_str(), fields, tags);
-  if (!table) {
-    std::fprintf(stderr, "create failed: %d\n", settings.errorCode);
-    std::exit(1);
-  }
-  XbaseField *id = xbase_fieldByName(table, "ID"), *key = xbase_fieldByName(table, "KEY");
-  XbaseField *name = xbase_fieldByName(table, "NAME"), *value = xbase_fieldByName(table, "VALUE");
-  for (const Row &r : rows) {
-    xbase_appendStart(table, 0);
-    xbase_blankRecord(table);
-    xbase_assignLong(id, r.id);
-    xbase_assignText(key, r.key);
-    xbase_assignText(name, r.name);
-    xbase_assignDouble(value, r.value);
-    if (xbase_append(table) != 0) {
-      std::fprintf(stderr, "append failed\n");
-      std::exit(1);
+    Clock::time_point start = Clock::now();
+    XbaseTable *table = xbase_create(&settings, path.c_str(), fields, tags);
+    if (!table) {
+        std::fprintf(stderr, "create failed: %d\n", settings.errorCode);
+        std::exit(1);
     }
-  }
-  xbase_close(table);
-  t.append = secondsSince(start);
+    XbaseField *id = xbase_fieldByName(table, "ID"), *key = xbase_fieldByName(table, "KEY");
+    XbaseField *name = xbase_fieldByName(table, "NAME"), *value = xbase_fieldByName(table, "VALUE");
+    for (const Row &r : rows) {
+        xbase_appendStart(table, 0);
+        xbase_blankRecord(table);
+        xbase_assignLong(id, r.id);
+        xbase_assignText(key, r.key);
+        xbase_assignText(name, r.name);
+        xbase_assignDouble(value, r.value);
+        if (xbase_append(table) != 0) {
+            std::fprintf(stderr, "append failed\n");
+            std::exit(1);
+        }
+    }
+    xbase_close(table);
+    t.append = secondsSince(start);
 
-  table = xbase_open(&settings, path.c_str());
-  xbase_selectTag(table, xbase_tagByName(table, "KEY"));
-  name = xbase_fieldByName(table, "NAME");
-  start = Clock::now();
-  for (size_t p : probes) {
-    if (xbase_seek(table, rows[p].key) == 0 && xbase_fieldText(name)[0] == 'n') ++t.found;
-  }
-  t.seek = secondsSince(start);
+    table = xbase_open(&settings, path.c_str());
+    xbase_selectTag(table, xbase_tagByName(table, "KEY"));
+    name = xbase_fieldByName(table, "NAME");
+    start = Clock::now();
+    for (size_t p : probes) {
+        if (xbase_seek(table, rows[p].key) == 0 && xbase_fieldText(name)[0] == 'n') ++t.found;
+    }
+    t.seek = secondsSince(start);
 
-  xbase_selectTag(table, nullptr);
-  start = Clock::now();
-  XbaseRelation *relation = xbase_relationInit(table);
-  xbase_relationQuery(relation, "VALUE > 500.00");
-  for (int s = xbase_relationTop(relation); s == 0; s = xbase_relationSkip(relation, 1)) {
-    if (xbase_fieldText(name)[0] == 'n') ++t.matches;
-  }
-  xbase_relationFree(relation, 0);
-  t.scan = secondsSince(start);
-  xbase_close(table);
-  std::printf("  engine files: table %ld bytes, index %ld bytes\n", fileSize(path + ".dbf"),
-              fileSize(path + (xbase_flavour() == 'F' ? ".cdx" : ".mdx")));
-  return t;
+    xbase_selectTag(table, nullptr);
+    start = Clock::now();
+    XbaseRelation *relation = xbase_relationInit(table);
+    xbase_relationQuery(relation, "VALUE > 500.00");
+    for (int s = xbase_relationTop(relation); s == 0; s = xbase_relationSkip(relation, 1)) {
+        if (xbase_fieldText(name)[0] == 'n') ++t.matches;
+    }
+    xbase_relationFree(relation, 0);
+    t.scan = secondsSince(start);
+    xbase_close(table);
+    std::printf("  engine files: table %ld bytes, index %ld bytes\n", fileSize(path + ".dbf"),
+                fileSize(path + (xbase_flavour() == 'F' ? ".cdx" : ".mdx")));
+    return t;
 }
 
 void check(int status, sqlite3 *db, const char *what) {
-  if (status != SQLITE_OK && status != SQLITE_DONE && status != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
-  }
+    if (status != SQLITE_OK && status != SQLITE_DONE && status != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
 }
 
 Times runSqlite(const std::vector<Row> &rows, const std::vector<size_t> &probes, const std::string &dir) {
-  Times t;
-  std::string path = dir + "/bench_reference.sqlite";
-  ::unlink(path.c_str());
-  sqlite3 *db = nullptr;
-  check(sqlite3_open(path.c_str(), &db), db, "open");
-  Clock::time_point start = Clock::now();
-  check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, key TEXT, name TEXT, value REAL);"
-                         "CREATE INDEX t_key ON t(key); BEGIN;", nullptr, nullptr, nullptr), db, "create");
-  sqlite3_stmt *insert = nullptr;
-  check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr), db, "prepare");
-  for (const Row &r : rows) {
-    sqlite3_bind_int(insert, 1, int(r.id));
-    sqlite3_bind_text(insert, 2, r.key, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, r.name, -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 4, r.value);
-    check(sqlite3_step(insert), db, "insert");
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
-  t.append = secondsSince(start);
+    Times t;
+    std::string path = dir + "/bench_reference.sqlite";
+    ::unlink(path.c_str());
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db, "open");
+    Clock::time_point start = Clock::now();
+    check(sqlite3_exec(db,
+                       "CREATE TABLE t(id INTEGER, key TEXT, name TEXT, value REAL);"
+                       "CREATE INDEX t_key ON t(key); BEGIN;",
+                       nullptr, nullptr, nullptr),
+          db, "create");
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr), db, "prepare");
+    for (const Row &r : rows) {
+        sqlite3_bind_int(insert, 1, int(r.id));
+        sqlite3_bind_text(insert, 2, r.key, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, r.name, -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 4, r.value);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
+    t.append = secondsSince(start);
 
-  sqlite3_stmt *seek = nullptr;
-  check(sqlite3_prepare_v2(db, "SELECT name FROM t WHERE key = ?", -1, &seek, nullptr), db, "prepare");
-  start = Clock::now();
-  for (size_t p : probes) {
-    sqlite3_bind_text(seek, 1, rows[p].key, -1, SQLITE_STATIC);
-    if (sqlite3_step(seek) == SQLITE_ROW && sqlite3_column_text(seek, 0)[0] == 'n') ++t.found;
-    sqlite3_reset(seek);
-  }
-  t.seek = secondsSince(start);
-  sqlite3_finalize(seek);
+    sqlite3_stmt *seek = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT name FROM t WHERE key = ?", -1, &seek, nullptr), db, "prepare");
+    start = Clock::now();
+    for (size_t p : probes) {
+        sqlite3_bind_text(seek, 1, rows[p].key, -1, SQLITE_STATIC);
+        if (sqlite3_step(seek) == SQLITE_ROW && sqlite3_column_text(seek, 0)[0] == 'n') ++t.found;
+        sqlite3_reset(seek);
+    }
+    t.seek = secondsSince(start);
+    sqlite3_finalize(seek);
 
-  sqlite3_stmt *scan = nullptr;
-  check(sqlite3_prepare_v2(db, "SELECT name FROM t WHERE value > 500.00", -1, &scan, nullptr), db, "prepare");
-  start = Clock::now();
-  while (sqlite3_step(scan) == SQLITE_ROW)
-    if (sqlite3_column_text(scan, 0)[0] == 'n') ++t.matches;
-  t.scan = secondsSince(start);
-  sqlite3_finalize(scan);
-  sqlite3_close(db);
-  std::printf("  sqlite file: %ld bytes\n", fileSize(path));
-  return t;
+    sqlite3_stmt *scan = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT name FROM t WHERE value > 500.00", -1, &scan, nullptr), db,
+          "prepare");
+    start = Clock::now();
+    while (sqlite3_step(scan) == SQLITE_ROW)
+        if (sqlite3_column_text(scan, 0)[0] == 'n') ++t.matches;
+    t.scan = secondsSince(start);
+    sqlite3_finalize(scan);
+    sqlite3_close(db);
+    std::printf("  sqlite file: %ld bytes\n", fileSize(path));
+    return t;
 }
 
 struct DupTimes {
-  double build = 0, append = 0;
-  long perKey = 0;  // rows of one key, walked in the tag after the build
+    double build = 0, append = 0;
+    long perKey = 0; // rows of one key, walked in the tag after the build
 };
 
-const XbaseFieldInfo kDupFields[] = {{"ID", 'N', 10, 0}, {"GRP", 'C', 10, 0}, {"NUM", 'N', 6, 0},
-                                     {nullptr, 0, 0, 0}};
-const XbaseTagInfo kDupTags[] = {{"GRP", "GRP", nullptr, 0, 0}, {"NUM", "NUM", nullptr, 0, 0},
-                                 {nullptr, nullptr, nullptr, 0, 0}};
+const XbaseFieldInfo kDupFields[] = {
+    {"ID", 'N', 10, 0}, {"GRP", 'C', 10, 0}, {"NUM", 'N', 6, 0}, {nullptr, 0, 0, 0}};
+const XbaseTagInfo kDupTags[] = {
+    {"GRP", "GRP", nullptr, 0, 0}, {"NUM", "NUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 
 bool appendDupRows(XbaseTable *table, long n) {
-  XbaseField *id = xbase_fieldByName(table, "ID"), *grp = xbase_fieldByName(table, "GRP");
-  XbaseField *num = xbase_fieldByName(table, "NUM");
-  char text[16];
-  for (long i = 0; i < n; ++i) {
-    xbase_appendStart(table, 0);
-    xbase_blankRecord(table);
-    xbase_assignLong(id, i + 1);
-    std::snprintf(text, sizeof text, "G%03ld", i % 100);
-    xbase_assignText(grp, text);
-    xbase_assignLong(num, i % 100);
-    if (xbase_append(table) != 0) return false;
-  }
-  return true;
+    XbaseField *id = xbase_fieldByName(table, "ID"), *grp = xbase_fieldByName(table, "GRP");
+    XbaseField *num = xbase_fieldByName(table, "NUM");
+    char text[16];
+    for (long i = 0; i < n; ++i) {
+        xbase_appendStart(table, 0);
+        xbase_blankRecord(table);
+        xbase_assignLong(id, i + 1);
+        std::snprintf(text, sizeof text, "G%03ld", i % 100);
+        xbase_assignText(grp, text);
+        xbase_assignLong(num, i % 100);
+        if (xbase_append(table) != 0) return false;
+    }
+    return true;
 }
 
 void removeEngineFiles(const std::string &path) {
-  ::unlink((path + ".dbf").c_str());
-  ::unlink((path + ".cdx").c_str());
-  ::unlink((path + ".mdx").c_str());
+    ::unlink((path + ".dbf").c_str());
+    ::unlink((path + ".cdx").c_str());
+    ::unlink((path + ".mdx").c_str());
 }
 
 DupTimes runEngineDuplicates(long n, const std::string &dir) {
-  DupTimes t;
-  XbaseSettings settings;
-  xbase_init(&settings);
-  settings.exclusive = 1;
-  std::string path = dir + "/bench_engine_dups";
-  removeEngineFiles(path);
-  XbaseTable *table = xbase_create(&settings, path.c_str(), kDupFields, nullptr);
-  if (!table || !appendDupRows(table, n)) {
-    std::fprintf(stderr, "duplicates: filling the table failed\n");
-    std::exit(1);
-  }
-  Clock::time_point start = Clock::now();
-  for (const XbaseTagInfo *tag = kDupTags; tag->name; ++tag) {
-    if (xbase_tagCreate(table, tag) != 0) {
-      std::fprintf(stderr, "duplicates: tag %s failed\n", tag->name);
-      std::exit(1);
+    DupTimes t;
+    XbaseSettings settings;
+    xbase_init(&settings);
+    settings.exclusive = 1;
+    std::string path = dir + "/bench_engine_dups";
+    removeEngineFiles(path);
+    XbaseTable *table = xbase_create(&settings, path.c_str(), kDupFields, nullptr);
+    if (!table || !appendDupRows(table, n)) {
+        std::fprintf(stderr, "duplicates: filling the table failed\n");
+        std::exit(1);
     }
-  }
-  t.build = secondsSince(start);
-  // Every row of one key, in tag order.
-  xbase_selectTag(table, xbase_tagByName(table, "NUM"));
-  XbaseField *num = xbase_fieldByName(table, "NUM");
-  for (int s = xbase_seek(table, "42"); s == 0 && xbase_fieldLong(num) == 42; s = xbase_skip(table, 1))
-    ++t.perKey;
-  xbase_close(table);
+    Clock::time_point start = Clock::now();
+    for (const XbaseTagInfo *tag = kDupTags; tag->name; ++tag) {
+        if (xbase_tagCreate(table, tag) != 0) {
+            std::fprintf(stderr, "duplicates: tag %s failed\n", tag->name);
+            std::exit(1);
+        }
+    }
+    t.build = secondsSince(start);
+    // Every row of one key, in tag order.
+    xbase_selectTag(table, xbase_tagByName(table, "NUM"));
+    XbaseField *num = xbase_fieldByName(table, "NUM");
+    for (int s = xbase_seek(table, "42"); s == 0 && xbase_fieldLong(num) == 42; s = xbase_skip(table, 1))
+        ++t.perKey;
+    xbase_close(table);
 
-  removeEngineFiles(path);
-  start = Clock::now();
-  table = xbase_create(&settings, path.c_str(), kDupFields, kDupTags);
-  if (!table || !appendDupRows(table, n)) {
-    std::fprintf(stderr, "duplicates: appending with tags failed\n");
-    std::exit(1);
-  }
-  xbase_close(table);
-  t.append = secondsSince(start);
-  removeEngineFiles(path);
-  return t;
+    removeEngineFiles(path);
+    start = Clock::now();
+    table = xbase_create(&settings, path.c_str(), kDupFields, kDupTags);
+    if (!table || !appendDupRows(table, n)) {
+        std::fprintf(stderr, "duplicates: appending with tags failed\n");
+        std::exit(1);
+    }
+    xbase_close(table);
+    t.append = secondsSince(start);
+    removeEngineFiles(path);
+    return t;
 }
 
 DupTimes runSqliteDuplicates(long n, const std::string &dir) {
-  DupTimes t;
-  std::string path = dir + "/bench_reference_dups.sqlite";
-  auto insertRows = [&](sqlite3 *db) {
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &insert, nullptr), db, "prepare");
-    char text[16];
-    for (long i = 0; i < n; ++i) {
-      std::snprintf(text, sizeof text, "G%03ld", i % 100);
-      sqlite3_bind_int(insert, 1, int(i + 1));
-      sqlite3_bind_text(insert, 2, text, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(insert, 3, int(i % 100));
-      check(sqlite3_step(insert), db, "insert");
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-  };
-  ::unlink(path.c_str());
-  sqlite3 *db = nullptr;
-  check(sqlite3_open(path.c_str(), &db), db, "open");
-  check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER); BEGIN;", nullptr, nullptr, nullptr),
-        db, "create");
-  insertRows(db);
-  check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
-  Clock::time_point start = Clock::now();
-  check(sqlite3_exec(db, "CREATE INDEX t_grp ON t(grp); CREATE INDEX t_num ON t(num);", nullptr, nullptr,
-                     nullptr), db, "index");
-  t.build = secondsSince(start);
-  sqlite3_stmt *count = nullptr;
-  check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE num = 42", -1, &count, nullptr), db, "prepare");
-  if (sqlite3_step(count) == SQLITE_ROW) t.perKey = sqlite3_column_int(count, 0);
-  sqlite3_finalize(count);
-  sqlite3_close(db);
+    DupTimes t;
+    std::string path = dir + "/bench_reference_dups.sqlite";
+    auto insertRows = [&](sqlite3 *db) {
+        sqlite3_stmt *insert = nullptr;
+        check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &insert, nullptr), db, "prepare");
+        char text[16];
+        for (long i = 0; i < n; ++i) {
+            std::snprintf(text, sizeof text, "G%03ld", i % 100);
+            sqlite3_bind_int(insert, 1, int(i + 1));
+            sqlite3_bind_text(insert, 2, text, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 3, int(i % 100));
+            check(sqlite3_step(insert), db, "insert");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    };
+    ::unlink(path.c_str());
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db, "open");
+    check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER); BEGIN;", nullptr, nullptr,
+                       nullptr),
+          db, "create");
+    insertRows(db);
+    check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
+    Clock::time_point start = Clock::now();
+    check(sqlite3_exec(db, "CREATE INDEX t_grp ON t(grp); CREATE INDEX t_num ON t(num);", nullptr, nullptr,
+                       nullptr),
+          db, "index");
+    t.build = secondsSince(start);
+    sqlite3_stmt *count = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE num = 42", -1, &count, nullptr), db,
+          "prepare");
+    if (sqlite3_step(count) == SQLITE_ROW) t.perKey = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
 
-  ::unlink(path.c_str());
-  start = Clock::now();
-  check(sqlite3_open(path.c_str(), &db), db, "open");
-  check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER);"
-                         "CREATE INDEX t_grp ON t(grp); CREATE INDEX t_num ON t(num); BEGIN;",
-                     nullptr, nullptr, nullptr), db, "create");
-  insertRows(db);
-  check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
-  sqlite3_close(db);
-  t.append = secondsSince(start);
-  ::unlink(path.c_str());
-  return t;
+    ::unlink(path.c_str());
+    start = Clock::now();
+    check(sqlite3_open(path.c_str(), &db), db, "open");
+    check(sqlite3_exec(db,
+                       "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER);"
+                       "CREATE INDEX t_grp ON t(grp); CREATE INDEX t_num ON t(num); BEGIN;",
+                       nullptr, nullptr, nullptr),
+          db, "create");
+    insertRows(db);
+    check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+    t.append = secondsSince(start);
+    ::unlink(path.c_str());
+    return t;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
-  long n = argc > 1 ? std::atol(argv[1]) : 1000000;
-  long s = argc > 2 ? std::atol(argv[2]) : 100000;
-  std::string dir = argc > 3 ? argv[3] : "/tmp";
-  long d = argc > 4 ? std::atol(argv[4]) : n;
-  std::vector<Row> rows = makeRows(n);
-  std::mt19937 random(99);
-  std::vector<size_t> probes(static_cast<size_t>(s));
-  for (size_t &p : probes) p = size_t(random() % uint32_t(n));
+    long n = argc > 1 ? std::atol(argv[1]) : 1000000;
+    long s = argc > 2 ? std::atol(argv[2]) : 100000;
+    std::string dir = argc > 3 ? argv[3] : "/tmp";
+    long d = argc > 4 ? std::atol(argv[4]) : n;
+    std::vector<Row> rows = makeRows(n);
+    std::mt19937 random(99);
+    std::vector<size_t> probes(static_cast<size_t>(s));
+    for (size_t &p : probes) p = size_t(random() % uint32_t(n));
 
-  std::printf("xbase engine (%s flavour) against SQLite %s: %ld rows, %ld seeks\n",
-              xbase_flavour() == 'F' ? ".cdx" : ".mdx", sqlite3_libversion(), n, s);
-  Times sql = runSqlite(rows, probes, dir);
-  long afterSqlite = peakKilobytes();
-  Times eng = runEngine(rows, probes, dir);
-  long afterEngine = peakKilobytes();
-  if (eng.found != sql.found || eng.matches != sql.matches)
-    std::printf("  MISMATCH: found %ld/%ld, matches %ld/%ld\n", eng.found, sql.found, eng.matches, sql.matches);
-  std::printf("  %-28s %10s %10s %8s\n", "", "engine s", "sqlite s", "ratio");
-  std::printf("  %-28s %10.3f %10.3f %8.2f\n", "append with one index", eng.append, sql.append, eng.append / sql.append);
-  std::printf("  %-28s %10.3f %10.3f %8.2f\n", "random seeks", eng.seek, sql.seek, eng.seek / sql.seek);
-  std::printf("  %-28s %10.3f %10.3f %8.2f\n", "filtered full scan", eng.scan, sql.scan, eng.scan / sql.scan);
-  std::printf("  peak memory: %ld KB after SQLite, %ld KB after the engine\n", afterSqlite, afterEngine);
-  std::printf("  rows matched by the filter: %ld; keys found: %ld\n", eng.matches, eng.found);
-
-  if (d > 0) {
-    std::printf("many equal keys: %ld rows, 100 values per tagged column (%ld rows per key)\n", d, d / 100);
-    DupTimes sqlDup = runSqliteDuplicates(d, dir);
-    DupTimes engDup = runEngineDuplicates(d, dir);
-    if (engDup.perKey != sqlDup.perKey)
-      std::printf("  MISMATCH: rows of one key %ld/%ld\n", engDup.perKey, sqlDup.perKey);
+    std::printf("xbase engine (%s flavour) against SQLite %s: %ld rows, %ld seeks\n",
+                xbase_flavour() == 'F' ? ".cdx" : ".mdx", sqlite3_libversion(), n, s);
+    Times sql = runSqlite(rows, probes, dir);
+    long afterSqlite = peakKilobytes();
+    Times eng = runEngine(rows, probes, dir);
+    long afterEngine = peakKilobytes();
+    if (eng.found != sql.found || eng.matches != sql.matches)
+        std::printf("  MISMATCH: found %ld/%ld, matches %ld/%ld\n", eng.found, sql.found, eng.matches,
+                    sql.matches);
     std::printf("  %-28s %10s %10s %8s\n", "", "engine s", "sqlite s", "ratio");
-    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "build two tags", engDup.build, sqlDup.build,
-                engDup.build / sqlDup.build);
-    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "append with two tags", engDup.append, sqlDup.append,
-                engDup.append / sqlDup.append);
-    std::printf("  rows of one key walked in the tag: %ld\n", engDup.perKey);
-  }
-  return 0;
+    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "append with one index", eng.append, sql.append,
+                eng.append / sql.append);
+    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "random seeks", eng.seek, sql.seek, eng.seek / sql.seek);
+    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "filtered full scan", eng.scan, sql.scan,
+                eng.scan / sql.scan);
+    std::printf("  peak memory: %ld KB after SQLite, %ld KB after the engine\n", afterSqlite, afterEngine);
+    std::printf("  rows matched by the filter: %ld; keys found: %ld\n", eng.matches, eng.found);
+
+    if (d > 0) {
+        std::printf("many equal keys: %ld rows, 100 values per tagged column (%ld rows per key)\n", d,
+                    d / 100);
+        DupTimes sqlDup = runSqliteDuplicates(d, dir);
+        DupTimes engDup = runEngineDuplicates(d, dir);
+        if (engDup.perKey != sqlDup.perKey)
+            std::printf("  MISMATCH: rows of one key %ld/%ld\n", engDup.perKey, sqlDup.perKey);
+        std::printf("  %-28s %10s %10s %8s\n", "", "engine s", "sqlite s", "ratio");
+        std::printf("  %-28s %10.3f %10.3f %8.2f\n", "build two tags", engDup.build, sqlDup.build,
+                    engDup.build / sqlDup.build);
+        std::printf("  %-28s %10.3f %10.3f %8.2f\n", "append with two tags", engDup.append, sqlDup.append,
+                    engDup.append / sqlDup.append);
+        std::printf("  rows of one key walked in the tag: %ld\n", engDup.perKey);
+    }
+    return 0;
 }

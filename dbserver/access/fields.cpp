@@ -7,8 +7,8 @@
 #include "apx_dbrequest.h"
 #include "apxapi.h"
 #include "base/dates.h"
-#include "base/number_text.h"
 #include "base/errors.h"
+#include "base/number_text.h"
 
 namespace dbserver {
 
@@ -81,16 +81,22 @@ int logicalLetter(const SqlValue *value) {
     if (!valueHasText(value)) return 'F';
     const char *text = value->cell.text ? value->cell.text : "";
     switch (text[0]) {
-    case 'Y': case 'y': case 'T': case 't': return 'T';
-    case '\0': case ' ': return ' ';
-    default: return 'F';
+    case 'Y':
+    case 'y':
+    case 'T':
+    case 't':
+        return 'T';
+    case '\0':
+    case ' ':
+        return ' ';
+    default:
+        return 'F';
     }
 }
 
 } // namespace
 
-int32_t assignField(XbaseTable *table, const char *name, int32_t number, const SqlValue *value,
-                    int negate) {
+int32_t assignField(XbaseTable *table, const char *name, int32_t number, const SqlValue *value, int negate) {
     if (!table) return STATUS_FAILURE;
     XbaseField *field = name ? xbase_fieldByName(table, name) : xbase_fieldByNumber(table, number);
     if (!field || !value) return STATUS_FAILURE;
@@ -118,25 +124,37 @@ int32_t assignField(XbaseTable *table, const char *name, int32_t number, const S
 /* --- Field type letters and value types. */
 int32_t columnTypeFromLetter(int letter, int32_t decimals) {
     switch (letter) {
-    case 'C': return VALUE_CHARACTER;
-    case 'D': return VALUE_DATE;
+    case 'C':
+        return VALUE_CHARACTER;
+    case 'D':
+        return VALUE_DATE;
     case 'N':
-    case 'F': return decimals != 0 ? VALUE_DECIMAL : VALUE_INTEGER;
-    case 'L': return VALUE_LOGICAL;
-    case 'M': return VALUE_MEMO;
-    default: return VALUE_NONE;
+    case 'F':
+        return decimals != 0 ? VALUE_DECIMAL : VALUE_INTEGER;
+    case 'L':
+        return VALUE_LOGICAL;
+    case 'M':
+        return VALUE_MEMO;
+    default:
+        return VALUE_NONE;
     }
 }
 
 int32_t letterFromColumnType(int32_t type) {
     switch (type) {
-    case VALUE_CHARACTER: return 'C';
-    case VALUE_DATE: return 'D';
+    case VALUE_CHARACTER:
+        return 'C';
+    case VALUE_DATE:
+        return 'D';
     case VALUE_DECIMAL:
-    case VALUE_INTEGER: return 'N';
-    case VALUE_LOGICAL: return 'L';
-    case VALUE_MEMO: return 'M';
-    default: return STATUS_FAILURE;
+    case VALUE_INTEGER:
+        return 'N';
+    case VALUE_LOGICAL:
+        return 'L';
+    case VALUE_MEMO:
+        return 'M';
+    default:
+        return STATUS_FAILURE;
     }
 }
 

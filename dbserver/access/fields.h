@@ -38,8 +38,7 @@ void stripTrailingBlanks(char *text);
 // negate) or the formatted number text; L 'T', 'F' or a blank; M nothing.
 // 0; 0x8000 without field or value, or for a value the field cannot take;
 // -2006 for a field type the server does not handle.
-int32_t assignField(XbaseTable *table, const char *name, int32_t number, const SqlValue *value,
-                    int negate);
+int32_t assignField(XbaseTable *table, const char *name, int32_t number, const SqlValue *value, int negate);
 
 /* --- The map between xBase field type letters and the server's value types:
  * C text, D date, N or F decimal (with decimals) or integer (without),

@@ -4,8 +4,8 @@
 #ifndef DBSERVER_ACCESS_KEY_WALK_H
 #define DBSERVER_ACCESS_KEY_WALK_H
 
-#include <cstdint>
 #include "xbase/xbase.h"
+#include <cstdint>
 
 namespace dbserver {
 

@@ -15,12 +15,11 @@ namespace dbserver {
 
 namespace {
 
-constexpr long kPauseNanoseconds = 20 * 1000 * 1000;  // 20 ms: at most about a second in all
+constexpr long kPauseNanoseconds = 20 * 1000 * 1000; // 20 ms: at most about a second in all
 
 void sleepBriefly() {
     timespec pause{0, kPauseNanoseconds};
-    while (nanosleep(&pause, &pause) != 0) {
-    }
+    while (nanosleep(&pause, &pause) != 0) {}
 }
 
 LockPause pauseBetweenTries = sleepBriefly;

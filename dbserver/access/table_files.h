@@ -6,8 +6,8 @@
 #ifndef DBSERVER_ACCESS_TABLE_FILES_H
 #define DBSERVER_ACCESS_TABLE_FILES_H
 
-#include <cstdint>
 #include "xbase/xbase.h"
+#include <cstdint>
 
 namespace dbserver {
 

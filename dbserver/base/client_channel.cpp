@@ -61,9 +61,10 @@ int32_t extmain_getConfigVar(char *value, const char *name) {
     extmain_initCallBlock(&block, CLIENT_CONFIG_VAR);
     putText(&block, CALL_VAR_NAME, CALL_VAR_NAME_SIZE, name);
     block.length = CALL_VAR_LENGTH;
-    block.status = -1;  // a client that never answers has not succeeded
+    block.status = -1; // a client that never answers has not succeeded
     extmain_callClient(&block);
-    if (block.status == 0 && value) getText(value, CALL_VAR_VALUE_SIZE, &block, CALL_VAR_VALUE, CALL_VAR_VALUE_SIZE);
+    if (block.status == 0 && value)
+        getText(value, CALL_VAR_VALUE_SIZE, &block, CALL_VAR_VALUE, CALL_VAR_VALUE_SIZE);
     return block.status;
 }
 

@@ -4,8 +4,8 @@
 #ifndef DBSERVER_BASE_CLIENT_CHANNEL_H
 #define DBSERVER_BASE_CLIENT_CHANNEL_H
 
-#include <cstdint>
 #include "apxapi.h"
+#include <cstdint>
 
 namespace dbserver {
 

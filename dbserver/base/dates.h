@@ -4,13 +4,13 @@
 #ifndef DBSERVER_BASE_DATES_H
 #define DBSERVER_BASE_DATES_H
 
+#include "base/value.h"
 #include <cstddef>
 #include <cstdint>
-#include "base/value.h"
 
 namespace dbserver {
 
-constexpr size_t kDateTextSize = 9;  // CCYYMMDD and its NUL
+constexpr size_t kDateTextSize = 9; // CCYYMMDD and its NUL
 
 // A text value: empty gives 8 blanks, 8 characters are read by the engine's
 // date picture, any other length by the picture "CCYY"; a date value is

@@ -12,7 +12,7 @@ namespace dbserver {
 
 namespace {
 int32_t debugFlags = 0;
-int traceSwitch = -1;  // -1 not asked yet, 0 off, 1 on
+int traceSwitch = -1; // -1 not asked yet, 0 off, 1 on
 } // namespace
 
 int32_t extmain_debugFlags() { return debugFlags; }

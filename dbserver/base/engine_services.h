@@ -4,9 +4,9 @@
 #ifndef DBSERVER_BASE_ENGINE_SERVICES_H
 #define DBSERVER_BASE_ENGINE_SERVICES_H
 
+#include "xbase/xbase.h"
 #include <cstddef>
 #include <cstdint>
-#include "xbase/xbase.h"
 
 namespace dbserver {
 
@@ -41,8 +41,7 @@ int32_t clearEngineError();
 void xbase_getLastError(int32_t *code, char *buffer, size_t size);
 void xbase_clearLastError();
 // The hook the engine calls on every error; builds "Xbase %d: ..." texts.
-void recordEngineError(int32_t code, const char *text1, const char *text2,
-                             const char *text3);
+void recordEngineError(int32_t code, const char *text1, const char *text2, const char *text3);
 
 // Test support: back to the state at load (flush flag off, defaults).
 void engineSettings_resetForTests();

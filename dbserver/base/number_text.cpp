@@ -37,7 +37,8 @@ std::string formatNumberText(int32_t width, int32_t decimals, const char *text, 
     int32_t room = width;
     if (decimals > 0) room -= decimals + 1;
     if (negative) room -= 1;
-    if (room < 0 || integerPart.size() > static_cast<size_t>(room)) return std::string(static_cast<size_t>(width), '*');
+    if (room < 0 || integerPart.size() > static_cast<size_t>(room))
+        return std::string(static_cast<size_t>(width), '*');
 
     std::string out(static_cast<size_t>(room) - integerPart.size(), ' ');
     if (negative) out += '-';

@@ -14,8 +14,8 @@ namespace dbserver {
 
 // Copies a NUL-terminated text of the block into `out` (size bytes),
 // bounded by both the field and the buffer.
-inline void copyRequestText(char *out, size_t size, const ServerRequest *request,
-                            size_t offset, size_t fieldSize) {
+inline void copyRequestText(char *out, size_t size, const ServerRequest *request, size_t offset,
+                            size_t fieldSize) {
     const char *field = reinterpret_cast<const char *>(request) + offset;
     size_t limit = fieldSize < size ? fieldSize : size - 1;
     size_t n = 0;

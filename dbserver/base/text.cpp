@@ -51,7 +51,8 @@ int classifyStatement(const char *text) {
     size_t i = 0;
     while (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r') ++i;
     size_t n = 0;
-    while (n < sizeof word - 1 && i + n < 127 && text[i + n] && !std::isspace(static_cast<unsigned char>(text[i + n]))) {
+    while (n < sizeof word - 1 && i + n < 127 && text[i + n] &&
+           !std::isspace(static_cast<unsigned char>(text[i + n]))) {
         word[n] = text[i + n];
         ++n;
     }
@@ -63,10 +64,10 @@ int classifyStatement(const char *text) {
         int kind;
     };
     static const Row kWords[] = {
-        {"SELECT", STMT_SELECT},     {"UPDATE", STMT_UPDATE},   {"CONNECT", STMT_CONNECT},
-        {"DISCONNECT", STMT_DISCONNECT}, {"FORMS", STMT_FORMS}, {"RELOAD", STMT_RELOAD},
-        {"INSERT", STMT_INSERT},     {"COMMIT", STMT_COMMIT},   {"ROLLBACK", STMT_ROLLBACK},
-        {"HANDLES", STMT_HANDLES},   {"DELETE", STMT_DELETE},
+        {"SELECT", STMT_SELECT},         {"UPDATE", STMT_UPDATE}, {"CONNECT", STMT_CONNECT},
+        {"DISCONNECT", STMT_DISCONNECT}, {"FORMS", STMT_FORMS},   {"RELOAD", STMT_RELOAD},
+        {"INSERT", STMT_INSERT},         {"COMMIT", STMT_COMMIT}, {"ROLLBACK", STMT_ROLLBACK},
+        {"HANDLES", STMT_HANDLES},       {"DELETE", STMT_DELETE},
     };
     for (const Row &row : kWords)
         if (std::strcmp(word, row.word) == 0) return row.kind;

@@ -18,9 +18,19 @@ void upperCase(char *text);
 void lastPathComponent(char *out, size_t size, const char *path);
 
 enum StatementClass {
-    STMT_NONE = 1, STMT_OTHER = 2, STMT_SELECT = 3, STMT_UPDATE = 4, STMT_CONNECT = 5,
-    STMT_DISCONNECT = 6, STMT_FORMS = 7, STMT_RELOAD = 8, STMT_INSERT = 9, STMT_COMMIT = 10,
-    STMT_ROLLBACK = 11, STMT_HANDLES = 12, STMT_DELETE = 13
+    STMT_NONE = 1,
+    STMT_OTHER = 2,
+    STMT_SELECT = 3,
+    STMT_UPDATE = 4,
+    STMT_CONNECT = 5,
+    STMT_DISCONNECT = 6,
+    STMT_FORMS = 7,
+    STMT_RELOAD = 8,
+    STMT_INSERT = 9,
+    STMT_COMMIT = 10,
+    STMT_ROLLBACK = 11,
+    STMT_HANDLES = 12,
+    STMT_DELETE = 13
 };
 int classifyStatement(const char *text);
 
@@ -28,7 +38,7 @@ int classifyStatement(const char *text);
 struct DynString {
     char *text;
     size_t length;
-    size_t heapCapacity;  // 0 while inline
+    size_t heapCapacity; // 0 while inline
     char inlineBuffer[2048];
 };
 void dynString_init(DynString *s);

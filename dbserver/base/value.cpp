@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "apxapi.h"
-#include "xbase/xbase.h"
 #include "base/text.h"
+#include "xbase/xbase.h"
 
 namespace dbserver {
 
@@ -63,12 +63,22 @@ int32_t valueToDouble(double *out, const SqlValue *value) {
 int32_t fieldValueType(int32_t *type, XbaseField *field) {
     if (!type || !field) return STATUS_FAILURE;
     switch (xbase_fieldType(field)) {
-    case 'C': *type = VALUE_CHARACTER; break;
-    case 'D': *type = VALUE_DATE; break;
+    case 'C':
+        *type = VALUE_CHARACTER;
+        break;
+    case 'D':
+        *type = VALUE_DATE;
+        break;
     case 'N':
-    case 'F': *type = xbase_fieldDecimals(field) > 0 ? VALUE_DECIMAL : VALUE_INTEGER; break;
-    case 'L': *type = VALUE_LOGICAL; break;
-    default: *type = VALUE_NONE; break;
+    case 'F':
+        *type = xbase_fieldDecimals(field) > 0 ? VALUE_DECIMAL : VALUE_INTEGER;
+        break;
+    case 'L':
+        *type = VALUE_LOGICAL;
+        break;
+    default:
+        *type = VALUE_NONE;
+        break;
     }
     return STATUS_OK;
 }

@@ -26,10 +26,10 @@ enum SqlValueType : int16_t {
 };
 
 struct SqlValue {
-    int16_t type;  // SqlValueType
+    int16_t type; // SqlValueType
     union {
-        char *text;      // VALUE_CHARACTER, VALUE_DATE, VALUE_DECIMAL: owned by the value
-        int32_t number;  // VALUE_INTEGER, VALUE_LOGICAL (1 true, 0 false)
+        char *text;     // VALUE_CHARACTER, VALUE_DATE, VALUE_DECIMAL: owned by the value
+        int32_t number; // VALUE_INTEGER, VALUE_LOGICAL (1 true, 0 false)
         double real;
     } cell;
 };
@@ -38,8 +38,8 @@ static_assert(offsetof(SqlValue, type) == 0);
 
 // True for the types whose cell holds a text.
 inline bool valueHasText(const SqlValue *value) {
-    return value && (value->type == VALUE_CHARACTER || value->type == VALUE_DATE ||
-                     value->type == VALUE_DECIMAL);
+    return value &&
+           (value->type == VALUE_CHARACTER || value->type == VALUE_DATE || value->type == VALUE_DECIMAL);
 }
 
 // Releases the text of a character, date or decimal value and clears the

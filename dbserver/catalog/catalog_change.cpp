@@ -19,7 +19,7 @@ namespace dbserver {
 
 namespace {
 
-constexpr int32_t kMaxColumnCount = 999;  // COLCOUNT is N(3)
+constexpr int32_t kMaxColumnCount = 999; // COLCOUNT is N(3)
 
 int32_t startRow(XbaseTable *table) {
     if (xbase_appendStart(table, 0) != 0) return STATUS_FAILURE;
@@ -69,8 +69,8 @@ int32_t appendColumnRow(XbaseTable *catalog, const ColumnRow &row) {
 
 } // namespace
 
-int32_t insertTableRow(const char *qualifier, const char *name, const char *fileName,
-                       const char *path, int32_t n) {
+int32_t insertTableRow(const char *qualifier, const char *name, const char *fileName, const char *path,
+                       int32_t n) {
     return registerTable(name, fileName, path, qualifier ? qualifier : kDefaultOwner, n, nullptr);
 }
 
@@ -80,15 +80,17 @@ int32_t insertColumnRows(const char *qualifier, const char *table, const XbaseFi
     if (!catalog || !table || !fields || !definitions || n < 0) return STATUS_FAILURE;
     const char *owner = qualifier ? qualifier : kDefaultOwner;
     for (int32_t i = 0; i < n; ++i) {
-        ColumnRow row{table, owner, fields[i].name, fields[i].type, fields[i].width, fields[i].decimals,
-                      i + 1, definitions[i].nullable != 0};
+        ColumnRow row{table,           owner,
+                      fields[i].name,  fields[i].type,
+                      fields[i].width, fields[i].decimals,
+                      i + 1,           definitions[i].nullable != 0};
         if (appendColumnRow(catalog, row) != STATUS_OK) return STATUS_FAILURE;
     }
     return STATUS_OK;
 }
 
-int32_t registerTable(const char *name, const char *fileName, const char *path, const char *owner,
-                      int32_t n, const ColumnInfo *columns) {
+int32_t registerTable(const char *name, const char *fileName, const char *path, const char *owner, int32_t n,
+                      const ColumnInfo *columns) {
     XbaseTable *catalog = tableCatalog();
     if (!catalog || !name || !fileName || !path || n < 0 || n > kMaxColumnCount) return STATUS_FAILURE;
     const char *creator = owner ? owner : kDefaultOwner;
@@ -112,8 +114,10 @@ int32_t insertColumnInfoRows(const char *table, const char *owner, const ColumnI
         if (letter == STATUS_FAILURE) return STATUS_FAILURE;
         char name[sizeof column.name + 1];
         snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof column.name), column.name);
-        ColumnRow row{table, owner ? owner : kDefaultOwner, name, letter, column.width, column.decimals,
-                      i + 1, column.nullsOk != 0};
+        ColumnRow row{table,        owner ? owner : kDefaultOwner,
+                      name,         letter,
+                      column.width, column.decimals,
+                      i + 1,        column.nullsOk != 0};
         if (appendColumnRow(catalog, row) != STATUS_OK) return STATUS_FAILURE;
     }
     return STATUS_OK;
@@ -131,8 +135,8 @@ bool conditionHolds(XbaseTable *table, const RowCondition &condition) {
 }
 
 // The record numbers of the owner's live rows whose tag key is `name`.
-std::vector<long> matchingRows(XbaseTable *table, const char *tagName, const char *owner,
-                               const char *name, bool all) {
+std::vector<long> matchingRows(XbaseTable *table, const char *tagName, const char *owner, const char *name,
+                               bool all) {
     std::vector<long> rows;
     XbaseTag *tag = xbase_tagByName(table, tagName);
     if (!tag || !name) return rows;
@@ -150,7 +154,8 @@ std::vector<long> matchingRows(XbaseTable *table, const char *tagName, const cha
     if (xbase_filterInit(&scan, table, matchRowFields, &match) != 0) return rows;
     if (xbase_filterSeek(&scan, key.c_str()) != 0) return rows;
     rows.push_back(xbase_recordNumber(table));
-    while (all && filterSkipSameKey(table, tag, name, &scan) == STATUS_OK) rows.push_back(xbase_recordNumber(table));
+    while (all && filterSkipSameKey(table, tag, name, &scan) == STATUS_OK)
+        rows.push_back(xbase_recordNumber(table));
     return rows;
 }
 

@@ -15,16 +15,16 @@ namespace dbserver {
  * existing table (DS_CopyTable). */
 // The sqltable row: FILENAME is the path with the full-paths flag, else the
 // file name; CREATOR the qualifier or "PUBLIC". 0 or 0x8000.
-int32_t insertTableRow(const char *qualifier, const char *name, const char *fileName,
-                       const char *path, int32_t n);
+int32_t insertTableRow(const char *qualifier, const char *name, const char *fileName, const char *path,
+                       int32_t n);
 // One sqlcolmn row per column of a new table, from its field list and the
 // nullable flags of its column definitions. 0 or 0x8000.
 int32_t insertColumnRows(const char *qualifier, const char *table, const XbaseFieldInfo *fields,
                          const ColumnSpec *definitions, int32_t n);
 // The sqltable row with the given owner, then, when columns are given,
 // their sqlcolmn rows. 0 or 0x8000.
-int32_t registerTable(const char *name, const char *fileName, const char *path, const char *owner,
-                      int32_t n, const ColumnInfo *columns);
+int32_t registerTable(const char *name, const char *fileName, const char *path, const char *owner, int32_t n,
+                      const ColumnInfo *columns);
 int32_t insertColumnInfoRows(const char *table, const char *owner, const ColumnInfo *columns, int32_t n);
 
 /* --- Removing catalog rows: the sqltable row of a table and its sqlcolmn
@@ -33,8 +33,8 @@ int32_t insertColumnInfoRows(const char *table, const char *owner, const ColumnI
 struct RowCondition {
     const char *field;
     const char *text;
-    int caseSensitive;  // 1: exact comparison, 0: case ignored
-    int keepBlanks;     // 1: the field's trailing blanks take part
+    int caseSensitive; // 1: exact comparison, 0: case ignored
+    int keepBlanks;    // 1: the field's trailing blanks take part
 };
 
 // The filtered-scan record of the two delete operations.

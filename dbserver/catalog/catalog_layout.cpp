@@ -15,12 +15,8 @@ constexpr const char kLiveRows[] = ".NOT. DELETED()";
 } // namespace
 
 const XbaseFieldInfo kTableCatalogFields[] = {
-    {kFieldTable, 'C', 30, 0},
-    {kFieldFileName, 'C', 254, 0},
-    {kFieldMdxFile, 'C', 254, 0},
-    {kFieldCreator, 'C', 8, 0},
-    {kFieldColCount, 'N', 3, 0},
-    {nullptr, 0, 0, 0},
+    {kFieldTable, 'C', 30, 0},  {kFieldFileName, 'C', 254, 0}, {kFieldMdxFile, 'C', 254, 0},
+    {kFieldCreator, 'C', 8, 0}, {kFieldColCount, 'N', 3, 0},   {nullptr, 0, 0, 0},
 };
 
 const XbaseTagInfo kTableCatalogTags[] = {
@@ -31,15 +27,9 @@ const XbaseTagInfo kTableCatalogTags[] = {
 };
 
 const XbaseFieldInfo kColumnCatalogFields[] = {
-    {kFieldTable, 'C', 30, 0},
-    {kFieldColumn, 'C', 10, 0},
-    {kFieldCreator, 'C', 8, 0},
-    {kFieldType, 'C', 15, 0},
-    {kFieldWidth, 'N', 3, 0},
-    {kFieldDecimals, 'N', 2, 0},
-    {kFieldPosition, 'N', 4, 0},
-    {kFieldNullsOk, 'L', 1, 0},
-    {nullptr, 0, 0, 0},
+    {kFieldTable, 'C', 30, 0},   {kFieldColumn, 'C', 10, 0}, {kFieldCreator, 'C', 8, 0},
+    {kFieldType, 'C', 15, 0},    {kFieldWidth, 'N', 3, 0},   {kFieldDecimals, 'N', 2, 0},
+    {kFieldPosition, 'N', 4, 0}, {kFieldNullsOk, 'L', 1, 0}, {nullptr, 0, 0, 0},
 };
 
 const XbaseTagInfo kColumnCatalogTags[] = {
@@ -52,15 +42,9 @@ const XbaseTagInfo kColumnCatalogTags[] = {
 };
 
 const XbaseFieldInfo kIndexCatalogFields[] = {
-    {"OWNER", 'C', 8, 0},
-    {"NAME", 'C', 30, 0},
-    {"FILENAME", 'C', 254, 0},
-    {"TABLEOWNER", 'C', 8, 0},
-    {"TABLE", 'C', 30, 0},
-    {"ASC", 'C', 1, 0},
-    {"UNIQUE", 'C', 1, 0},
-    {"EXPR", 'C', 220, 0},
-    {nullptr, 0, 0, 0},
+    {"OWNER", 'C', 8, 0},      {"NAME", 'C', 30, 0},  {"FILENAME", 'C', 254, 0},
+    {"TABLEOWNER", 'C', 8, 0}, {"TABLE", 'C', 30, 0}, {"ASC", 'C', 1, 0},
+    {"UNIQUE", 'C', 1, 0},     {"EXPR", 'C', 220, 0}, {nullptr, 0, 0, 0},
 };
 
 const XbaseTagInfo kIndexCatalogTags[] = {
@@ -70,13 +54,13 @@ const XbaseTagInfo kIndexCatalogTags[] = {
 };
 
 void creatorTableKey(char *out, const char *owner, const char *table) {
-    std::snprintf(out, kCreatorTableKeySize, "%-*.*s%-*.*s", kOwnerWidth, kOwnerWidth, owner,
-                  kTableNameWidth, kTableNameWidth, table);
+    std::snprintf(out, kCreatorTableKeySize, "%-*.*s%-*.*s", kOwnerWidth, kOwnerWidth, owner, kTableNameWidth,
+                  kTableNameWidth, table);
 }
 
 void creatorTablePositionKey(char *out, const char *owner, const char *table, int32_t position) {
-    std::snprintf(out, kCreatorTablePositionKeySize, "%-*.*s%-*.*s%10d", kOwnerWidth, kOwnerWidth,
-                  owner, kTableNameWidth, kTableNameWidth, table, static_cast<int>(position));
+    std::snprintf(out, kCreatorTablePositionKeySize, "%-*.*s%-*.*s%10d", kOwnerWidth, kOwnerWidth, owner,
+                  kTableNameWidth, kTableNameWidth, table, static_cast<int>(position));
 }
 
 /* --- CREATE DATABASE: the three catalog tables in a directory. */

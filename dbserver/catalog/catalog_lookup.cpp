@@ -7,10 +7,10 @@
 #include "access/fields.h"
 #include "access/key_walk.h"
 #include "apxapi.h"
+#include "base/errors.h"
 #include "catalog/catalog_layout.h"
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
-#include "base/errors.h"
 
 namespace dbserver {
 

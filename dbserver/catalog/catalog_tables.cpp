@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "access/table_files.h"
 #include "apxapi.h"
 #include "catalog/catalog_layout.h"
-#include "access/table_files.h"
 
 namespace dbserver {
 
@@ -15,7 +15,7 @@ namespace {
 
 XbaseTable *tableCatalogHandle = nullptr;
 XbaseTable *columnCatalogHandle = nullptr;
-XbaseTable *indexCatalogHandle = nullptr;  // never opened
+XbaseTable *indexCatalogHandle = nullptr; // never opened
 
 int32_t openCatalogTable(XbaseTable **slot, const char *name) {
     if (*slot) return STATUS_OK;
@@ -64,7 +64,7 @@ const char *getDatabaseDir() { return databaseDir; }
 
 void setDatabaseDir(const char *text) {
     size_t n = text ? strnlen(text, kDatabaseDirSize) : 0;
-    if (n > 0) --n;  // the client's directory ends in a separator
+    if (n > 0) --n; // the client's directory ends in a separator
     if (n > kDatabaseDirSize - 1) n = kDatabaseDirSize - 1;
     if (n > 0) std::memcpy(databaseDir, text, n);
     databaseDir[n] = '\0';

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "apxapi.h"
-#include "catalog/catalog_tables.h"
 #include "base/errors.h"
+#include "catalog/catalog_tables.h"
 
 namespace dbserver {
 

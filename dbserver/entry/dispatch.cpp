@@ -16,7 +16,6 @@ namespace dbserver {
 
 namespace {
 
-
 struct RequestNameRow {
     const char *name;
     int32_t code;

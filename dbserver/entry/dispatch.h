@@ -4,9 +4,9 @@
 #ifndef DBSERVER_ENTRY_DISPATCH_H
 #define DBSERVER_ENTRY_DISPATCH_H
 
-#include <cstdint>
 #include "apxapi.h"
 #include "base/request_block.h"
+#include <cstdint>
 
 namespace dbserver {
 

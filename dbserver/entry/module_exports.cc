@@ -11,8 +11,7 @@ extern "C" {
 APX_EXPORT int initialize(char *, char *, DlmModuleHandle moduleHandle) {
     try {
         extmain_moduleInit(dlmSystem_getDLMPath(moduleHandle));
-    } catch (...) {
-    }
+    } catch (...) {}
     return 0;
 }
 

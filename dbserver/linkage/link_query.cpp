@@ -13,11 +13,11 @@
 
 #include "access/fields.h"
 #include "apxapi.h"
+#include "base/errors.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
 #include "linkage/linkage_records.h"
 #include "linkage/simple_select.h"
-#include "base/errors.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
@@ -30,15 +30,15 @@ struct LinkQuery {
     int rowPending;
     int open;
     int32_t columnCount;
-    XbaseField **fields;       // n engine fields (C heap)
+    XbaseField **fields; // n engine fields (C heap)
     XbaseTable *table;
     QuerySpec spec;
     QueryRowHeader header;
     int withRowHeader;
-    int headerHandedOut;       // a fetch gave the header to the caller
-    int atEnd;                 // no further row matches
-    XbaseTag *order;           // the table's order the relation walks
-    long record;               // the record the query stands on
+    int headerHandedOut; // a fetch gave the header to the caller
+    int atEnd;           // no further row matches
+    XbaseTag *order;     // the table's order the relation walks
+    long record;         // the record the query stands on
     char queryText[kQueryTextLimit + 1];
 };
 
@@ -50,7 +50,8 @@ void freeHeader(QueryRowHeader *header, int32_t n) {
         for (int32_t i = 0; i < n; ++i) dlmSystem_apxFree(texts[i]);
         dlmSystem_apxFree(texts);
     }
-    for (uint16_t *words : {header->types, header->widths, header->decimals, header->widthsAgain, header->nullsOk})
+    for (uint16_t *words :
+         {header->types, header->widths, header->decimals, header->widthsAgain, header->nullsOk})
         dlmSystem_apxFree(words);
     std::memset(header, 0, sizeof *header);
 }
@@ -133,7 +134,8 @@ int32_t bindQueryColumns(int withColumns) {
     h.values = static_cast<char **>(dlmSystem_apxCalloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(char *)));
     if (!h.values) return STATUS_OUT_OF_MEMORY;
     if (withColumns) {
-        h.names = static_cast<char **>(dlmSystem_apxCalloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(char *)));
+        h.names =
+            static_cast<char **>(dlmSystem_apxCalloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(char *)));
         h.types = wordArray(n);
         h.widths = wordArray(n);
         h.decimals = wordArray(n);
@@ -349,8 +351,8 @@ int32_t selectOneRow(char ***values, char *buffer, int32_t *totalLength, int32_t
     std::vector<XbaseField *> fields;
     int32_t result = STATUS_OK;
     for (int32_t i = 0; i < n && result == STATUS_OK; ++i) {
-        XbaseField *field = spec.allColumns ? xbase_fieldByNumber(table, i + 1)
-                                            : xbase_fieldByName(table, spec.columns[i]);
+        XbaseField *field =
+            spec.allColumns ? xbase_fieldByNumber(table, i + 1) : xbase_fieldByName(table, spec.columns[i]);
         if (!field) {
             result = ERR_COLUMN_NOT_IN_CATALOG;
             extmain_setPendingError(result);

@@ -21,10 +21,10 @@ constexpr size_t kEngineConditionSize = 8192;
 
 // A parsed simple query (private): "select <columns> from <table> [where <condition>]".
 struct QuerySpec {
-    int32_t columnCount;                    // -1 for '*'
-    char *columns[kQueryColumnLimit];       // host-heap names, upper case
-    char tableName[kQueryTableNameSize];    // upper case
-    char condition[kQueryConditionSize];    // as written; empty when none
+    int32_t columnCount;                 // -1 for '*'
+    char *columns[kQueryColumnLimit];    // host-heap names, upper case
+    char tableName[kQueryTableNameSize]; // upper case
+    char condition[kQueryConditionSize]; // as written; empty when none
     int32_t allColumns;
 };
 

@@ -17,13 +17,13 @@
 #include "access/table_files.h"
 #include "apx_dbrequest.h"
 #include "apxapi.h"
+#include "base/errors.h"
 #include "catalog/catalog_layout.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_tables.h"
 #include "linkage/link_query.h"
 #include "linkage/linkage_records.h"
 #include "linkage/row_copy.h"
-#include "base/errors.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
@@ -40,7 +40,8 @@ bool upperCopy(char *out, size_t size, const char *text) {
     if (!text) return false;
     size_t n = strnlen(text, size);
     if (n == 0 || n >= size) return false;
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
     out[n] = '\0';
     return true;
 }
@@ -136,7 +137,8 @@ int32_t settleLink(Source &source, int32_t *linkOut, int clearLink) {
 
 // Steps 5 to 8: the copy into the destination.
 int32_t writeCopy(XbaseTable *destination, XbaseTable *source, int clearLink, int replaceAll) {
-    int answer = replaceAll ? xbase_removeRecords(destination, 1, kLastRecord) : xbase_appendStart(destination, 0);
+    int answer =
+        replaceAll ? xbase_removeRecords(destination, 1, kLastRecord) : xbase_appendStart(destination, 0);
     if (answer != 0) return STATUS_FAILURE;
     if (copyRecordContents(destination, source) != STATUS_OK) return STATUS_FAILURE;
     if (clearLink) {
@@ -192,7 +194,8 @@ int32_t copyLinkedRow(int32_t *linkOut, const char *query, const char *destinati
             closeTable(target);
             char text[kQueryTableNameSize + 64];
             std::snprintf(text, sizeof text, "select dqlink from %s where %s=%s", from.name, kLinkField, key);
-            return copyLinkedRow(linkOut, text, destination, source, keyColumn, keyText, clearLink, replaceAll, mode);
+            return copyLinkedRow(linkOut, text, destination, source, keyColumn, keyText, clearLink,
+                                 replaceAll, mode);
         }
         xbase_selectTag(from.table, tag);
         int32_t found = seekLiveKey(from.table, tag, nullptr, key);
@@ -217,7 +220,8 @@ int32_t extmain_getHighestLink(int32_t *value, const char *tableName, size_t nam
     if (!value || !tableName) return STATUS_FAILURE;
     char name[kLinkTableNameSize + 1];
     size_t n = strnlen(tableName, nameSize < kLinkTableNameSize ? nameSize : kLinkTableNameSize);
-    for (size_t i = 0; i < n; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(tableName[i])));
+    for (size_t i = 0; i < n; ++i)
+        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(tableName[i])));
     name[n] = '\0';
     int32_t highest = 0;
     int32_t result = highestLink(&highest, name);
@@ -269,7 +273,8 @@ bool isCatalogName(const char *name) {
 // a name that has none.
 std::string withoutDbfExtension(const char *path) {
     std::string text(path);
-    if (text.size() > 4 && strcasecmp(text.c_str() + text.size() - 4, ".dbf") == 0) text.resize(text.size() - 4);
+    if (text.size() > 4 && strcasecmp(text.c_str() + text.size() - 4, ".dbf") == 0)
+        text.resize(text.size() - 4);
     return text;
 }
 

@@ -13,8 +13,8 @@ namespace dbserver {
  * giving the row a new DQLINK value when it has none) or appended to
  * another table (sub-request 3). */
 enum CopyMode : int {
-    COPY_TO_WORK_FILE = 1,  // destination: a file name in the database directory
-    COPY_TO_TABLE = 2       // destination: a catalog table name
+    COPY_TO_WORK_FILE = 1, // destination: a file name in the database directory
+    COPY_TO_TABLE = 2      // destination: a catalog table name
 };
 
 // The source row is the first row of `query`, or, without one, the row of

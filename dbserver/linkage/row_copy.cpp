@@ -22,7 +22,8 @@ int32_t copyMemo(XbaseField *to, XbaseField *from) {
     unsigned length = 0;
     const char *text = xbase_memoText(from, &length);
     std::string copy(text ? text : "", text ? length : 0);
-    return xbase_assignMemo(to, copy.data(), static_cast<unsigned>(copy.size())) == 0 ? STATUS_OK : STATUS_FAILURE;
+    return xbase_assignMemo(to, copy.data(), static_cast<unsigned>(copy.size())) == 0 ? STATUS_OK
+                                                                                      : STATUS_FAILURE;
 }
 
 int32_t copyField(XbaseField *to, XbaseField *from) {
@@ -65,7 +66,8 @@ int32_t copyRecordContents(XbaseTable *destination, XbaseTable *source) {
         std::memcpy(xbase_recordBuffer(destination), xbase_recordBuffer(source), xbase_recordWidth(source));
         for (int i = 1; i <= xbase_fieldCount(destination); ++i) {
             XbaseField *to = xbase_fieldByNumber(destination, i);
-            if (isMemo(to) && copyMemo(to, xbase_fieldByNumber(source, i)) != STATUS_OK) return STATUS_FAILURE;
+            if (isMemo(to) && copyMemo(to, xbase_fieldByNumber(source, i)) != STATUS_OK)
+                return STATUS_FAILURE;
         }
         return STATUS_OK;
     }

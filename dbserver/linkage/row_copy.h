@@ -5,8 +5,8 @@
 #ifndef DBSERVER_LINKAGE_ROW_COPY_H
 #define DBSERVER_LINKAGE_ROW_COPY_H
 
-#include <cstdint>
 #include "xbase/xbase.h"
+#include <cstdint>
 
 namespace dbserver {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "apxapi.h"
-#include "linkage/linkage_records.h"
 #include "base/errors.h"
+#include "linkage/linkage_records.h"
 
 namespace dbserver {
 
 namespace {
 
-constexpr size_t kSelectLength = 7;  // "select "
+constexpr size_t kSelectLength = 7; // "select "
 
 bool isListSeparator(char c) { return c == ' ' || c == ','; }
 
@@ -60,7 +60,8 @@ int32_t parseSimpleSelect(QuerySpec *spec, const char *text) {
     if (!spec) return ERR_SQL_SYNTAX;
     std::memset(spec, 0, sizeof *spec);
     if (!text || strnlen(text, kQueryTextLimit + 1) > kQueryTextLimit) return ERR_SQL_SYNTAX;
-    if (std::strncmp(text, "select ", kSelectLength) != 0 && std::strncmp(text, "SELECT ", kSelectLength) != 0)
+    if (std::strncmp(text, "select ", kSelectLength) != 0 &&
+        std::strncmp(text, "SELECT ", kSelectLength) != 0)
         return ERR_SQL_SYNTAX;
 
     // The list runs from the blank after the keyword, so that "select from T"
@@ -199,7 +200,7 @@ bool rewriteDate(const std::string &text, size_t open, size_t paren, size_t *cop
     size_t d = paren;
     while (d > *copied && std::toupper(static_cast<unsigned char>(text[d - 1])) != 'D') --d;
     if (d == *copied) return false;
-    --d;  // the D itself
+    --d; // the D itself
     std::string date = text.substr(open + 1, std::min(close - open - 1, kDateTextLength));
     if (date.find('"') != std::string::npos) return false;
     out.append(text, *copied, d - *copied);

@@ -10,8 +10,8 @@
 #include "base/client_channel.h"
 #include "base/debug.h"
 #include "base/engine_services.h"
-#include "reply/reply_buffer.h"
 #include "base/text.h"
+#include "reply/reply_buffer.h"
 
 namespace dbserver {
 

@@ -5,10 +5,10 @@
 #ifndef DBSERVER_REPLY_ERROR_REPLY_H
 #define DBSERVER_REPLY_ERROR_REPLY_H
 
-#include <cstddef>
-#include <cstdint>
 #include "base/errors.h"
 #include "base/request_block.h"
+#include <cstddef>
+#include <cstdint>
 
 namespace dbserver {
 

@@ -39,7 +39,8 @@ int32_t ensureRoom(ReplyBuilder *builder, int32_t position, int32_t needed, int3
 void addUsed(ReplyBuilder *builder, int32_t *position, int32_t bytes) {
     *position += bytes;
     builder->used = static_cast<int16_t>(builder->used + bytes);
-    setRequestInt(builder->request, OFFSET_USED_LENGTH, requestInt(builder->request, OFFSET_USED_LENGTH) + bytes);
+    setRequestInt(builder->request, OFFSET_USED_LENGTH,
+                  requestInt(builder->request, OFFSET_USED_LENGTH) + bytes);
 }
 
 int32_t putWords(ReplyBuilder *builder, int32_t *position, int32_t n, int32_t *items,
@@ -55,7 +56,9 @@ int32_t putWords(ReplyBuilder *builder, int32_t *position, int32_t n, int32_t *i
     return STATUS_OK;
 }
 
-uint16_t typeWordAt(const void *types, int32_t i) { return replyTypeWord(static_cast<const uint16_t *>(types)[i]); }
+uint16_t typeWordAt(const void *types, int32_t i) {
+    return replyTypeWord(static_cast<const uint16_t *>(types)[i]);
+}
 
 uint16_t widthWordAt(const void *sizes, int32_t i) {
     return static_cast<uint16_t>(static_cast<const int32_t *>(sizes)[i] & 0xFFFF);
@@ -89,10 +92,18 @@ int32_t fillReply(ReplyBuilder *builder, ServerRequest *request, const ResultSet
 uint16_t replyTypeWord(uint16_t resultSetType) {
     uint16_t word;
     switch (resultSetType & 0x7FFF) {
-    case VALUE_DECIMAL: word = REPLY_TYPE_DECIMAL; break;
-    case VALUE_DATE: word = REPLY_TYPE_DATE; break;
-    case VALUE_INTEGER: word = REPLY_TYPE_INTEGER; break;
-    default: word = REPLY_TYPE_TEXT; break;
+    case VALUE_DECIMAL:
+        word = REPLY_TYPE_DECIMAL;
+        break;
+    case VALUE_DATE:
+        word = REPLY_TYPE_DATE;
+        break;
+    case VALUE_INTEGER:
+        word = REPLY_TYPE_INTEGER;
+        break;
+    default:
+        word = REPLY_TYPE_TEXT;
+        break;
     }
     return static_cast<uint16_t>(word | (resultSetType & kNullableBit));
 }

@@ -9,13 +9,11 @@
 #include <cstring>
 
 #include "base/engine_services.h"
-#include "reply/error_reply.h"
-#include "requests/request_handlers.h"
-#include "linkage/links.h"
-#include "linkage/links.h"
 #include "linkage/link_query.h"
 #include "linkage/linkage_records.h"
-#include "linkage/link_query.h"
+#include "linkage/links.h"
+#include "reply/error_reply.h"
+#include "requests/request_handlers.h"
 
 namespace dbserver {
 
@@ -27,10 +25,10 @@ constexpr int32_t kReplyPartLength = 8;
 constexpr const char kLinkColumn[] = "DQLINK";
 
 struct SubResult {
-    int32_t status;       // the request's status
-    int32_t replyLength;  // N
-    bool errorReply;      // an error reply goes out, with replyCode
-    int32_t replyCode = STATUS_ERROR_REPLY;  // -100, or a pending code to report
+    int32_t status;                         // the request's status
+    int32_t replyLength;                    // N
+    bool errorReply;                        // an error reply goes out, with replyCode
+    int32_t replyCode = STATUS_ERROR_REPLY; // -100, or a pending code to report
 };
 
 void clearErrors() {
@@ -51,9 +49,10 @@ SubResult highest(void *block) {
 SubResult rowToWorkFile(void *block) {
     auto *r = static_cast<RowToWorkFileRequest *>(block);
     clearErrors();
-    int32_t status = copyLinkedRow(r->linkOut, r->query, r->workFile, r->sourceTable, r->keyColumn, r->keyText,
-                                   r->clearLink, 1, COPY_TO_WORK_FILE);
-    if (status == STATUS_OK || status == STATUS_NO_MORE_ROWS) return {status, LINK_ROW_TO_WORK_FILE_REPLY, false};
+    int32_t status = copyLinkedRow(r->linkOut, r->query, r->workFile, r->sourceTable, r->keyColumn,
+                                   r->keyText, r->clearLink, 1, COPY_TO_WORK_FILE);
+    if (status == STATUS_OK || status == STATUS_NO_MORE_ROWS)
+        return {status, LINK_ROW_TO_WORK_FILE_REPLY, false};
     bool internalCode = status <= -2000 && status >= -2999;
     return {STATUS_ERROR_REPLY, 0, true, internalCode ? status : STATUS_ERROR_REPLY};
 }
@@ -62,14 +61,15 @@ SubResult appendRowCopy(void *block) {
     auto *r = static_cast<AppendRowCopyRequest *>(block);
     char key[16];
     std::snprintf(key, sizeof key, "%ld", static_cast<long>(r->link));
-    int32_t status = copyLinkedRow(nullptr, nullptr, r->destinationTable, r->sourceTable, kLinkColumn, key, 0, 0,
-                                   COPY_TO_TABLE);
+    int32_t status = copyLinkedRow(nullptr, nullptr, r->destinationTable, r->sourceTable, kLinkColumn, key, 0,
+                                   0, COPY_TO_TABLE);
     return {status, 0, false};
 }
 
 SubResult oneRowQuery(void *block) {
     auto *r = static_cast<OneRowQueryRequest *>(block);
-    int32_t status = selectOneRow(r->values, r->buffer, &r->totalLength, &r->columnCount, r->query, r->asArray);
+    int32_t status =
+        selectOneRow(r->values, r->buffer, &r->totalLength, &r->columnCount, r->query, r->asArray);
     return {status, LINK_ONE_ROW_QUERY_REPLY, false};
 }
 
@@ -94,14 +94,29 @@ int32_t extmain_additionalRequest(ServerRequest *request) {
     std::memcpy(&subCode, block, sizeof subCode);
     SubResult result{STATUS_OK, 0, false};
     switch (subCode) {
-    case LINK_HIGHEST: result = highest(block); break;
-    case LINK_ROW_TO_WORK_FILE: result = rowToWorkFile(block); break;
-    case LINK_APPEND_ROW_COPY: result = appendRowCopy(block); break;
-    case LINK_ONE_ROW_QUERY: result = oneRowQuery(block); break;
-    case LINK_OPEN_QUERY: result = openQuery(block); break;
-    case LINK_FETCH_ROW: result = fetchRow(block); break;
-    case LINK_CLOSE_QUERY: result = closeQuery(block); break;
-    default: return STATUS_OK;
+    case LINK_HIGHEST:
+        result = highest(block);
+        break;
+    case LINK_ROW_TO_WORK_FILE:
+        result = rowToWorkFile(block);
+        break;
+    case LINK_APPEND_ROW_COPY:
+        result = appendRowCopy(block);
+        break;
+    case LINK_ONE_ROW_QUERY:
+        result = oneRowQuery(block);
+        break;
+    case LINK_OPEN_QUERY:
+        result = openQuery(block);
+        break;
+    case LINK_FETCH_ROW:
+        result = fetchRow(block);
+        break;
+    case LINK_CLOSE_QUERY:
+        result = closeQuery(block);
+        break;
+    default:
+        return STATUS_OK;
     }
     if (result.errorReply) {
         // Sub-request 1 keeps its own failure as the status under the reply.

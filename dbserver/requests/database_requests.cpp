@@ -9,10 +9,10 @@
 
 #include "apxapi.h"
 #include "base/client_channel.h"
+#include "base/debug.h"
 #include "base/engine_services.h"
 #include "base/text.h"
 #include "catalog/catalog_tables.h"
-#include "base/debug.h"
 #include "linkage/link_query.h"
 #include "reply/error_reply.h"
 #include "requests/request_handlers.h"
@@ -33,17 +33,17 @@ struct ProfileDataType {
 
 // The profile as it lies in the block from offset 24.
 struct DatabaseProfile {
-    char database[32];            // 24
-    char loaderModule[32];        // 56
-    char unused[36];              // 88
-    int32_t flags[4];             // 124
-    ProfileDataType types[16];    // 140
-    int32_t moreFlags[9];         // 716
-    char formExtension[12];       // 752
-    uint16_t value764;            // 764
-    uint16_t value766;            // 766
-    int32_t value768;             // 768
-    int32_t value772;             // 772
+    char database[32];         // 24
+    char loaderModule[32];     // 56
+    char unused[36];           // 88
+    int32_t flags[4];          // 124
+    ProfileDataType types[16]; // 140
+    int32_t moreFlags[9];      // 716
+    char formExtension[12];    // 752
+    uint16_t value764;         // 764
+    uint16_t value766;         // 766
+    int32_t value768;          // 768
+    int32_t value772;          // 772
 };
 constexpr size_t kBase = 24;
 static_assert(sizeof(DatabaseProfile) == 776 - kBase);
@@ -61,9 +61,9 @@ static_assert(offsetof(DatabaseProfile, value772) + kBase == 772);
 constexpr int32_t kProfileLength = 752;
 
 const ProfileDataType kDataTypes[16] = {
-    {1, "CHARACTER"}, {0, ""}, {1, "REAL"},    {1, "DOUBLE"}, {1, "INTEGER"}, {1, "SMALLINT"},
-    {0, ""},          {1, "DECIMAL"}, {1, "DATE"}, {0, ""},  {1, "TIMESTAMP"}, {0, ""},
-    {0, ""},          {0, ""},       {0, ""},      {0, ""},
+    {1, "CHARACTER"}, {0, ""},        {1, "REAL"}, {1, "DOUBLE"}, {1, "INTEGER"},   {1, "SMALLINT"},
+    {0, ""},          {1, "DECIMAL"}, {1, "DATE"}, {0, ""},       {1, "TIMESTAMP"}, {0, ""},
+    {0, ""},          {0, ""},        {0, ""},     {0, ""},
 };
 
 } // namespace

@@ -6,10 +6,10 @@
 
 #include "apxapi.h"
 #include "base/client_channel.h"
+#include "base/debug.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
-#include "base/debug.h"
 #include "reply/error_reply.h"
 #include "reply/reply_buffer.h"
 #include "requests/request_handlers.h"
@@ -24,7 +24,8 @@ int32_t extmain_describeDatabase(ServerRequest *request) {
     if (!catalogIsOpen()) return extmain_setErrorReply(request, ERR_CATALOG_OPEN_FAILED, 1);
     char *list = nullptr;
     int32_t bytes = 0;
-    if (listTables(&list, &bytes, nullptr) != STATUS_OK) return extmain_setErrorReply(request, STATUS_ERROR_REPLY, 1);
+    if (listTables(&list, &bytes, nullptr) != STATUS_OK)
+        return extmain_setErrorReply(request, STATUS_ERROR_REPLY, 1);
     void *reply = dlmSystem_apxCalloc(static_cast<size_t>(bytes), 1);
     if (!reply) {
         dlmSystem_apxFree(list);
@@ -95,7 +96,8 @@ int32_t extmain_describeTable(ServerRequest *request) {
     char table[kTableNameField + 1];
     takeTableName(table, sizeof table, request);
     const Attachment before = currentAttachment(request);
-    if (!reply_attachNew(request, kDescribeTableLength)) return extmain_setErrorReply(request, STATUS_OUT_OF_MEMORY, 1);
+    if (!reply_attachNew(request, kDescribeTableLength))
+        return extmain_setErrorReply(request, STATUS_OUT_OF_MEMORY, 1);
 
     TableInfo info;
     if (lookupTableInfo(&info, kDefaultOwner, table) != STATUS_OK) {
@@ -127,7 +129,13 @@ constexpr size_t kColumnColumnNameAt = 56;
 constexpr size_t kColumnNameField = 32;
 constexpr int32_t kDescribeColumnLength = 74;
 
-enum ColumnReplyOffset : size_t { AT_TYPE = 88, AT_WIDTH = 90, AT_DECIMALS = 92, AT_SIZE = 94, AT_NULLABLE = 96 };
+enum ColumnReplyOffset : size_t {
+    AT_TYPE = 88,
+    AT_WIDTH = 90,
+    AT_DECIMALS = 92,
+    AT_SIZE = 94,
+    AT_NULLABLE = 96
+};
 
 bool identifierByte(unsigned char c, bool first) {
     if (c >= 0x80) return true;
@@ -164,11 +172,19 @@ void fillColumnReply(ServerRequest *request, const ResultSet *set) {
     unpackTypeNullable(&type, &nullable, set->types[0]);
     int32_t word;
     switch (type) {
-    case VALUE_DATE: word = 3; break;
-    case VALUE_DECIMAL: word = 2; break;
+    case VALUE_DATE:
+        word = 3;
+        break;
+    case VALUE_DECIMAL:
+        word = 2;
+        break;
     case VALUE_INTEGER:
-    case VALUE_LOGICAL: word = 4; break;
-    default: word = 1; break;
+    case VALUE_LOGICAL:
+        word = 4;
+        break;
+    default:
+        word = 1;
+        break;
     }
     putWord(request, AT_TYPE, word);
     if (word == 2 || word == 4) {

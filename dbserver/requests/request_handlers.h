@@ -3,8 +3,8 @@
 #ifndef DBSERVER_REQUESTS_REQUEST_HANDLERS_H
 #define DBSERVER_REQUESTS_REQUEST_HANDLERS_H
 
-#include <cstdint>
 #include "base/request_block.h"
+#include <cstdint>
 
 namespace dbserver {
 

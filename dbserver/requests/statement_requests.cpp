@@ -35,7 +35,8 @@ bool attachedStatementText(const ServerRequest *request, std::string &text) {
 int32_t noStatementReply(ServerRequest *request) {
     char engineText[ERROR_TEXT_SIZE];
     bool explained = extmain_getPendingError() != 0 || getEngineError(engineText, sizeof engineText) != 0;
-    return extmain_setErrorReply(request, explained ? int32_t{STATUS_ERROR_REPLY} : int32_t{ERR_NO_STATEMENT}, 1);
+    return extmain_setErrorReply(request, explained ? int32_t{STATUS_ERROR_REPLY} : int32_t{ERR_NO_STATEMENT},
+                                 1);
 }
 
 /* --- DS_ProcessStatement: one SQL statement that returns no rows. A data-
@@ -96,7 +97,8 @@ int32_t extmain_openCursor(ServerRequest *request) {
     trace("EXTSERVER: open cursor SQL <%.*s>", 93, text.c_str());
 
     int32_t number = 0;
-    if (extmain_allocCursor(&number, 1) != STATUS_OK) return extmain_setErrorReply(request, STATUS_NO_FREE_CURSOR, 1);
+    if (extmain_allocCursor(&number, 1) != STATUS_OK)
+        return extmain_setErrorReply(request, STATUS_NO_FREE_CURSOR, 1);
     if (extmain_debugFlags() & DEBUG_EXTSERVER_TRACE) {
         char line[64];
         std::snprintf(line, sizeof line, "EXTSERVER: Using cursor #%d", static_cast<int>(number));

@@ -3,8 +3,8 @@
 #ifndef DBSERVER_REQUESTS_STATEMENT_REQUESTS_H
 #define DBSERVER_REQUESTS_STATEMENT_REQUESTS_H
 
-#include <string>
 #include "base/request_block.h"
+#include <string>
 
 namespace dbserver {
 

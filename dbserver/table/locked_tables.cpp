@@ -1,11 +1,11 @@
 /* The locked-table list. Nodes come from the host allocator. */
 #include "table/locked_tables.h"
 
+#include "access/table_files.h"
 #include "apxapi.h"
+#include "base/errors.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
-#include "base/errors.h"
-#include "access/table_files.h"
 #include "table/open_table.h"
 
 namespace dbserver {
@@ -65,7 +65,9 @@ int32_t findLockedTable(LockedTable **found, LockedTable **previous, const char 
 
 bool isLockedTable(XbaseTable *table) { return table && nodeOf(head, table, nullptr); }
 
-bool isSharedTable(XbaseTable *table) { return table && (nodeOf(head, table, nullptr) || nodeOf(released, table, nullptr)); }
+bool isSharedTable(XbaseTable *table) {
+    return table && (nodeOf(head, table, nullptr) || nodeOf(released, table, nullptr));
+}
 
 XbaseTable *useLockedTable(const char *alias) {
     LockedTable *node = nullptr;

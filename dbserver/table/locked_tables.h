@@ -4,15 +4,15 @@
 #ifndef DBSERVER_TABLE_LOCKED_TABLES_H
 #define DBSERVER_TABLE_LOCKED_TABLES_H
 
-#include <cstdint>
 #include "xbase/xbase.h"
+#include <cstdint>
 
 namespace dbserver {
 
 struct LockedTable {
     XbaseTable *table;
     LockedTable *next;
-    int32_t users;  // openTable hand-outs not yet given back by closeTable
+    int32_t users; // openTable hand-outs not yet given back by closeTable
 };
 
 // The locked table whose engine alias equals `alias` without regard to

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
+#include "access/table_files.h"
 #include "apx_allocator.h"
 #include "apxapi.h"
-#include "access/table_files.h"
+#include "base/text.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
 #include "table/locked_tables.h"
-#include "base/text.h"
 
 namespace dbserver {
 

@@ -11,11 +11,11 @@
 #include "access/fields.h"
 #include "apxapi.h"
 #include "base/engine_services.h"
+#include "base/errors.h"
 #include "catalog/catalog_change.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
 #include "catalog/file_names.h"
-#include "base/errors.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 
@@ -144,14 +144,16 @@ char *fieldNameCopy(const char *name) {
 
 XbaseFieldInfo *newFieldList(int32_t n) {
     if (n < 0 || n > kMaxFields) return nullptr;
-    return static_cast<XbaseFieldInfo *>(dlmSystem_apxCalloc(static_cast<size_t>(n) + 1, sizeof(XbaseFieldInfo)));
+    return static_cast<XbaseFieldInfo *>(
+        dlmSystem_apxCalloc(static_cast<size_t>(n) + 1, sizeof(XbaseFieldInfo)));
 }
 
 } // namespace
 
 void freeFieldList(XbaseFieldInfo *fields) {
     if (!fields) return;
-    for (XbaseFieldInfo *field = fields; field->name; ++field) dlmSystem_apxFree(const_cast<char *>(field->name));
+    for (XbaseFieldInfo *field = fields; field->name; ++field)
+        dlmSystem_apxFree(const_cast<char *>(field->name));
     dlmSystem_apxFree(fields);
 }
 
@@ -177,8 +179,8 @@ XbaseFieldInfo *fieldListFromCatalog(const char *tableName, ColumnInfo **columns
     if (findTable(&info, kDefaultOwner, tableName) != STATUS_OK) return nullptr;
     int32_t count = info.colCount;
     XbaseFieldInfo *fields = newFieldList(count);
-    auto *infos = static_cast<ColumnInfo *>(dlmSystem_apxCalloc(count > 0 ? static_cast<size_t>(count) : 1,
-                                                                 sizeof(ColumnInfo)));
+    auto *infos = static_cast<ColumnInfo *>(
+        dlmSystem_apxCalloc(count > 0 ? static_cast<size_t>(count) : 1, sizeof(ColumnInfo)));
     XbaseTable *table = fields && infos ? openTable(nullptr, tableName, 1, 0, 0) : nullptr;
     bool ok = table != nullptr;
     for (int32_t i = 0; ok && i < count; ++i) {

@@ -8,10 +8,10 @@ struct XbaseTable;
 namespace dbserver {
 
 struct TableRef {
-    char *qualifier;       // upper case; null when none
-    char *tableName;       // upper case
-    char *alias;           // upper case; null when none
-    XbaseTable *dataFile;  // the engine's handle; null until opened
+    char *qualifier;      // upper case; null when none
+    char *tableName;      // upper case
+    char *alias;          // upper case; null when none
+    XbaseTable *dataFile; // the engine's handle; null until opened
     TableRef *next;
 };
 

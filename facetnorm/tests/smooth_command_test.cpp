@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ObjReaderRejects,
     ::testing::Values(BadObj{"ShortVertex", "v 0 0 0\nv 1 2\n"}, BadObj{"NotANumber", "v 0 0 0\nv 1 x 2\n"},
                       BadObj{"NaN", "v 0 0 0\nv nan 0 0\n"}, BadObj{"Overflow", "v 0 0 0\nv 1e999 0 0\n"},
-                      BadObj{"IndexZero", "v 0 0 0\nf 0 1 1\n"}, BadObj{"IndexTooLarge", "v 0 0 0\nf 1 1 2\n"},
+                      BadObj{"IndexZero", "v 0 0 0\nf 0 1 1\n"},
+                      BadObj{"IndexTooLarge", "v 0 0 0\nf 1 1 2\n"},
                       BadObj{"NegativeTooFar", "v 0 0 0\nf -1 -1 -2\n"},
                       BadObj{"TwoCorners", "v 0 0 0\nf 1 1\n"}, BadObj{"Garbage", "v 0 0 0\nf 1x 1 1\n"},
                       BadObj{"HugeIndex", "v 0 0 0\nf 99999999999999999999 1 1\n"}),
@@ -133,8 +134,9 @@ TEST(SmoothCommand, RunsAsAProgramOnACube) {
     fs::create_directories(dir);
     fs::path input = dir / "cube.obj", output = dir / "smooth.obj";
     std::ofstream(input) << kCube;
-    std::string command = std::string(TESSA_PROGRAM) + " smooth '" + input.string() + "' '" + output.string() +
-                          "' --angle 100 --scale 500 > '" + (dir / "out.txt").string() + "'";
+    std::string command = std::string(TESSA_PROGRAM) + " smooth '" + input.string() + "' '" +
+                          output.string() + "' --angle 100 --scale 500 > '" + (dir / "out.txt").string() +
+                          "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     std::ifstream in(output);
@@ -151,7 +153,9 @@ TEST(SmoothCommand, RunsAsAProgramOnACube) {
     EXPECT_EQ(normalLines, 24u);
     EXPECT_NE(text.str().find("f 1//1 4//2 3//3 2//4"), std::string::npos);
 
-    EXPECT_NE(std::system((std::string(TESSA_PROGRAM) + " smooth '" + input.string() + "' 2>/dev/null").c_str()), 0);
+    EXPECT_NE(
+        std::system((std::string(TESSA_PROGRAM) + " smooth '" + input.string() + "' 2>/dev/null").c_str()),
+        0);
     fs::remove_all(dir);
 }
 

@@ -22,8 +22,12 @@ const Packed kUp = {0, 0, 32767};
 
 class SmoothingChain : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(FacetNormModule::instance().loaded()) << FacetNormModule::instance().error(); }
-    int smooth(Chain &chain, double angle) { return FacetNormModule::instance().smoothShapes(&chain.head, angle); }
+    void SetUp() override {
+        ASSERT_TRUE(FacetNormModule::instance().loaded()) << FacetNormModule::instance().error();
+    }
+    int smooth(Chain &chain, double angle) {
+        return FacetNormModule::instance().smoothShapes(&chain.head, angle);
+    }
 };
 
 // Four coplanar squares around the corner (100, 100, 0); every one of them
@@ -85,8 +89,8 @@ TEST_F(SmoothingChain, ShapesInsideComplexElementsAndAfterOthersAreAllSmoothed) 
 // neighbour B on A's edge x = 100 (A's vertices 1 and 2).
 struct ExistingLinkageCase {
     const char *name;
-    int count;          // count written into the linkage
-    int slotsPresent;   // slots really stored
+    int count;        // count written into the linkage
+    int slotsPresent; // slots really stored
     bool rewrittenInPlace;
 };
 
@@ -97,7 +101,8 @@ TEST_P(ExistingLinkage, IsUpdatedOrReplaced) {
     const Packed marker = {1, 2, 3};
     Chain chain;
     ElementDescriptor *a = makeShape(squareXY(0, 0, 100));
-    ASSERT_TRUE(attachNormalLinkage(&a, c.count, std::vector<Packed>(static_cast<size_t>(c.slotsPresent), marker)));
+    ASSERT_TRUE(
+        attachNormalLinkage(&a, c.count, std::vector<Packed>(static_cast<size_t>(c.slotsPresent), marker)));
     append(chain, a);
     append(chain, makeShape(squareXY(100, 0, 100)));
     size_t sizeBefore = static_cast<size_t>(apxElement_size(&a->element));
@@ -122,15 +127,16 @@ TEST_P(ExistingLinkage, IsUpdatedOrReplaced) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExistingLinkage,
-    ::testing::Values(ExistingLinkageCase{"SameCount", 5, 5, true},
-                      ExistingLinkageCase{"OtherCount", 7, 7, false},
-                      ExistingLinkageCase{"SmallerCount", 3, 3, false},
-                      // Claims five slots but holds two: never written past its end.
-                      ExistingLinkageCase{"CountBeyondItsLength", 5, 2, false},
-                      ExistingLinkageCase{"NoSlotsAtAll", 5, 0, false}),
-    [](const ::testing::TestParamInfo<ExistingLinkageCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExistingLinkage,
+                         ::testing::Values(ExistingLinkageCase{"SameCount", 5, 5, true},
+                                           ExistingLinkageCase{"OtherCount", 7, 7, false},
+                                           ExistingLinkageCase{"SmallerCount", 3, 3, false},
+                                           // Claims five slots but holds two: never written past its end.
+                                           ExistingLinkageCase{"CountBeyondItsLength", 5, 2, false},
+                                           ExistingLinkageCase{"NoSlotsAtAll", 5, 0, false}),
+                         [](const ::testing::TestParamInfo<ExistingLinkageCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A 500-corner polygon cannot take a normal linkage of 501 slots within the
 // element size limit: its append fails, and its working copy, which

@@ -219,9 +219,9 @@ TEST_P(MalformedCount, ShapeIsSkippedUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, MalformedCount,
-                         ::testing::Values(CountCase{"Zero", 0}, CountCase{"One", 1}, CountCase{"Negative", -5},
-                                           CountCase{"OneCorner", 2}, CountCase{"BeyondTheElement", 6},
-                                           CountCase{"FarBeyond", 32000}),
+                         ::testing::Values(CountCase{"Zero", 0}, CountCase{"One", 1},
+                                           CountCase{"Negative", -5}, CountCase{"OneCorner", 2},
+                                           CountCase{"BeyondTheElement", 6}, CountCase{"FarBeyond", 32000}),
                          [](const ::testing::TestParamInfo<CountCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -231,9 +231,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, MalformedCount,
 std::vector<Corners> cancellingFan() {
     struct Normal {
         int32_t x, y, z;
-        int32_t ux, uy, uz;  // a vector perpendicular to it
+        int32_t ux, uy, uz; // a vector perpendicular to it
     };
-    const Normal normals[] = {{1, 0, 0, 0, 1, 0}, {-4, 1, 8, 1, 4, 0}, {-1, -8, -4, 8, -1, 0}, {-4, 7, -4, 7, 4, 0}};
+    const Normal normals[] = {
+        {1, 0, 0, 0, 1, 0}, {-4, 1, 8, 1, 4, 0}, {-1, -8, -4, 8, -1, 0}, {-4, 7, -4, 7, 4, 0}};
     std::vector<Corners> faces;
     for (const Normal &n : normals) {
         // v = n x u, so that u x v points along n.
@@ -253,7 +254,7 @@ TEST_F(SmoothingEdgeCases, FacesThatCancelKeepTheirFaceNormals) {
     ASSERT_EQ(shapes.size(), 4u);
     for (ElementDescriptor *shape : shapes) {
         std::optional<NormalLinkage> linkage = readNormalLinkage(shape->element);
-        if (!linkage) continue;  // every vertex kept the face normal
+        if (!linkage) continue; // every vertex kept the face normal
         DVector3d face;
         ASSERT_EQ(apxElmdscr_extractNormal(&face, nullptr, shape, nullptr), 0);
         for (const Packed &slot : linkage->slots) EXPECT_EQ(slot, pack(face.x, face.y, face.z));

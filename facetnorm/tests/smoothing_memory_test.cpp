@@ -26,8 +26,10 @@ void buildMesh(Chain &chain) {
     for (size_t i = 0; i < faces.size(); ++i) {
         ElementDescriptor *shape = makeShape(faces[i]);
         if (i == 1) attachNormalLinkage(&shape, 7, std::vector<Packed>(7, Packed{1, 2, 3}));
-        if (i % 4 == 2) appendComponent(cell, shape);
-        else append(chain, shape);
+        if (i % 4 == 2)
+            appendComponent(cell, shape);
+        else
+            append(chain, shape);
     }
     append(chain, cell);
 }
@@ -54,7 +56,7 @@ std::vector<ShapeResult> results(ElementDescriptor *head) {
         if (failed.linkage) return ::testing::AssertionFailure() << "a linkage appeared";
         return ::testing::AssertionSuccess();
     }
-    if (!failed.linkage) return ::testing::AssertionSuccess();  // its only smoothed vertex failed
+    if (!failed.linkage) return ::testing::AssertionSuccess(); // its only smoothed vertex failed
     if (failed.linkage->slots.size() != clean.linkage->slots.size())
         return ::testing::AssertionFailure() << "slot count differs";
     size_t differing = 0;

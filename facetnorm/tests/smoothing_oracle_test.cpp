@@ -52,9 +52,11 @@ std::vector<MeshCase> meshCases() {
         for (int k : {3, 8, 12, 16, 40})
             cases.push_back({"Cylinder" + std::to_string(k) + "_" + a, cylinder(k, 50000, 30000), angle});
         for (unsigned seed : {1u, 2u, 3u})
-            cases.push_back({"Terrain" + std::to_string(seed) + "_" + a, randomTerrain(seed, 12, 1000, 600), angle});
+            cases.push_back(
+                {"Terrain" + std::to_string(seed) + "_" + a, randomTerrain(seed, 12, 1000, 600), angle});
         for (unsigned seed : {4u, 5u})
-            cases.push_back({"Soup" + std::to_string(seed) + "_" + a, randomSoup(seed, 300, 40, 100000), angle});
+            cases.push_back(
+                {"Soup" + std::to_string(seed) + "_" + a, randomSoup(seed, 300, 40, 100000), angle});
     }
     return cases;
 }

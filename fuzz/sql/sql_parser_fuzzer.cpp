@@ -8,9 +8,8 @@
 #include <string>
 
 #include "apx_allocator.h"
-#include "reply/error_reply.h"
 #include "host_control.h"
-#include "sql/parse/parser.h"
+#include "reply/error_reply.h"
 #include "sql/lex/lexer.h"
 #include "sql/parse/parser.h"
 #include "sql/parse/tree_destroy.h"

@@ -43,11 +43,11 @@
 #include <vector>
 
 #include "apx_allocator.h"
+#include "base/client_channel.h"
+#include "base/engine_services.h"
 #include "catalog/catalog_change.h"
 #include "catalog/catalog_tables.h"
 #include "core/flavour.h"
-#include "base/client_channel.h"
-#include "base/engine_services.h"
 #include "database_client.h"
 #include "entry/dispatch.h"
 #include "host_control.h"
@@ -142,7 +142,7 @@ ServerRequest withText(int32_t code, const std::string &text) {
     return request;
 }
 
-int32_t gLastCode = 0;  // the error code of the last reply
+int32_t gLastCode = 0; // the error code of the last reply
 
 int32_t exec(const std::string &text) {
     ServerRequest request = withText(DS_ProcessStatement, text);
@@ -200,7 +200,8 @@ void describe(const std::string &names) {
     bool ofColumn = space != std::string::npos;
     ServerRequest request = makeRequest(ofColumn ? DS_DescribeColumn : DS_DescribeTable);
     size_t tableAt = ofColumn ? OFFSET_COLUMN_TABLE_NAME : OFFSET_DESCRIBE_TABLE_NAME;
-    std::memcpy(requestText(&request, tableAt), table.data(), std::min<size_t>(table.size(), TABLE_NAME_SIZE));
+    std::memcpy(requestText(&request, tableAt), table.data(),
+                std::min<size_t>(table.size(), TABLE_NAME_SIZE));
     if (ofColumn)
         std::memcpy(requestText(&request, OFFSET_COLUMN_NAME), column.data(),
                     std::min<size_t>(column.size(), TABLE_NAME_SIZE));
@@ -245,7 +246,7 @@ std::string fieldText(XbaseTable *table, const char *name) {
 bool validNumber(const std::string &raw) {
     std::string t = trimmed(raw.c_str());
     size_t start = t.find_first_not_of(' ');
-    if (start == std::string::npos) return true;  // blank: no value
+    if (start == std::string::npos) return true; // blank: no value
     t = t.substr(start);
     char *end = nullptr;
     std::strtod(t.c_str(), &end);
@@ -280,7 +281,8 @@ int compareKeys(int type, const std::string &a, double da, const std::string &b,
 TableCheck checkTable(XbaseSettings *settings, const std::string &path, const std::string &what) {
     TableCheck out{what};
     XbaseTable *table = xbase_open(settings, path.c_str());
-    if (!table) fail(what + ": the engine cannot open " + path + " (" + std::to_string(settings->errorCode) + ")");
+    if (!table)
+        fail(what + ": the engine cannot open " + path + " (" + std::to_string(settings->errorCode) + ")");
     out.records = xbase_recordCount(table);
     long seen = 0;
     for (int s = xbase_top(table); s == 0 && !xbase_eof(table); s = xbase_skip(table, 1)) {
@@ -288,7 +290,8 @@ TableCheck checkTable(XbaseSettings *settings, const std::string &path, const st
         if (seen > out.records) fail(what + ": more records than the header counts");
         if (xbase_recordNumber(table) != seen) fail(what + ": record order skips a record");
         const char *flag = xbase_recordBuffer(table);
-        if (flag[0] != ' ' && flag[0] != '*') fail(what + ": bad deletion flag in record " + std::to_string(seen));
+        if (flag[0] != ' ' && flag[0] != '*')
+            fail(what + ": bad deletion flag in record " + std::to_string(seen));
         if (!xbase_deleted(table)) ++out.live;
         for (int f = 1; f <= xbase_fieldCount(table); ++f) {
             XbaseField *field = xbase_fieldByNumber(table, f);
@@ -303,7 +306,8 @@ TableCheck checkTable(XbaseSettings *settings, const std::string &path, const st
                 if (!validDate(text)) fail(where + ": not a date: '" + text + "'");
                 break;
             case 'L':
-                if (std::strchr("TtFfYyNn? ", text[0]) == nullptr) fail(where + ": not a logical: '" + text + "'");
+                if (std::strchr("TtFfYyNn? ", text[0]) == nullptr)
+                    fail(where + ": not a logical: '" + text + "'");
                 break;
             case 'M': {
                 unsigned length = 0;
@@ -317,8 +321,9 @@ TableCheck checkTable(XbaseSettings *settings, const std::string &path, const st
             }
         }
     }
-    if (seen != out.records) fail(what + ": the header counts " + std::to_string(out.records) + " records, " +
-                                  std::to_string(seen) + " read");
+    if (seen != out.records)
+        fail(what + ": the header counts " + std::to_string(out.records) + " records, " +
+             std::to_string(seen) + " read");
     for (XbaseTag *tag = xbase_tagNext(table, nullptr); tag; tag = xbase_tagNext(table, tag)) {
         std::string tagWhat = what + " tag " + xbase_tagName(tag);
         if (xbase_selectTag(table, tag) != 0) fail(tagWhat + ": cannot select");
@@ -331,9 +336,12 @@ TableCheck checkTable(XbaseSettings *settings, const std::string &path, const st
         bool first = true;
         for (int s = xbase_top(table); s == 0 && !xbase_eof(table); s = xbase_skip(table, 1)) {
             long record = xbase_recordNumber(table);
-            if (record < 1 || record > out.records) fail(tagWhat + ": entry for record " + std::to_string(record));
-            if (!visited.insert(record).second) fail(tagWhat + ": record " + std::to_string(record) + " twice");
-            if (visited.size() > static_cast<size_t>(out.records)) fail(tagWhat + ": more entries than records");
+            if (record < 1 || record > out.records)
+                fail(tagWhat + ": entry for record " + std::to_string(record));
+            if (!visited.insert(record).second)
+                fail(tagWhat + ": record " + std::to_string(record) + " twice");
+            if (visited.size() > static_cast<size_t>(out.records))
+                fail(tagWhat + ": more entries than records");
             if (!expr) continue;
             const char *result = nullptr;
             if (xbase_exprEvaluate(expr, &result) < 0 || !result) fail(tagWhat + ": key not evaluated");
@@ -350,11 +358,12 @@ TableCheck checkTable(XbaseSettings *settings, const std::string &path, const st
             lastNumber = number;
         }
         std::string filter = xbase_tagFilter(tag);
-        size_t expected = filter.empty() ? static_cast<size_t>(out.records)
-                                         : (filter == ".NOT. DELETED()" ? static_cast<size_t>(out.live) : visited.size());
+        size_t expected =
+            filter.empty() ? static_cast<size_t>(out.records)
+                           : (filter == ".NOT. DELETED()" ? static_cast<size_t>(out.live) : visited.size());
         if (xbase_tagUnique(tag) ? visited.size() > expected : visited.size() != expected)
-            fail(tagWhat + ": " + std::to_string(visited.size()) + " entries for " + std::to_string(expected) +
-                 " records");
+            fail(tagWhat + ": " + std::to_string(visited.size()) + " entries for " +
+                 std::to_string(expected) + " records");
     }
     xbase_selectTag(table, nullptr);
     xbase_close(table);
@@ -396,7 +405,8 @@ void checkIndexAgainstRebuild(const std::string &base, const std::string &what) 
     fs::remove_all(copyDir, ignored);
     fs::create_directories(copyDir);
     std::string name = fs::path(base).filename();
-    for (std::string ext : {std::string("dbf"), std::string(xbase::kNewMemoExtension), std::string(xbase::kIndexExtension)})
+    for (std::string ext :
+         {std::string("dbf"), std::string(xbase::kNewMemoExtension), std::string(xbase::kIndexExtension)})
         if (fs::exists(base + "." + ext)) fs::copy_file(base + "." + ext, copyDir + "/" + name + "." + ext);
     XbaseSettings settings;
     xbase_init(&settings);
@@ -408,7 +418,8 @@ void checkIndexAgainstRebuild(const std::string &base, const std::string &what) 
     if (xbase_reindex(copy) != 0) fail(what + ": copy does not reindex");
     xbase_close(copy);
     IndexEntries stored = indexEntries(index, what);
-    IndexEntries rebuilt = indexEntries(copyDir + "/" + name + "." + xbase::kIndexExtension, what + " rebuilt");
+    IndexEntries rebuilt =
+        indexEntries(copyDir + "/" + name + "." + xbase::kIndexExtension, what + " rebuilt");
     for (const auto &[tag, entries] : rebuilt) {
         auto it = stored.find(tag);
         if (it == stored.end()) fail(what + ": tag " + tag + " missing");
@@ -420,12 +431,13 @@ void checkIndexAgainstRebuild(const std::string &base, const std::string &what) 
             for (size_t i = 1; i < it->second.size(); ++i)
                 if (it->second[i].first == it->second[i - 1].first)
                     fail(what + ": unique tag " + tag + " holds a key twice");
-            if (it->second.size() > entries.size()) fail(what + ": unique tag " + tag + " holds more keys than a rebuild");
+            if (it->second.size() > entries.size())
+                fail(what + ": unique tag " + tag + " holds more keys than a rebuild");
             continue;
         }
         if (it->second.size() != entries.size())
-            fail(what + ": tag " + tag + " holds " + std::to_string(it->second.size()) + " entries, a rebuild " +
-                 std::to_string(entries.size()));
+            fail(what + ": tag " + tag + " holds " + std::to_string(it->second.size()) +
+                 " entries, a rebuild " + std::to_string(entries.size()));
         for (size_t i = 0; i < entries.size(); ++i)
             if (it->second[i] != entries[i])
                 fail(what + ": tag " + tag + " entry " + std::to_string(i) + " (record " +
@@ -456,7 +468,8 @@ void checkDatabase(const std::string &dir) {
         auto key = std::make_pair(fieldText(columns, "CREATOR"), fieldText(columns, "TABLE"));
         std::string column = fieldText(columns, "COLUMN");
         std::string type = fieldText(columns, "TYPE");
-        std::pair<int, int> described{type.empty() ? 0 : type[0], std::atoi(fieldText(columns, "WIDTH").c_str())};
+        std::pair<int, int> described{type.empty() ? 0 : type[0],
+                                      std::atoi(fieldText(columns, "WIDTH").c_str())};
         if (!columnRows[key].emplace(column, described).second)
             fail("sqlcolmn: column " + column + " of " + key.second + " twice");
     }
@@ -469,11 +482,13 @@ void checkDatabase(const std::string &dir) {
         std::string file = fieldText(tables, "FILENAME");
         std::string path = !file.empty() && file[0] == '/' ? file : dir + "/" + file;
         TableCheck check = checkTable(&settings, path, "table " + key.second);
-        tableFiles.insert(path.size() > 4 && path.compare(path.size() - 4, 4, ".dbf") == 0 ? path : path + ".dbf");
+        tableFiles.insert(path.size() > 4 && path.compare(path.size() - 4, 4, ".dbf") == 0 ? path
+                                                                                           : path + ".dbf");
         (void)check;
         std::string mdx = fieldText(tables, "MDXFILE");
         std::string base = path.size() > 4 && path.compare(path.size() - 4, 4, ".dbf") == 0
-                               ? path.substr(0, path.size() - 4) : path;
+                               ? path.substr(0, path.size() - 4)
+                               : path;
         if (!mdx.empty() || fs::exists(base + index)) checkIndexAgainstRebuild(base, "table " + key.second);
         XbaseTable *data = xbase_open(&settings, path.c_str());
         if (!data) fail("table " + key.second + " does not open twice");
@@ -487,7 +502,8 @@ void checkDatabase(const std::string &dir) {
         for (int f = 1; f <= count; ++f) {
             XbaseField *field = xbase_fieldByNumber(data, f);
             auto it = rows.find(xbase_fieldName(field));
-            if (it == rows.end()) fail("table " + key.second + ": no column row for " + xbase_fieldName(field));
+            if (it == rows.end())
+                fail("table " + key.second + ": no column row for " + xbase_fieldName(field));
             if (it->second.first != xbase_fieldType(field))
                 fail("table " + key.second + ": column " + it->first + " has the wrong type");
             if (it->second.first != 'M' && it->second.second != xbase_fieldLength(field))
@@ -541,7 +557,8 @@ void setUpDatabase() {
     fs::create_directories(s.work);
     mustExec("CREATE DATABASE '" + s.work + "'");
     openDatabase();
-    mustExec("CREATE TABLE T (K INTEGER NOT NULL, NAME CHAR(10), P NUMERIC(7,2), D DATE, L LOGICAL, C CHAR(3))");
+    mustExec(
+        "CREATE TABLE T (K INTEGER NOT NULL, NAME CHAR(10), P NUMERIC(7,2), D DATE, L LOGICAL, C CHAR(3))");
     mustExec("CREATE TABLE E (K INTEGER, NAME CHAR(10))");
     const char *rows[] = {
         "INSERT INTO T VALUES (1, 'ONE', 1.5, DATE('01/02/95'), TRUE, 'A')",
@@ -562,16 +579,19 @@ void setUpDatabase() {
     if (openCatalog() != 0) fail("catalog does not open for the memo table");
     XbaseSettings settings;
     xbase_init(&settings);
-    const XbaseFieldInfo fields[] = {{"K", 'N', 11, 0}, {"NOTE", 'M', 10, 0}, {"TAG", 'C', 4, 0}, {nullptr, 0, 0, 0}};
+    const XbaseFieldInfo fields[] = {
+        {"K", 'N', 11, 0}, {"NOTE", 'M', 10, 0}, {"TAG", 'C', 4, 0}, {nullptr, 0, 0, 0}};
     std::string path = s.work + "/m";
     XbaseTable *memo = xbase_create(&settings, path.c_str(), fields, nullptr);
     if (!memo) fail("memo table not created");
-    const char *notes[] = {"first note", "", "a longer note that spans more than one line\r\nof text", "last"};
+    const char *notes[] = {"first note", "", "a longer note that spans more than one line\r\nof text",
+                           "last"};
     for (int i = 0; i < 4; ++i) {
         if (xbase_appendStart(memo, 0) != 0) fail("memo append");
         xbase_blankRecord(memo);
         xbase_assignLong(xbase_fieldByName(memo, "K"), i + 1);
-        xbase_assignMemo(xbase_fieldByName(memo, "NOTE"), notes[i], static_cast<unsigned>(std::strlen(notes[i])));
+        xbase_assignMemo(xbase_fieldByName(memo, "NOTE"), notes[i],
+                         static_cast<unsigned>(std::strlen(notes[i])));
         xbase_assignText(xbase_fieldByName(memo, "TAG"), i % 2 ? "ODD" : "EVEN");
         if (xbase_append(memo) != 0) fail("memo append");
     }
@@ -611,7 +631,7 @@ void setUpDatabase() {
     query("SELECT NOTE FROM M");
 }
 
-std::string gOutput;  // the host's printf output of the current input
+std::string gOutput; // the host's printf output of the current input
 size_t gBaselineBlocks = 0;
 unsigned long gBaselineBadFrees = 0;
 
@@ -638,7 +658,7 @@ void checkAndRestore(bool always) {
     openDatabase();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     extmain_moduleInit(nullptr);
@@ -708,8 +728,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         if (statement[first] == '&' || statement[first] == '^' || statement[first] == '~') {
             // "&NAME": DS_LockTable; "^": DS_CommitTransaction; "~": DS_RollbackTransaction.
-            int32_t code = statement[first] == '&' ? DS_LockTable
-                           : statement[first] == '^' ? DS_CommitTransaction : DS_RollbackTransaction;
+            int32_t code = statement[first] == '&'   ? DS_LockTable
+                           : statement[first] == '^' ? DS_CommitTransaction
+                                                     : DS_RollbackTransaction;
             ServerRequest request = makeRequest(code);
             if (code == DS_LockTable) {
                 std::string name = statement.substr(first + 1);
@@ -720,7 +741,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             }
             send(request);
             releaseAttached(request);
-            if (gVerbose) std::fprintf(stderr, "[request %d status %d] %s\n", code, request.status, statement.c_str());
+            if (gVerbose)
+                std::fprintf(stderr, "[request %d status %d] %s\n", code, request.status, statement.c_str());
             continue;
         }
         if (statement[first] == '?') {
@@ -738,14 +760,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 fetchRows(slot, 1);
                 held.push_back(slot);
             }
-            if (gVerbose) std::fprintf(stderr, "[held cursor %d, code %d] %s\n", slot, gLastCode, statement.c_str());
+            if (gVerbose)
+                std::fprintf(stderr, "[held cursor %d, code %d] %s\n", slot, gLastCode, statement.c_str());
         } else if (select) {
             int32_t rows = query(statement);
-            if (gVerbose) std::fprintf(stderr, "[cursor %d rows, code %d] %s\n", rows, gLastCode, statement.c_str());
+            if (gVerbose)
+                std::fprintf(stderr, "[cursor %d rows, code %d] %s\n", rows, gLastCode, statement.c_str());
         } else {
             changing = true;
             int32_t status = exec(statement);
-            if (gVerbose) std::fprintf(stderr, "[status %d, code %d] %s\n", status, gLastCode, statement.c_str());
+            if (gVerbose)
+                std::fprintf(stderr, "[status %d, code %d] %s\n", status, gLastCode, statement.c_str());
         }
         gFailNext = 0;
         host::failAllocationAfter(0);
@@ -761,9 +786,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         releaseAttached(commit);
     }
     if (host::liveBlockCount() != gBaselineBlocks)
-        fail("host blocks: " + std::to_string(host::liveBlockCount()) + " live, " + std::to_string(gBaselineBlocks) +
-             " before");
-    if (host::invalidFreeCount() != gBaselineBadFrees) fail("a block was freed that the host did not hand out");
+        fail("host blocks: " + std::to_string(host::liveBlockCount()) + " live, " +
+             std::to_string(gBaselineBlocks) + " before");
+    if (host::invalidFreeCount() != gBaselineBadFrees)
+        fail("a block was freed that the host did not hand out");
     if (changing || ++inputs % 64 == 0) checkAndRestore(!changing);
     return 0;
 }

@@ -46,8 +46,10 @@ DatabaseClient::~DatabaseClient() {
 bool DatabaseClient::load(const std::string &modulePath, std::string &error) {
     if (!loadModule(modulePath, module_, error)) return false;
     auto initialize = reinterpret_cast<DlmInitializeFunction>(moduleSymbol(module_, "initialize"));
-    initializeDlm_ = reinterpret_cast<ExtmainInitializeDlmFunction>(moduleSymbol(module_, "extmain_initializeDLM"));
-    processRequest_ = reinterpret_cast<ExtmainProcessRequestFunction>(moduleSymbol(module_, "extmain_processRequest"));
+    initializeDlm_ =
+        reinterpret_cast<ExtmainInitializeDlmFunction>(moduleSymbol(module_, "extmain_initializeDLM"));
+    processRequest_ =
+        reinterpret_cast<ExtmainProcessRequestFunction>(moduleSymbol(module_, "extmain_processRequest"));
     if (!initialize || !initializeDlm_ || !processRequest_) {
         error = modulePath + ": not a database server module";
         unloadModule(module_);

@@ -31,7 +31,8 @@ public:
     // Uses a server compiled into this process instead of a loaded module
     // (the fuzz targets, which build the server's sources with coverage):
     // its client registration and request entry stand in for the exports.
-    void bindLinkedServer(ExtmainInitializeDlmFunction initializeDlm, ExtmainProcessRequestFunction processRequest);
+    void bindLinkedServer(ExtmainInitializeDlmFunction initializeDlm,
+                          ExtmainProcessRequestFunction processRequest);
     // extmain_initializeDLM with this client's descriptor and callback.
     int registerClient();
     // Sends one request block.

@@ -30,9 +30,9 @@ struct SqlOutcome {
 // A column of a description reply (kind 0).
 struct SqlColumn {
     std::string name;
-    uint16_t type = 0;   // 1 text, 2 decimal, 3 date, 4 integer
+    uint16_t type = 0; // 1 text, 2 decimal, 3 date, 4 integer
     bool nullable = false;
-    uint16_t size = 0;   // width x 256 + decimals for types 2 and 4, else the width
+    uint16_t size = 0; // width x 256 + decimals for types 2 and 4, else the width
     int width() const { return (type == 2 || type == 4) ? size >> 8 : size; }
     int decimals() const { return (type == 2 || type == 4) ? size & 0xFF : 0; }
 };

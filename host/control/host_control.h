@@ -30,8 +30,8 @@ HOST_API unsigned long invalidFreeCount();
 
 // ---- Modules ----------------------------------------------------------------
 struct LoadedModule {
-    void *handle = nullptr;     // dlopen handle, also the module handle given to initialize
-    std::string path;           // full file name
+    void *handle = nullptr; // dlopen handle, also the module handle given to initialize
+    std::string path;       // full file name
 };
 // Loads a module with dlopen and records its path for dlmSystem_getDLMPath.
 // Does not call initialize. Returns false with `error` set on failure.

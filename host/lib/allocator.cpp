@@ -14,12 +14,12 @@ struct Ledger {
     std::unordered_map<void *, size_t> live;
     size_t liveBytes = 0;
     unsigned long calls = 0;
-    unsigned long failAt = 0;  // absolute call number that fails; 0 = never
+    unsigned long failAt = 0; // absolute call number that fails; 0 = never
     unsigned long invalidFrees = 0;
 };
 
 Ledger &ledger() {
-    static Ledger *instance = new Ledger;  // never destroyed: used until exit
+    static Ledger *instance = new Ledger; // never destroyed: used until exit
     return *instance;
 }
 
@@ -78,7 +78,7 @@ APX_EXPORT void *dlmSystem_apxRealloc(void *block, size_t size) {
     if (block) l.live.erase(block);
     void *moved = std::realloc(block, size ? size : 1);
     if (!moved) {
-        if (block) l.live[block] = oldSize;  // the old block stays valid and live
+        if (block) l.live[block] = oldSize; // the old block stays valid and live
         return nullptr;
     }
     l.liveBytes -= oldSize;

@@ -12,9 +12,7 @@ bool isLeadByte(unsigned char c) {
            ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
 }
 
-bool isTrailByte(unsigned char c) {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
+bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 } // namespace
 
@@ -23,8 +21,7 @@ extern "C" {
 APX_EXPORT int apxCodeSet_getCharacterNBytes(const char *text) {
     if (!text || *text == '\0') return 1;
     unsigned char lead = static_cast<unsigned char>(text[0]);
-    if (isLeadByte(lead) && text[1] != '\0' && isTrailByte(static_cast<unsigned char>(text[1])))
-        return 2;
+    if (isLeadByte(lead) && text[1] != '\0' && isTrailByte(static_cast<unsigned char>(text[1]))) return 2;
     return 1;
 }
 
@@ -65,4 +62,4 @@ APX_EXPORT int apxC_wctomb(char *bytes, uint16_t wide) {
 
 namespace host {
 void setCodeSet(CodeSet codeSet) { currentCodeSet = codeSet; }
-}
+} // namespace host

@@ -45,7 +45,6 @@ NameParts splitName(const std::string &full) {
     return parts;
 }
 
-
 bool findIn(const std::string &candidate, std::string &real) {
     return winpath::resolveExisting(candidate, real);
 }
@@ -54,8 +53,8 @@ bool findIn(const std::string &candidate, std::string &real) {
 
 extern "C" {
 
-APX_EXPORT int apxFile_parseName(const char *fileName, char *device, char *directory,
-                                 char *name, char *extension) {
+APX_EXPORT int apxFile_parseName(const char *fileName, char *device, char *directory, char *name,
+                                 char *extension) {
     if (!fileName) return APX_ERROR;
     NameParts parts = splitName(fileName);
     copyBounded(device, APX_MAX_DEVICE_LENGTH, parts.device);
@@ -65,8 +64,8 @@ APX_EXPORT int apxFile_parseName(const char *fileName, char *device, char *direc
     return APX_SUCCESS;
 }
 
-APX_EXPORT int apxFile_buildName(char *fileName, const char *device, const char *directory,
-                                 const char *name, const char *extension) {
+APX_EXPORT int apxFile_buildName(char *fileName, const char *device, const char *directory, const char *name,
+                                 const char *extension) {
     if (!fileName) return APX_ERROR;
     std::string result;
     if (device) result += device;

@@ -34,8 +34,8 @@ APX_EXPORT const char *dlmSystem_getDLMPath(DlmModuleHandle module) {
     return it == r.modulePaths.end() ? "" : it->second.c_str();
 }
 
-APX_EXPORT int dlmSystem_callApxFunction(ApplicationDescriptor program,
-                                         ProgramFunctionRef function, void *argument) {
+APX_EXPORT int dlmSystem_callApxFunction(ApplicationDescriptor program, ProgramFunctionRef function,
+                                         void *argument) {
     host::ProgramFunction callable;
     {
         Registry &r = registry();

@@ -36,4 +36,4 @@ extern "C" APX_EXPORT int apxC_printf(const char *format, ...) {
 
 namespace host {
 void captureOutput(std::string *sink) { outputSink = sink; }
-}
+} // namespace host

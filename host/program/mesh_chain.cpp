@@ -12,7 +12,6 @@
 
 namespace {
 
-
 bool toDesignUnits(double value, double scale, int32_t &out) {
     double scaled = std::round(value * scale);
     if (!std::isfinite(scaled) || scaled < -2147483648.0 || scaled > 2147483647.0) return false;
@@ -26,7 +25,8 @@ bool makeFaceShape(const ObjMesh &mesh, const std::vector<int> &face, double sca
     for (int index : face) {
         const DPoint3d &v = mesh.vertices[static_cast<size_t>(index)];
         IPoint3d p;
-        if (!toDesignUnits(v.x, scale, p.x) || !toDesignUnits(v.y, scale, p.y) || !toDesignUnits(v.z, scale, p.z)) {
+        if (!toDesignUnits(v.x, scale, p.x) || !toDesignUnits(v.y, scale, p.y) ||
+            !toDesignUnits(v.z, scale, p.z)) {
             error = "vertex " + std::to_string(index + 1) + " lies outside the design range at this scale";
             return false;
         }
@@ -34,7 +34,8 @@ bool makeFaceShape(const ObjMesh &mesh, const std::vector<int> &face, double sca
     }
     std::vector<uint8_t> buffer(APX_MAX_ELEMENT_BYTES);
     auto *element = reinterpret_cast<Element *>(buffer.data());
-    if (apxElement_createShape(element, buffer.size(), corners.data(), static_cast<int>(corners.size())) != 0) {
+    if (apxElement_createShape(element, buffer.size(), corners.data(), static_cast<int>(corners.size())) !=
+        0) {
         error = "a face of " + std::to_string(face.size()) + " corners is too large for an element";
         return false;
     }
@@ -53,12 +54,13 @@ int16_t readInt16(const uint8_t *at) {
 
 // The corner normals of a shape's normal linkage, or none.
 std::optional<std::vector<DVector3d>> linkageNormals(ElementDescriptor *shape, size_t corners) {
-    LinkageHeader *linkage =
-        apxLinkage_extractFromElement(nullptr, &shape->element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
+    LinkageHeader *linkage = apxLinkage_extractFromElement(nullptr, &shape->element, kNormalLinkageId, 1,
+                                                           &kNormalLinkageFormat, 0, 0);
     if (!linkage) return std::nullopt;
     std::vector<uint8_t> data(static_cast<size_t>(apxLinkage_dataSize(linkage)));
     if (data.size() < kNormalDataFirstSlotOffset) return std::nullopt;
-    apxLinkage_extractFromElement(data.data(), &shape->element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
+    apxLinkage_extractFromElement(data.data(), &shape->element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0,
+                                  0);
     size_t count = static_cast<uint16_t>(readInt16(data.data() + kNormalDataCountOffset));
     if (count != corners + 1 || normalDataBytes(count) > data.size()) return std::nullopt;
     std::vector<DVector3d> normals;
@@ -92,7 +94,8 @@ FaceNormals chainNormals(ElementDescriptor *head, size_t faceCount, size_t *smoo
     FaceNormals normals;
     size_t smoothed = 0;
     for (ElementDescriptor *shape = head; shape && normals.size() < faceCount; shape = shape->next) {
-        int vertexCount = readInt16(reinterpret_cast<const uint8_t *>(&shape->element) + APX_SHAPE_VERTEX_COUNT_OFFSET);
+        int vertexCount =
+            readInt16(reinterpret_cast<const uint8_t *>(&shape->element) + APX_SHAPE_VERTEX_COUNT_OFFSET);
         size_t corners = vertexCount > 1 ? static_cast<size_t>(vertexCount - 1) : 0;
         std::optional<std::vector<DVector3d>> corner = linkageNormals(shape, corners);
         if (corner) {

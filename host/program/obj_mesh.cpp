@@ -117,7 +117,8 @@ void writeObjMesh(std::ostream &out, const ObjMesh &mesh, const FaceNormals &nor
     }
 }
 
-bool saveObjMesh(const std::string &path, const ObjMesh &mesh, const FaceNormals &normals, std::string &error) {
+bool saveObjMesh(const std::string &path, const ObjMesh &mesh, const FaceNormals &normals,
+                 std::string &error) {
     std::ofstream out(path);
     if (!out) {
         error = path + ": cannot create";

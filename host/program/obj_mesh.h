@@ -13,7 +13,7 @@
 
 struct ObjMesh {
     std::vector<DPoint3d> vertices;
-    std::vector<std::vector<int>> faces;  // 0-based vertex indices, 3 or more each
+    std::vector<std::vector<int>> faces; // 0-based vertex indices, 3 or more each
 };
 
 // Reads `v` and `f` lines (face corners as i, i/t, i//n or i/t/n, negative
@@ -29,6 +29,7 @@ using FaceNormals = std::vector<std::optional<std::vector<DVector3d>>>;
 // Writes the vertices, every corner normal as `vn`, and the faces as
 // `f v//vn` (or `f v`).
 void writeObjMesh(std::ostream &out, const ObjMesh &mesh, const FaceNormals &normals);
-bool saveObjMesh(const std::string &path, const ObjMesh &mesh, const FaceNormals &normals, std::string &error);
+bool saveObjMesh(const std::string &path, const ObjMesh &mesh, const FaceNormals &normals,
+                 std::string &error);
 
 #endif

@@ -50,7 +50,8 @@ int runProfileCommand(const CommandArgs &args) {
         ServerRequest request = host::makeRequest(DS_DatabaseProfile);
         client.process(request);
         if (request.status != 0 || request.length != kProfileLength) {
-            std::fprintf(stderr, "tessa: %s: profile request failed (status %d)\n", name.c_str(), request.status);
+            std::fprintf(stderr, "tessa: %s: profile request failed (status %d)\n", name.c_str(),
+                         request.status);
             status = 1;
         } else {
             printProfile(name, request);

@@ -16,7 +16,7 @@ namespace {
 struct SmoothOptions {
     std::string input, output;
     double angleDegrees = 30.0;
-    double scale = 1000.0;  // design units per OBJ unit
+    double scale = 1000.0; // design units per OBJ unit
 };
 
 bool parseNumber(const std::string &text, double &value) {
@@ -59,11 +59,13 @@ bool parseOptions(const CommandArgs &args, SmoothOptions &options) {
 bool runSmoothing(ElementDescriptor **head, double angle, std::string &error) {
     host::LoadedModule module;
     if (!host::loadModule(host::builtModulePath("facetnorm"), module, error)) return false;
-    auto smooth = reinterpret_cast<FacetNormSmoothShapesFunction>(host::moduleSymbol(module, "facetNormDlm_smoothShapes"));
+    auto smooth = reinterpret_cast<FacetNormSmoothShapesFunction>(
+        host::moduleSymbol(module, "facetNormDlm_smoothShapes"));
     int result = smooth ? smooth(head, angle) : -1;
     host::unloadModule(module);
     if (result != 0) {
-        error = smooth ? "smoothing failed with " + std::to_string(result) : "facetNormDlm_smoothShapes missing";
+        error =
+            smooth ? "smoothing failed with " + std::to_string(result) : "facetNormDlm_smoothShapes missing";
         return false;
     }
     return true;

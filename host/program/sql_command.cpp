@@ -32,8 +32,7 @@ struct SqlShellModule {
 };
 
 const char kUsage[] = "usage: tessa sql [--d4] [DIRECTORY]\n";
-const char kShellCommands[] =
-    "shell commands: .tables   .schema TABLE   .quit\n";
+const char kShellCommands[] = "shell commands: .tables   .schema TABLE   .quit\n";
 
 std::string upperWord(const std::string &text, size_t start, size_t end) {
     std::string word = text.substr(start, end - start);
@@ -63,8 +62,10 @@ std::vector<Word> statementWords(const std::string &text) {
         if (c == '\'') {
             for (++i; i < text.size(); ++i) {
                 if (text[i] != '\'') continue;
-                if (i + 1 < text.size() && text[i + 1] == '\'') ++i;
-                else break;
+                if (i + 1 < text.size() && text[i + 1] == '\'')
+                    ++i;
+                else
+                    break;
             }
             ++i;
         } else if (c == '(' && i + 1 < text.size() && text[i + 1] == '*') {
@@ -72,7 +73,8 @@ std::vector<Word> statementWords(const std::string &text) {
             i = close == std::string::npos ? text.size() : close + 2;
         } else if (std::isalpha(c)) {
             size_t start = i;
-            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+                ++i;
             words.push_back({upperWord(text, start, i), start, i});
         } else {
             ++i;
@@ -122,7 +124,8 @@ void printTable(const SqlRows &result) {
     std::vector<std::vector<std::string>> cells;
     for (const auto &row : result.rows) {
         std::vector<std::string> line;
-        for (size_t i = 0; i < n; ++i) line.push_back(isNumeric(result.columns[i]) ? trimmed(row[i]) : row[i]);
+        for (size_t i = 0; i < n; ++i)
+            line.push_back(isNumeric(result.columns[i]) ? trimmed(row[i]) : row[i]);
         cells.push_back(std::move(line));
     }
     std::vector<size_t> widths(n);
@@ -154,10 +157,14 @@ void printTable(const SqlRows &result) {
 
 const char *typeName(const SqlColumn &column) {
     switch (column.type) {
-    case 2: return "decimal";
-    case 3: return "date";
-    case 4: return "integer";
-    default: return "text";
+    case 2:
+        return "decimal";
+    case 3:
+        return "date";
+    case 4:
+        return "integer";
+    default:
+        return "text";
     }
 }
 
@@ -234,8 +241,11 @@ private:
         SqlOutcome outcome = session_.describeTable(name, columns);
         if (!outcome.ok()) return fail(describeFailure(outcome));
         SqlRows table;
-        table.columns = {{"COLUMN", 1, false, 0}, {"TYPE", 1, false, 0}, {"WIDTH", 4, false, 0},
-                         {"DECIMALS", 4, false, 0}, {"NULLS", 1, false, 0}};
+        table.columns = {{"COLUMN", 1, false, 0},
+                         {"TYPE", 1, false, 0},
+                         {"WIDTH", 4, false, 0},
+                         {"DECIMALS", 4, false, 0},
+                         {"NULLS", 1, false, 0}};
         for (const SqlColumn &column : columns)
             table.rows.push_back({column.name, typeName(column), std::to_string(column.width()),
                                   std::to_string(column.decimals()), column.nullable ? "yes" : "no"});
@@ -262,11 +272,16 @@ private:
         if (!counting.empty() && session_.countRows(counting, matching).status != STATUS_OK) matching = -1;
         SqlOutcome outcome = session_.execute(text);
         if (!outcome.ok()) return fail(describeFailure(outcome));
-        if (outcome.status == STATUS_NO_ROWS_TOUCHED) std::printf("0 rows touched\n");
-        else if (first == "INSERT") std::printf("1 row touched\n");
-        else if (matching > 0) std::printf("%s touched\n", rowsText(matching).c_str());
-        else if (first == "UPDATE" || first == "DELETE") std::printf("rows touched\n");
-        else std::printf("ok\n");
+        if (outcome.status == STATUS_NO_ROWS_TOUCHED)
+            std::printf("0 rows touched\n");
+        else if (first == "INSERT")
+            std::printf("1 row touched\n");
+        else if (matching > 0)
+            std::printf("%s touched\n", rowsText(matching).c_str());
+        else if (first == "UPDATE" || first == "DELETE")
+            std::printf("rows touched\n");
+        else
+            std::printf("ok\n");
         return true;
     }
 
@@ -277,11 +292,16 @@ private:
 bool parseArguments(const CommandArgs &args, SqlShellModule &module, std::string &directory) {
     module.flavour = "fp";
     for (const std::string &arg : args) {
-        if (arg == "--d4") module.flavour = "d4";
-        else if (arg == "--fp") module.flavour = "fp";
-        else if (!arg.empty() && arg[0] == '-') return false;
-        else if (directory.empty()) directory = arg;
-        else return false;
+        if (arg == "--d4")
+            module.flavour = "d4";
+        else if (arg == "--fp")
+            module.flavour = "fp";
+        else if (!arg.empty() && arg[0] == '-')
+            return false;
+        else if (directory.empty())
+            directory = arg;
+        else
+            return false;
     }
     module.modulePath = builtModulePath("tabsrv" + module.flavour);
     module.indexTagLibrary = std::string(TESSA_SQL_TAG_DIR) + "/libtessa_sql_tag_" + module.flavour + ".so";
@@ -305,7 +325,8 @@ int runSqlCommand(const CommandArgs &args) {
     if (demo) {
         directory = demoDirectory(module.flavour);
         if (directory.empty()) {
-            std::fputs("tessa: no data directory for the demo database (set XDG_DATA_HOME or HOME)\n", stderr);
+            std::fputs("tessa: no data directory for the demo database (set XDG_DATA_HOME or HOME)\n",
+                       stderr);
             return 2;
         }
     }
@@ -346,7 +367,8 @@ int runSqlCommand(const CommandArgs &args) {
         } else {
             bool interactive = isatty(0);
             if (interactive)
-                std::printf("database %s (tabsrv%s)\n%s", directory.c_str(), module.flavour.c_str(), kShellCommands);
+                std::printf("database %s (tabsrv%s)\n%s", directory.c_str(), module.flavour.c_str(),
+                            kShellCommands);
             Shell shell(session, interactive);
             ok = shell.run(std::cin) || interactive;
             session.closeDatabase();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host_control.h"
 #include "apx_rscfile.h"
+#include "host_control.h"
 #include "winpath.h"
 
 namespace {
@@ -152,7 +152,7 @@ APX_EXPORT int apxResource_loadFromStringList(char *buffer, RscFileHandle handle
     OpenFiles &o = openFiles();
     std::lock_guard<std::mutex> lock(o.mutex);
     auto it = o.files.find(handle);
-    if (it == o.files.end()) return APX_ERROR;  // handle 0: the host has no lists of its own yet
+    if (it == o.files.end()) return APX_ERROR; // handle 0: the host has no lists of its own yet
     const Resource *r = findResource(it->second, rsc::kStringListType, listId);
     if (!r) return APX_ERROR;
     std::string text;

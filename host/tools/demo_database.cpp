@@ -76,9 +76,12 @@ std::string demoDirectory(const std::string &flavour) {
     std::string base;
     const char *data = std::getenv("XDG_DATA_HOME");
     const char *home = std::getenv("HOME");
-    if (data && *data) base = data;
-    else if (home && *home) base = std::string(home) + "/.local/share";
-    else return "";
+    if (data && *data)
+        base = data;
+    else if (home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        return "";
     return base + "/tessa/" + (flavour == "d4" ? "demo-d4" : "demo");
 }
 

@@ -34,9 +34,8 @@ bool findTableRow(XbaseTable *catalog, const std::string &table) {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int sqlIndexTag_add(const char *directory, const char *table,
-                                                                       const char *tagName,
-                                                                       const char *expression) {
+extern "C" __attribute__((visibility("default"))) int
+sqlIndexTag_add(const char *directory, const char *table, const char *tagName, const char *expression) {
     if (!directory || !table || !tagName || !expression) return kFailure;
     XbaseSettings settings;
     xbase_init(&settings);

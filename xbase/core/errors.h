@@ -13,6 +13,6 @@ namespace xbase {
 int reportError(XbaseSettings *settings, int code, const std::string &text1 = std::string(),
                 const std::string &text2 = std::string(), const std::string &text3 = std::string());
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

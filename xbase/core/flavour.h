@@ -26,6 +26,6 @@ constexpr char kFlavourLetter = '4';
 #error "define XBASE_FLAVOUR_FP or XBASE_FLAVOUR_D4"
 #endif
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

@@ -15,378 +15,387 @@ namespace xbase {
 namespace {
 
 int indexStatusToError(int status) {
-  switch (status) {
-    case index::kIndexErrIo: return XBASE_ERR_READ;
-    case index::kIndexErrExists: return XBASE_ERR_TAG;
-    case index::kIndexErrArgument: return XBASE_ERR_TAG;
-    case index::kIndexErrFull: return XBASE_ERR_TAG;
-    case index::kIndexErrReadOnly: return XBASE_ERR_READ_ONLY;
-    case index::kIndexErrOpen: return XBASE_ERR_OPEN;
-    default: return XBASE_ERR_INDEX;
-  }
+    switch (status) {
+    case index::kIndexErrIo:
+        return XBASE_ERR_READ;
+    case index::kIndexErrExists:
+        return XBASE_ERR_TAG;
+    case index::kIndexErrArgument:
+        return XBASE_ERR_TAG;
+    case index::kIndexErrFull:
+        return XBASE_ERR_TAG;
+    case index::kIndexErrReadOnly:
+        return XBASE_ERR_READ_ONLY;
+    case index::kIndexErrOpen:
+        return XBASE_ERR_OPEN;
+    default:
+        return XBASE_ERR_INDEX;
+    }
 }
 
 bool writableFile(const std::string &path) {
-  FileId id;
-  if (fileIdOfPath(path, &id) && isMarkedNotWritable(id)) return false;
-  return ::access(path.c_str(), W_OK) == 0;
+    FileId id;
+    if (fileIdOfPath(path, &id) && isMarkedNotWritable(id)) return false;
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
-}  // namespace
+} // namespace
 
 SharedTable::~SharedTable() {
-  flushAll();
-  removeSharedTable(id);
-  indexes.clear();
-  memo_.reset();
-  dbf.close();
+    flushAll();
+    removeSharedTable(id);
+    indexes.clear();
+    memo_.reset();
+    dbf.close();
 }
 
 int SharedTable::acquire(const std::string &realPath, std::shared_ptr<SharedTable> *out) {
-  FileId fid;
-  if (!fileIdOfPath(realPath, &fid)) return XBASE_ERR_OPEN;
-  if (std::shared_ptr<SharedTable> open = findSharedTable(fid)) {
-    *out = open;
+    FileId fid;
+    if (!fileIdOfPath(realPath, &fid)) return XBASE_ERR_OPEN;
+    if (std::shared_ptr<SharedTable> open = findSharedTable(fid)) {
+        *out = open;
+        return 0;
+    }
+    std::shared_ptr<SharedTable> table(new SharedTable());
+    int status = table->dbf.open(realPath, !writableFile(realPath));
+    if (status != 0) return status;
+    if (!fileIdOfDescriptor(table->dbf.fd(), &table->id)) return XBASE_ERR_OPEN;
+    table->locks.attach(table->dbf.fd(), !table->dbf.readOnly());
+    table->noteDiskState();
+    addSharedTable(table->id, table);
+    *out = table;
     return 0;
-  }
-  std::shared_ptr<SharedTable> table(new SharedTable());
-  int status = table->dbf.open(realPath, !writableFile(realPath));
-  if (status != 0) return status;
-  if (!fileIdOfDescriptor(table->dbf.fd(), &table->id)) return XBASE_ERR_OPEN;
-  table->locks.attach(table->dbf.fd(), !table->dbf.readOnly());
-  table->noteDiskState();
-  addSharedTable(table->id, table);
-  *out = table;
-  return 0;
 }
 
 int SharedTable::createNew(const std::string &realPath, const std::vector<FieldSpec> &fields,
                            bool productionIndex, std::shared_ptr<SharedTable> *out) {
-  std::shared_ptr<SharedTable> table(new SharedTable());
-  int status = table->dbf.create(realPath, fields, kTableFlavour, productionIndex);
-  if (status != 0) return status;
-  if (!fileIdOfDescriptor(table->dbf.fd(), &table->id)) return XBASE_ERR_OPEN;
-  table->locks.attach(table->dbf.fd(), true);
-  if (table->dbf.hasMemoFields()) {
-    status = table->createMemoFile();
-    if (status != 0) {
-      table->dbf.close();
-      ::unlink(realPath.c_str());
-      return status;
+    std::shared_ptr<SharedTable> table(new SharedTable());
+    int status = table->dbf.create(realPath, fields, kTableFlavour, productionIndex);
+    if (status != 0) return status;
+    if (!fileIdOfDescriptor(table->dbf.fd(), &table->id)) return XBASE_ERR_OPEN;
+    table->locks.attach(table->dbf.fd(), true);
+    if (table->dbf.hasMemoFields()) {
+        status = table->createMemoFile();
+        if (status != 0) {
+            table->dbf.close();
+            ::unlink(realPath.c_str());
+            return status;
+        }
     }
-  }
-  table->noteDiskState();
-  addSharedTable(table->id, table);
-  *out = table;
-  return 0;
+    table->noteDiskState();
+    addSharedTable(table->id, table);
+    *out = table;
+    return 0;
 }
 
 int SharedTable::createMemoFile() {
-  bool exists = false;
-  std::string path = companionPath(dbf.path(), kNewMemoExtension, &exists);
-  if (exists) ::unlink(path.c_str());  // left behind by a table of this name that is gone
-  int status = 0;
-  memo_ = MemoFile::create(path, kNewMemoKind, baseNameOf(dbf.path()), &status);
-  memoTried_ = true;
-  memoStatus_ = status;
-  return status;
+    bool exists = false;
+    std::string path = companionPath(dbf.path(), kNewMemoExtension, &exists);
+    if (exists) ::unlink(path.c_str()); // left behind by a table of this name that is gone
+    int status = 0;
+    memo_ = MemoFile::create(path, kNewMemoKind, baseNameOf(dbf.path()), &status);
+    memoTried_ = true;
+    memoStatus_ = status;
+    return status;
 }
 
 int SharedTable::memoFile(MemoFile **out) {
-  if (!memoTried_) {
-    memoTried_ = true;
-    MemoKind kind = dbf.memoKind();
-    std::string path;
-    bool exists = false;
-    if (kind == MemoKind::fpt) {
-      path = companionPath(dbf.path(), "fpt", &exists);
-    } else if (kind == MemoKind::dbase3 || kind == MemoKind::dbase4) {
-      path = companionPath(dbf.path(), "dbt", &exists);
-    } else {
-      path = companionPath(dbf.path(), "fpt", &exists);
-      if (exists) {
-        kind = MemoKind::fpt;
-      } else {
-        path = companionPath(dbf.path(), "dbt", &exists);
-        kind = MemoKind::dbase4;
-      }
+    if (!memoTried_) {
+        memoTried_ = true;
+        MemoKind kind = dbf.memoKind();
+        std::string path;
+        bool exists = false;
+        if (kind == MemoKind::fpt) {
+            path = companionPath(dbf.path(), "fpt", &exists);
+        } else if (kind == MemoKind::dbase3 || kind == MemoKind::dbase4) {
+            path = companionPath(dbf.path(), "dbt", &exists);
+        } else {
+            path = companionPath(dbf.path(), "fpt", &exists);
+            if (exists) {
+                kind = MemoKind::fpt;
+            } else {
+                path = companionPath(dbf.path(), "dbt", &exists);
+                kind = MemoKind::dbase4;
+            }
+        }
+        if (!exists) {
+            memoStatus_ = XBASE_ERR_MEMO;
+        } else {
+            bool readOnly = dbf.readOnly() || !writableFile(path);
+            memo_ = MemoFile::open(path, kind, readOnly, &memoStatus_);
+        }
     }
-    if (!exists) {
-      memoStatus_ = XBASE_ERR_MEMO;
-    } else {
-      bool readOnly = dbf.readOnly() || !writableFile(path);
-      memo_ = MemoFile::open(path, kind, readOnly, &memoStatus_);
-    }
-  }
-  *out = memo_.get();
-  return memo_ ? 0 : (memoStatus_ ? memoStatus_ : XBASE_ERR_MEMO);
+    *out = memo_.get();
+    return memo_ ? 0 : (memoStatus_ ? memoStatus_ : XBASE_ERR_MEMO);
 }
 
 int SharedTable::openIndex(const std::string &realPath, bool production, const std::string &datePicture,
                            OpenIndex **out) {
-  FileId fid;
-  if (!fileIdOfPath(realPath, &fid)) return XBASE_ERR_OPEN;
-  for (auto &open : indexes) {
-    FileId other;
-    if (fileIdOfDescriptor(open->file->fileDescriptor(), &other) && !(other < fid) && !(fid < other)) {
-      if (production) open->production = true;
-      *out = open.get();
-      return 0;
+    FileId fid;
+    if (!fileIdOfPath(realPath, &fid)) return XBASE_ERR_OPEN;
+    for (auto &open : indexes) {
+        FileId other;
+        if (fileIdOfDescriptor(open->file->fileDescriptor(), &other) && !(other < fid) && !(fid < other)) {
+            if (production) open->production = true;
+            *out = open.get();
+            return 0;
+        }
     }
-  }
-  bool readOnly = dbf.readOnly() || !writableFile(realPath);
-  int status = 0;
-  std::unique_ptr<index::IndexFile> file = index::openIndexFile(realPath, kIndexFormat, readOnly, &status);
-  if (!file) return status == index::kIndexErrOpen ? XBASE_ERR_OPEN : XBASE_ERR_INDEX;
-  auto open = std::make_unique<OpenIndex>();
-  open->path = realPath;
-  open->production = production;
-  open->readOnly = file->readOnly();
-  for (int i = 0; i < file->tagCount(); ++i) {
-    index::IndexTag *tag = file->tag(i);
-    if (!tag) return XBASE_ERR_INDEX;
-    open->tags.push_back(TagCore::make(file.get(), tag, dbf, datePicture));
-    open->probes.push_back(tag->openCursor());
-  }
-  open->file = std::move(file);
-  *out = open.get();
-  indexes.push_back(std::move(open));
-  ++tagVersion;
-  return 0;
+    bool readOnly = dbf.readOnly() || !writableFile(realPath);
+    int status = 0;
+    std::unique_ptr<index::IndexFile> file = index::openIndexFile(realPath, kIndexFormat, readOnly, &status);
+    if (!file) return status == index::kIndexErrOpen ? XBASE_ERR_OPEN : XBASE_ERR_INDEX;
+    auto open = std::make_unique<OpenIndex>();
+    open->path = realPath;
+    open->production = production;
+    open->readOnly = file->readOnly();
+    for (int i = 0; i < file->tagCount(); ++i) {
+        index::IndexTag *tag = file->tag(i);
+        if (!tag) return XBASE_ERR_INDEX;
+        open->tags.push_back(TagCore::make(file.get(), tag, dbf, datePicture));
+        open->probes.push_back(tag->openCursor());
+    }
+    open->file = std::move(file);
+    *out = open.get();
+    indexes.push_back(std::move(open));
+    ++tagVersion;
+    return 0;
 }
 
 int SharedTable::openProductionIndex(const std::string &datePicture) {
-  if (!dbf.productionIndexFlag()) return 0;
-  for (auto &open : indexes)
-    if (open->production) return 0;
-  bool exists = false;
-  std::string path = companionPath(dbf.path(), kIndexExtension, &exists);
-  if (!exists) return 0;
-  OpenIndex *open = nullptr;
-  return openIndex(path, true, datePicture, &open);
+    if (!dbf.productionIndexFlag()) return 0;
+    for (auto &open : indexes)
+        if (open->production) return 0;
+    bool exists = false;
+    std::string path = companionPath(dbf.path(), kIndexExtension, &exists);
+    if (!exists) return 0;
+    OpenIndex *open = nullptr;
+    return openIndex(path, true, datePicture, &open);
 }
 
 int SharedTable::productionIndex(const std::string &datePicture, OpenIndex **out) {
-  for (auto &open : indexes) {
-    if (open->production) {
-      *out = open.get();
-      return 0;
+    for (auto &open : indexes) {
+        if (open->production) {
+            *out = open.get();
+            return 0;
+        }
     }
-  }
-  bool exists = false;
-  std::string path = companionPath(dbf.path(), kIndexExtension, &exists);
-  if (exists && dbf.productionIndexFlag()) return openIndex(path, true, datePicture, out);
-  if (dbf.readOnly()) return XBASE_ERR_READ_ONLY;
-  if (exists) ::unlink(path.c_str());  // not this table's: its flag says it has none
-  int status = 0;
-  std::unique_ptr<index::IndexFile> file = index::createIndexFile(path, kIndexFormat, &status);
-  if (!file) return XBASE_ERR_CREATE;
-  auto open = std::make_unique<OpenIndex>();
-  open->path = path;
-  open->production = true;
-  open->file = std::move(file);
-  *out = open.get();
-  indexes.push_back(std::move(open));
-  return dbf.setProductionIndexFlag(true);
+    bool exists = false;
+    std::string path = companionPath(dbf.path(), kIndexExtension, &exists);
+    if (exists && dbf.productionIndexFlag()) return openIndex(path, true, datePicture, out);
+    if (dbf.readOnly()) return XBASE_ERR_READ_ONLY;
+    if (exists) ::unlink(path.c_str()); // not this table's: its flag says it has none
+    int status = 0;
+    std::unique_ptr<index::IndexFile> file = index::createIndexFile(path, kIndexFormat, &status);
+    if (!file) return XBASE_ERR_CREATE;
+    auto open = std::make_unique<OpenIndex>();
+    open->path = path;
+    open->production = true;
+    open->file = std::move(file);
+    *out = open.get();
+    indexes.push_back(std::move(open));
+    return dbf.setProductionIndexFlag(true);
 }
 
 int SharedTable::addTag(const XbaseTagInfo &info, const std::string &datePicture, TagCore **out,
                         std::string *why) {
-  if (!info.name || !info.expression) return XBASE_ERR_ARGUMENT;
-  index::TagSpec spec;
-  int status = TagCore::planSpec(dbf, kIndexFormat, info.name, info.expression,
-                                 info.filter ? info.filter : "", info.unique != 0, info.descending != 0,
-                                 datePicture, &spec, why);
-  if (status != 0) return status;
-  OpenIndex *open = nullptr;
-  status = productionIndex(datePicture, &open);
-  if (status != 0) return status;
-  if (open->readOnly) return XBASE_ERR_READ_ONLY;
-  index::IndexTag *tag = nullptr;
-  status = open->file->addTag(spec, &tag);
-  if (status != 0) {
-    *why = status == index::kIndexErrExists ? "tag name in use" : "the index file refused the tag";
-    return indexStatusToError(status);
-  }
-  std::unique_ptr<TagCore> core = TagCore::make(open->file.get(), tag, dbf, datePicture);
-  if (!core->maintainable()) return XBASE_ERR_TAG;
-  TagCore *made = core.get();
-  open->tags.push_back(std::move(core));
-  open->probes.push_back(tag->openCursor());
-  ++tagVersion;
-  status = rebuildTags({made});
-  if (status != 0) return status;
-  *out = made;
-  return open->file->flush() == 0 ? 0 : XBASE_ERR_WRITE;
+    if (!info.name || !info.expression) return XBASE_ERR_ARGUMENT;
+    index::TagSpec spec;
+    int status =
+        TagCore::planSpec(dbf, kIndexFormat, info.name, info.expression, info.filter ? info.filter : "",
+                          info.unique != 0, info.descending != 0, datePicture, &spec, why);
+    if (status != 0) return status;
+    OpenIndex *open = nullptr;
+    status = productionIndex(datePicture, &open);
+    if (status != 0) return status;
+    if (open->readOnly) return XBASE_ERR_READ_ONLY;
+    index::IndexTag *tag = nullptr;
+    status = open->file->addTag(spec, &tag);
+    if (status != 0) {
+        *why = status == index::kIndexErrExists ? "tag name in use" : "the index file refused the tag";
+        return indexStatusToError(status);
+    }
+    std::unique_ptr<TagCore> core = TagCore::make(open->file.get(), tag, dbf, datePicture);
+    if (!core->maintainable()) return XBASE_ERR_TAG;
+    TagCore *made = core.get();
+    open->tags.push_back(std::move(core));
+    open->probes.push_back(tag->openCursor());
+    ++tagVersion;
+    status = rebuildTags({made});
+    if (status != 0) return status;
+    *out = made;
+    return open->file->flush() == 0 ? 0 : XBASE_ERR_WRITE;
 }
 
 std::vector<TagCore *> SharedTable::allTags() const {
-  std::vector<TagCore *> out;
-  for (const auto &open : indexes)
-    for (const auto &tag : open->tags) out.push_back(tag.get());
-  return out;
+    std::vector<TagCore *> out;
+    for (const auto &open : indexes)
+        for (const auto &tag : open->tags) out.push_back(tag.get());
+    return out;
 }
 
 bool SharedTable::tagsWritable() const {
-  for (const auto &open : indexes)
-    if (open->readOnly && !open->tags.empty()) return false;
-  return true;
+    for (const auto &open : indexes)
+        if (open->readOnly && !open->tags.empty()) return false;
+    return true;
 }
 
 OpenIndex *SharedTable::indexOf(const TagCore *tag) const {
-  for (const auto &open : indexes)
-    for (const auto &t : open->tags)
-      if (t.get() == tag) return open.get();
-  return nullptr;
+    for (const auto &open : indexes)
+        for (const auto &t : open->tags)
+            if (t.get() == tag) return open.get();
+    return nullptr;
 }
 
 int SharedTable::uniqueCheck(uint32_t recno, const std::vector<std::vector<uint8_t>> &keys,
                              const std::vector<bool> &in, const std::vector<bool> &changed) {
-  size_t i = 0;
-  for (const auto &open : indexes) {
-    for (size_t t = 0; t < open->tags.size(); ++t, ++i) {
-      if (!open->tags[t]->unique() || !in[i] || !changed[i]) continue;
-      index::IndexCursor *probe = open->probes[t].get();
-      int status = probe->seek(keys[i]);
-      if (status < 0) return XBASE_ERR_INDEX;
-      if (status == 0 && probe->positioned() && probe->currentRecord() != recno) {
-        std::span<const uint8_t> found = probe->currentKey();
-        if (found.size() == keys[i].size() && std::memcmp(found.data(), keys[i].data(), found.size()) == 0)
-          return XBASE_UNIQUE;
-      }
+    size_t i = 0;
+    for (const auto &open : indexes) {
+        for (size_t t = 0; t < open->tags.size(); ++t, ++i) {
+            if (!open->tags[t]->unique() || !in[i] || !changed[i]) continue;
+            index::IndexCursor *probe = open->probes[t].get();
+            int status = probe->seek(keys[i]);
+            if (status < 0) return XBASE_ERR_INDEX;
+            if (status == 0 && probe->positioned() && probe->currentRecord() != recno) {
+                std::span<const uint8_t> found = probe->currentKey();
+                if (found.size() == keys[i].size() &&
+                    std::memcmp(found.data(), keys[i].data(), found.size()) == 0)
+                    return XBASE_UNIQUE;
+            }
+        }
     }
-  }
-  return 0;
+    return 0;
 }
 
 int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const uint8_t *newRecord) {
-  if (dbf.readOnly()) return XBASE_ERR_READ_ONLY;
-  std::vector<TagCore *> tags = allTags();
-  if (!tags.empty() && !tagsWritable()) return XBASE_ERR_READ_ONLY;
-  for (TagCore *tag : tags)
-    if (!tag->maintainable()) return XBASE_ERR_INDEX;
-  bool appending = oldRecord == nullptr;
-  uint32_t count = appending ? dbf.recordCount() + 1 : dbf.recordCount();
+    if (dbf.readOnly()) return XBASE_ERR_READ_ONLY;
+    std::vector<TagCore *> tags = allTags();
+    if (!tags.empty() && !tagsWritable()) return XBASE_ERR_READ_ONLY;
+    for (TagCore *tag : tags)
+        if (!tag->maintainable()) return XBASE_ERR_INDEX;
+    bool appending = oldRecord == nullptr;
+    uint32_t count = appending ? dbf.recordCount() + 1 : dbf.recordCount();
 
-  size_t n = tags.size();
-  std::vector<std::vector<uint8_t>> oldKeys(n), newKeys(n);
-  std::vector<bool> oldIn(n, false), newIn(n, false), changed(n, false), removed(n, false);
-  for (size_t i = 0; i < n; ++i) {
-    bool a = false, b = false;
-    if (!appending && tags[i]->entryFor(oldRecord, recno, count, &oldKeys[i], &a) != 0) return XBASE_ERR_INDEX;
-    if (tags[i]->entryFor(newRecord, recno, count, &newKeys[i], &b) != 0) return XBASE_ERR_INDEX;
-    oldIn[i] = a;
-    newIn[i] = b;
-    bool sameKey = a && b && oldKeys[i] == newKeys[i];
-    changed[i] = b && !sameKey;
-    removed[i] = a && !sameKey;
-  }
-  int status = uniqueCheck(recno, newKeys, newIn, changed);
-  if (status != 0) return status;
+    size_t n = tags.size();
+    std::vector<std::vector<uint8_t>> oldKeys(n), newKeys(n);
+    std::vector<bool> oldIn(n, false), newIn(n, false), changed(n, false), removed(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        bool a = false, b = false;
+        if (!appending && tags[i]->entryFor(oldRecord, recno, count, &oldKeys[i], &a) != 0)
+            return XBASE_ERR_INDEX;
+        if (tags[i]->entryFor(newRecord, recno, count, &newKeys[i], &b) != 0) return XBASE_ERR_INDEX;
+        oldIn[i] = a;
+        newIn[i] = b;
+        bool sameKey = a && b && oldKeys[i] == newKeys[i];
+        changed[i] = b && !sameKey;
+        removed[i] = a && !sameKey;
+    }
+    int status = uniqueCheck(recno, newKeys, newIn, changed);
+    if (status != 0) return status;
 
-  if (appending) {
-    uint32_t added = 0;
-    status = dbf.appendRecord(newRecord, &added);
-    if (status != 0) return status;
-    if (added != recno) return XBASE_ERR_DATA;
-  } else {
-    status = dbf.writeRecord(recno, newRecord);
-    if (status != 0) return status;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    index::IndexTag *tag = tags[i]->indexTag();
-    if (removed[i]) {
-      int s = tag->remove(oldKeys[i], recno);
-      if (s < 0 && s != index::kIndexErrNoEntry) status = XBASE_ERR_INDEX;
+    if (appending) {
+        uint32_t added = 0;
+        status = dbf.appendRecord(newRecord, &added);
+        if (status != 0) return status;
+        if (added != recno) return XBASE_ERR_DATA;
+    } else {
+        status = dbf.writeRecord(recno, newRecord);
+        if (status != 0) return status;
     }
-    if (changed[i]) {
-      int s = tag->insert(newKeys[i], recno);
-      if (s < 0) status = XBASE_ERR_INDEX;
+    for (size_t i = 0; i < n; ++i) {
+        index::IndexTag *tag = tags[i]->indexTag();
+        if (removed[i]) {
+            int s = tag->remove(oldKeys[i], recno);
+            if (s < 0 && s != index::kIndexErrNoEntry) status = XBASE_ERR_INDEX;
+        }
+        if (changed[i]) {
+            int s = tag->insert(newKeys[i], recno);
+            if (s < 0) status = XBASE_ERR_INDEX;
+        }
     }
-  }
-  return status;
+    return status;
 }
 
 int SharedTable::addRecord(const uint8_t *record, uint32_t *recno) {
-  *recno = dbf.recordCount() + 1;
-  return changeRecord(*recno, nullptr, record);
+    *recno = dbf.recordCount() + 1;
+    return changeRecord(*recno, nullptr, record);
 }
 
 int SharedTable::rebuildTags(const std::vector<TagCore *> &tags) {
-  for (TagCore *tag : tags) {
-    if (!tag->maintainable()) return XBASE_ERR_INDEX;
-    if (tag->indexTag()->clear() != 0) return XBASE_ERR_INDEX;
-  }
-  std::vector<uint8_t> record(dbf.recordLength());
-  std::vector<uint8_t> key;
-  uint32_t count = dbf.recordCount();
-  for (uint32_t r = 1; r <= count; ++r) {
-    int status = dbf.readRecord(r, record.data());
-    if (status != 0) return status;
     for (TagCore *tag : tags) {
-      bool in = false;
-      if (tag->entryFor(record.data(), r, count, &key, &in) != 0) return XBASE_ERR_INDEX;
-      if (!in) continue;
-      int s = tag->indexTag()->insert(key, r);
-      if (s < 0) return XBASE_ERR_INDEX;  // a duplicate on a unique tag keeps the first
+        if (!tag->maintainable()) return XBASE_ERR_INDEX;
+        if (tag->indexTag()->clear() != 0) return XBASE_ERR_INDEX;
     }
-  }
-  return 0;
+    std::vector<uint8_t> record(dbf.recordLength());
+    std::vector<uint8_t> key;
+    uint32_t count = dbf.recordCount();
+    for (uint32_t r = 1; r <= count; ++r) {
+        int status = dbf.readRecord(r, record.data());
+        if (status != 0) return status;
+        for (TagCore *tag : tags) {
+            bool in = false;
+            if (tag->entryFor(record.data(), r, count, &key, &in) != 0) return XBASE_ERR_INDEX;
+            if (!in) continue;
+            int s = tag->indexTag()->insert(key, r);
+            if (s < 0) return XBASE_ERR_INDEX; // a duplicate on a unique tag keeps the first
+        }
+    }
+    return 0;
 }
 
 int SharedTable::removeRecords(uint32_t first, uint32_t last) {
-  if (dbf.readOnly()) return XBASE_ERR_READ_ONLY;
-  std::vector<TagCore *> tags = allTags();
-  if (!tags.empty() && !tagsWritable()) return XBASE_ERR_READ_ONLY;
-  for (TagCore *tag : tags)
-    if (!tag->maintainable()) return XBASE_ERR_INDEX;
-  int status = dbf.removeRecords(first, last);
-  ++generation;
-  if (status != 0) return status;
-  return rebuildTags(tags);
+    if (dbf.readOnly()) return XBASE_ERR_READ_ONLY;
+    std::vector<TagCore *> tags = allTags();
+    if (!tags.empty() && !tagsWritable()) return XBASE_ERR_READ_ONLY;
+    for (TagCore *tag : tags)
+        if (!tag->maintainable()) return XBASE_ERR_INDEX;
+    int status = dbf.removeRecords(first, last);
+    ++generation;
+    if (status != 0) return status;
+    return rebuildTags(tags);
 }
 
 int SharedTable::flushAll() {
-  int status = 0;
-  if (!dbf.readOnly()) status = dbf.flush();
-  for (auto &open : indexes) {
-    if (open->readOnly) continue;
-    if (open->file->flush() != 0 && status == 0) status = XBASE_ERR_WRITE;
-  }
-  // The size and time seen stand for this process's view of the file. Only
-  // its own writes may move them here: were nothing written since they were
-  // taken, a new fstat could only pick up another process's change and hide
-  // it from refreshIfChanged.
-  if (dbf.writes() != notedWrites_) noteDiskState();
-  return status;
+    int status = 0;
+    if (!dbf.readOnly()) status = dbf.flush();
+    for (auto &open : indexes) {
+        if (open->readOnly) continue;
+        if (open->file->flush() != 0 && status == 0) status = XBASE_ERR_WRITE;
+    }
+    // The size and time seen stand for this process's view of the file. Only
+    // its own writes may move them here: were nothing written since they were
+    // taken, a new fstat could only pick up another process's change and hide
+    // it from refreshIfChanged.
+    if (dbf.writes() != notedWrites_) noteDiskState();
+    return status;
 }
 
 void SharedTable::noteDiskState() {
-  notedWrites_ = dbf.writes();
-  struct stat st;
-  if (dbf.fd() >= 0 && ::fstat(dbf.fd(), &st) == 0) {
-    seenSize_ = int64_t(st.st_size);
-    seenMtime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  }
+    notedWrites_ = dbf.writes();
+    struct stat st;
+    if (dbf.fd() >= 0 && ::fstat(dbf.fd(), &st) == 0) {
+        seenSize_ = int64_t(st.st_size);
+        seenMtime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
 }
 
 int SharedTable::refreshIndexes() {
-  for (auto &open : indexes)
-    if (open->file->refresh() != 0) return XBASE_ERR_INDEX;
-  return 0;
+    for (auto &open : indexes)
+        if (open->file->refresh() != 0) return XBASE_ERR_INDEX;
+    return 0;
 }
 
 int SharedTable::refreshIfChanged() {
-  if (locks.exclusiveOpen() || locks.processHoldsAny() || dbf.hasPendingWrites()) return 0;
-  struct stat st;
-  if (dbf.fd() < 0 || ::fstat(dbf.fd(), &st) != 0) return XBASE_ERR_READ;
-  int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  if (int64_t(st.st_size) == seenSize_ && mtime == seenMtime_) return 0;
-  dbf.dropCache();
-  int status = dbf.refreshHeader();
-  if (status == 0) status = refreshIndexes();
-  noteDiskState();
-  return status;
+    if (locks.exclusiveOpen() || locks.processHoldsAny() || dbf.hasPendingWrites()) return 0;
+    struct stat st;
+    if (dbf.fd() < 0 || ::fstat(dbf.fd(), &st) != 0) return XBASE_ERR_READ;
+    int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (int64_t(st.st_size) == seenSize_ && mtime == seenMtime_) return 0;
+    dbf.dropCache();
+    int status = dbf.refreshHeader();
+    if (status == 0) status = refreshIndexes();
+    noteDiskState();
+    return status;
 }
 
-}  // namespace xbase
+} // namespace xbase

@@ -25,78 +25,78 @@
 namespace xbase {
 
 struct OpenIndex {
-  std::unique_ptr<index::IndexFile> file;
-  std::string path;
-  bool production = false;
-  bool readOnly = false;
-  std::vector<std::unique_ptr<TagCore>> tags;
-  std::vector<std::unique_ptr<index::IndexCursor>> probes;  // one per tag, for unique checks
+    std::unique_ptr<index::IndexFile> file;
+    std::string path;
+    bool production = false;
+    bool readOnly = false;
+    std::vector<std::unique_ptr<TagCore>> tags;
+    std::vector<std::unique_ptr<index::IndexCursor>> probes; // one per tag, for unique checks
 };
 
 class SharedTable {
- public:
-  ~SharedTable();
+public:
+    ~SharedTable();
 
-  // The shared view of an existing table (opened now or found open).
-  static int acquire(const std::string &realPath, std::shared_ptr<SharedTable> *out);
-  // A new table file, open.
-  static int createNew(const std::string &realPath, const std::vector<FieldSpec> &fields,
-                       bool productionIndex, std::shared_ptr<SharedTable> *out);
+    // The shared view of an existing table (opened now or found open).
+    static int acquire(const std::string &realPath, std::shared_ptr<SharedTable> *out);
+    // A new table file, open.
+    static int createNew(const std::string &realPath, const std::vector<FieldSpec> &fields,
+                         bool productionIndex, std::shared_ptr<SharedTable> *out);
 
-  DbfFile dbf;
-  lock::LockBook locks;
-  FileId id;
-  std::vector<std::unique_ptr<OpenIndex>> indexes;
-  uint32_t tagVersion = 0;   // grows when tags are added
-  uint32_t generation = 0;   // grows when records are removed
+    DbfFile dbf;
+    lock::LockBook locks;
+    FileId id;
+    std::vector<std::unique_ptr<OpenIndex>> indexes;
+    uint32_t tagVersion = 0; // grows when tags are added
+    uint32_t generation = 0; // grows when records are removed
 
-  // The memo file (opened on first use). 0 or an error.
-  int memoFile(MemoFile **out);
-  // Creates the memo file of a new table.
-  int createMemoFile();
+    // The memo file (opened on first use). 0 or an error.
+    int memoFile(MemoFile **out);
+    // Creates the memo file of a new table.
+    int createMemoFile();
 
-  // Opens an index file (once) and makes its tags. 0 or an error.
-  int openIndex(const std::string &realPath, bool production, const std::string &datePicture,
-                OpenIndex **out);
-  // Opens the production index when its file exists. 0 also when none.
-  int openProductionIndex(const std::string &datePicture);
-  // The production index, created (empty) when missing.
-  int productionIndex(const std::string &datePicture, OpenIndex **out);
-  // Adds a tag to the production index and fills it from the records.
-  int addTag(const XbaseTagInfo &info, const std::string &datePicture, TagCore **out, std::string *why);
+    // Opens an index file (once) and makes its tags. 0 or an error.
+    int openIndex(const std::string &realPath, bool production, const std::string &datePicture,
+                  OpenIndex **out);
+    // Opens the production index when its file exists. 0 also when none.
+    int openProductionIndex(const std::string &datePicture);
+    // The production index, created (empty) when missing.
+    int productionIndex(const std::string &datePicture, OpenIndex **out);
+    // Adds a tag to the production index and fills it from the records.
+    int addTag(const XbaseTagInfo &info, const std::string &datePicture, TagCore **out, std::string *why);
 
-  std::vector<TagCore *> allTags() const;
-  bool tagsWritable() const;
-  OpenIndex *indexOf(const TagCore *tag) const;
+    std::vector<TagCore *> allTags() const;
+    bool tagsWritable() const;
+    OpenIndex *indexOf(const TagCore *tag) const;
 
-  // Changes (the caller holds the locks). 0, XBASE_UNIQUE or an error.
-  int changeRecord(uint32_t recno, const uint8_t *oldRecord, const uint8_t *newRecord);
-  int addRecord(const uint8_t *record, uint32_t *recno);
-  int removeRecords(uint32_t first, uint32_t last);
-  int rebuildTags(const std::vector<TagCore *> &tags);
+    // Changes (the caller holds the locks). 0, XBASE_UNIQUE or an error.
+    int changeRecord(uint32_t recno, const uint8_t *oldRecord, const uint8_t *newRecord);
+    int addRecord(const uint8_t *record, uint32_t *recno);
+    int removeRecords(uint32_t first, uint32_t last);
+    int rebuildTags(const std::vector<TagCore *> &tags);
 
-  // Writes everything pending (table tail and header, index nodes).
-  int flushAll();
-  // Another process may have written: when the files changed on disk,
-  // re-reads the header and drops cached records and index nodes.
-  int refreshIfChanged();
-  // Re-reads the index files (after taking the index lock).
-  int refreshIndexes();
+    // Writes everything pending (table tail and header, index nodes).
+    int flushAll();
+    // Another process may have written: when the files changed on disk,
+    // re-reads the header and drops cached records and index nodes.
+    int refreshIfChanged();
+    // Re-reads the index files (after taking the index lock).
+    int refreshIndexes();
 
- private:
-  SharedTable() = default;
-  int uniqueCheck(uint32_t recno, const std::vector<std::vector<uint8_t>> &keys,
-                  const std::vector<bool> &in, const std::vector<bool> &changed);
-  void noteDiskState();
+private:
+    SharedTable() = default;
+    int uniqueCheck(uint32_t recno, const std::vector<std::vector<uint8_t>> &keys,
+                    const std::vector<bool> &in, const std::vector<bool> &changed);
+    void noteDiskState();
 
-  std::unique_ptr<MemoFile> memo_;
-  int memoStatus_ = 0;
-  bool memoTried_ = false;
-  int64_t seenSize_ = -1;
-  int64_t seenMtime_ = 0;
-  uint64_t notedWrites_ = 0;  // dbf.writes() when the size and time were seen
+    std::unique_ptr<MemoFile> memo_;
+    int memoStatus_ = 0;
+    bool memoTried_ = false;
+    int64_t seenSize_ = -1;
+    int64_t seenMtime_ = 0;
+    uint64_t notedWrites_ = 0; // dbf.writes() when the size and time were seen
 };
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

@@ -27,6 +27,6 @@ std::string formatDate(std::string_view ccyymmdd, std::string_view picture);
 // for a text that does not match or gives no valid date.
 bool parseDate(std::string_view text, std::string_view picture, std::string *ccyymmdd);
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

@@ -14,8 +14,8 @@ namespace xbase {
 
 constexpr int32_t kBlankJulian = 0;
 constexpr int32_t kBadJulian = -1;
-constexpr int32_t kMinJulian = 1721426;  // 0001-01-01
-constexpr int32_t kMaxJulian = 5373484;  // 9999-12-31
+constexpr int32_t kMinJulian = 1721426; // 0001-01-01
+constexpr int32_t kMaxJulian = 5373484; // 9999-12-31
 
 bool isValidDate(int year, int month, int day);
 int32_t julianFromYmd(int year, int month, int day);
@@ -26,6 +26,6 @@ int32_t julianFromDateText(std::string_view text);
 // Day number to CCYYMMDD; 0 (and anything out of range) gives 8 blanks.
 std::string dateTextFromJulian(int32_t julian);
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

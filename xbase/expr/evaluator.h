@@ -15,6 +15,6 @@ void evaluate(const Node &node, EvalContext &context, Value *out);
 // operand are ignored). Returns <0, 0, >0.
 int compareStrings(const std::string &left, const std::string &right, bool exact);
 
-}  // namespace xbase::expr
+} // namespace xbase::expr
 
 #endif

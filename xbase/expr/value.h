@@ -18,18 +18,18 @@ namespace xbase::expr {
 enum class ValueType : char { character = 'C', numeric = 'N', date = 'D', logical = 'L' };
 
 struct Value {
-  ValueType type = ValueType::logical;
-  std::string text;     // character
-  double number = 0;    // numeric
-  int32_t julian = 0;   // date: Julian day, 0 blank
-  bool logical = false; // logical
+    ValueType type = ValueType::logical;
+    std::string text;     // character
+    double number = 0;    // numeric
+    int32_t julian = 0;   // date: Julian day, 0 blank
+    bool logical = false; // logical
 };
 
 // The static shape of an expression's result.
 struct Shape {
-  ValueType type = ValueType::logical;
-  int width = 1;
-  int decimals = 0;
+    ValueType type = ValueType::logical;
+    int width = 1;
+    int decimals = 0;
 };
 
 // Longest text form a string expression may have.
@@ -48,6 +48,6 @@ std::string textForm(const Value &value, const Shape &shape);
 bool fieldShape(const FieldDef &field, Shape *shape);
 void fieldValue(const FieldDef &field, const uint8_t *record, Value *value);
 
-}  // namespace xbase::expr
+} // namespace xbase::expr
 
 #endif

@@ -17,7 +17,7 @@ namespace xbase::index {
 constexpr uint32_t kCdxPageBytes = 512;
 constexpr uint32_t kCdxHeaderBytes = 1024;
 constexpr int kCdxMaxKeyLength = 240;
-constexpr int kCdxTagNameLength = 10;       // directory key length
+constexpr int kCdxTagNameLength = 10; // directory key length
 constexpr uint32_t kCdxExpressionPoolBytes = 512;
 
 // Option bits at offset 14.
@@ -33,19 +33,19 @@ constexpr uint8_t kCdxSignature = 1;
 
 // File header and tag header (1024 bytes).
 struct CdxHeader {
-  uint8_t rootNode[4];          // i32 LE: offset of the root node
-  uint8_t freeList[4];          // i32 LE: first free page (0 or -1: none)
-  uint8_t version[4];           // u32 LE: change counter
-  uint8_t keyLength[2];         // u16 LE
-  uint8_t options;              // kCdxOption* bits
-  uint8_t signature;            // 1
-  uint8_t reserved16[486];
-  uint8_t order[2];             // u16 LE: 0 ascending, 1 descending
-  uint8_t totalExprLength[2];   // u16 LE: written as the key expression length
-  uint8_t forExprLength[2];     // u16 LE: FOR expression length with its NUL
-  uint8_t reserved508[2];
-  uint8_t keyExprLength[2];     // u16 LE: key expression length with its NUL
-  uint8_t expressionPool[512];  // key expression, NUL, FOR expression, NUL
+    uint8_t rootNode[4];  // i32 LE: offset of the root node
+    uint8_t freeList[4];  // i32 LE: first free page (0 or -1: none)
+    uint8_t version[4];   // u32 LE: change counter
+    uint8_t keyLength[2]; // u16 LE
+    uint8_t options;      // kCdxOption* bits
+    uint8_t signature;    // 1
+    uint8_t reserved16[486];
+    uint8_t order[2];           // u16 LE: 0 ascending, 1 descending
+    uint8_t totalExprLength[2]; // u16 LE: written as the key expression length
+    uint8_t forExprLength[2];   // u16 LE: FOR expression length with its NUL
+    uint8_t reserved508[2];
+    uint8_t keyExprLength[2];    // u16 LE: key expression length with its NUL
+    uint8_t expressionPool[512]; // key expression, NUL, FOR expression, NUL
 };
 static_assert(sizeof(CdxHeader) == kCdxHeaderBytes);
 static_assert(offsetof(CdxHeader, rootNode) == 0);
@@ -68,10 +68,10 @@ constexpr uint16_t kCdxNodeLeaf = 0x0002;
 
 // Start of every node (12 bytes).
 struct CdxNodeHeader {
-  uint8_t attributes[2];    // u16 LE: kCdxNode* bits (others ignored)
-  uint8_t keyCount[2];      // u16 LE
-  uint8_t leftSibling[4];   // i32 LE, -1 none
-  uint8_t rightSibling[4];  // i32 LE, -1 none
+    uint8_t attributes[2];   // u16 LE: kCdxNode* bits (others ignored)
+    uint8_t keyCount[2];     // u16 LE
+    uint8_t leftSibling[4];  // i32 LE, -1 none
+    uint8_t rightSibling[4]; // i32 LE, -1 none
 };
 static_assert(sizeof(CdxNodeHeader) == 12);
 static_assert(offsetof(CdxNodeHeader, attributes) == 0);
@@ -86,15 +86,15 @@ constexpr uint32_t kCdxInteriorAreaBytes = 500;
 // Leaf node header (24 bytes); then packed entries growing up from 24
 // and key bytes growing down from 512.
 struct CdxLeafHeader {
-  CdxNodeHeader node;
-  uint8_t freeBytes[2];   // u16 LE: 488 - entries*entryBytes - stored key bytes
-  uint8_t recnoMask[4];   // u32 LE
-  uint8_t dupMask;
-  uint8_t trailMask;
-  uint8_t recnoBits;
-  uint8_t dupBits;
-  uint8_t trailBits;
-  uint8_t entryBytes;     // (recnoBits + dupBits + trailBits) / 8
+    CdxNodeHeader node;
+    uint8_t freeBytes[2]; // u16 LE: 488 - entries*entryBytes - stored key bytes
+    uint8_t recnoMask[4]; // u32 LE
+    uint8_t dupMask;
+    uint8_t trailMask;
+    uint8_t recnoBits;
+    uint8_t dupBits;
+    uint8_t trailBits;
+    uint8_t entryBytes; // (recnoBits + dupBits + trailBits) / 8
 };
 static_assert(sizeof(CdxLeafHeader) == 24);
 static_assert(offsetof(CdxLeafHeader, freeBytes) == 12);
@@ -110,6 +110,6 @@ constexpr uint32_t kCdxLeafAreaBytes = 488;
 // A freed page keeps the offset of the next free page (0: none) in its
 // first four bytes (LE); the file header's freeList points at the first.
 
-}  // namespace xbase::index
+} // namespace xbase::index
 
 #endif

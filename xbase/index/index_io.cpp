@@ -14,56 +14,54 @@
 namespace xbase::index {
 
 IndexIo::~IndexIo() {
-  if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
-int IndexIo::open(const std::string& path, bool readOnly) {
-  fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd_ < 0) return kIndexErrOpen;
-  readOnly_ = readOnly;
-  return refreshSize() == 0 ? 0 : kIndexErrOpen;
+int IndexIo::open(const std::string &path, bool readOnly) {
+    fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd_ < 0) return kIndexErrOpen;
+    readOnly_ = readOnly;
+    return refreshSize() == 0 ? 0 : kIndexErrOpen;
 }
 
-int IndexIo::create(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd_ < 0) return errno == EEXIST ? kIndexErrExists : kIndexErrOpen;
-  readOnly_ = false;
-  size_ = 0;
-  return 0;
+int IndexIo::create(const std::string &path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) return errno == EEXIST ? kIndexErrExists : kIndexErrOpen;
+    readOnly_ = false;
+    size_ = 0;
+    return 0;
 }
 
 int IndexIo::refreshSize() {
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return kIndexErrIo;
-  size_ = static_cast<uint64_t>(st.st_size);
-  return 0;
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return kIndexErrIo;
+    size_ = static_cast<uint64_t>(st.st_size);
+    return 0;
 }
 
 int IndexIo::read(uint64_t offset, std::span<uint8_t> out) const {
-  if (offset > size_ || out.size() > size_ - offset) return kIndexErrCorrupt;
-  size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                        static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return kIndexErrIo;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+    if (offset > size_ || out.size() > size_ - offset) return kIndexErrCorrupt;
+    size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return kIndexErrIo;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
 }
 
 int IndexIo::write(uint64_t offset, std::span<const uint8_t> data) {
-  if (readOnly_) return kIndexErrReadOnly;
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
-                         static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return kIndexErrIo;
-    done += static_cast<size_t>(n);
-  }
-  if (offset + data.size() > size_) size_ = offset + data.size();
-  return 0;
+    if (readOnly_) return kIndexErrReadOnly;
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return kIndexErrIo;
+        done += static_cast<size_t>(n);
+    }
+    if (offset + data.size() > size_) size_ = offset + data.size();
+    return 0;
 }
 
-}  // namespace xbase::index
+} // namespace xbase::index

@@ -12,33 +12,33 @@
 namespace xbase::index {
 
 class IndexIo {
- public:
-  IndexIo() = default;
-  ~IndexIo();
-  IndexIo(const IndexIo&) = delete;
-  IndexIo& operator=(const IndexIo&) = delete;
+public:
+    IndexIo() = default;
+    ~IndexIo();
+    IndexIo(const IndexIo &) = delete;
+    IndexIo &operator=(const IndexIo &) = delete;
 
-  // Return 0 or kIndexErrOpen / kIndexErrExists.
-  int open(const std::string& path, bool readOnly);
-  int create(const std::string& path);
+    // Return 0 or kIndexErrOpen / kIndexErrExists.
+    int open(const std::string &path, bool readOnly);
+    int create(const std::string &path);
 
-  // Reads exactly out.size() bytes at offset; kIndexErrCorrupt when the
-  // range is not inside the file, kIndexErrIo when the read fails.
-  int read(uint64_t offset, std::span<uint8_t> out) const;
-  int write(uint64_t offset, std::span<const uint8_t> data);
+    // Reads exactly out.size() bytes at offset; kIndexErrCorrupt when the
+    // range is not inside the file, kIndexErrIo when the read fails.
+    int read(uint64_t offset, std::span<uint8_t> out) const;
+    int write(uint64_t offset, std::span<const uint8_t> data);
 
-  uint64_t size() const { return size_; }
-  int descriptor() const { return fd_; }
-  bool readOnly() const { return readOnly_; }
-  // Re-reads the size (after another process may have grown the file).
-  int refreshSize();
+    uint64_t size() const { return size_; }
+    int descriptor() const { return fd_; }
+    bool readOnly() const { return readOnly_; }
+    // Re-reads the size (after another process may have grown the file).
+    int refreshSize();
 
- private:
-  int fd_ = -1;
-  bool readOnly_ = false;
-  uint64_t size_ = 0;
+private:
+    int fd_ = -1;
+    bool readOnly_ = false;
+    uint64_t size_ = 0;
 };
 
-}  // namespace xbase::index
+} // namespace xbase::index
 
 #endif

@@ -13,16 +13,16 @@
 namespace xbase::index {
 
 struct IndexWalkResult {
-  int tags = 0;           // tags opened
-  uint64_t entries = 0;   // entries walked over all tags
-  bool ordered = true;    // every tag's entries came in (key, recno) order
+    int tags = 0;         // tags opened
+    uint64_t entries = 0; // entries walked over all tags
+    bool ordered = true;  // every tag's entries came in (key, recno) order
 };
 
 // Opens path read-only and walks each tag forward (and back), at most
 // maxEntriesPerTag entries per tag. Returns 0 or the first error status.
-int walkIndexFile(const std::string& path, IndexFormat format,
-                  uint64_t maxEntriesPerTag, IndexWalkResult* result);
+int walkIndexFile(const std::string &path, IndexFormat format, uint64_t maxEntriesPerTag,
+                  IndexWalkResult *result);
 
-}  // namespace xbase::index
+} // namespace xbase::index
 
 #endif

@@ -34,12 +34,12 @@ std::vector<uint8_t> encodeDateKey(IndexFormat format, int32_t julianDay);
 // Decoders for stored keys (wrong lengths decode as 0).
 double decodeNumericKey(IndexFormat format, std::span<const uint8_t> key);
 int32_t decodeDateKey(IndexFormat format, std::span<const uint8_t> key);
-std::string decodeCharacterKey(std::span<const uint8_t> key);  // bytes as text
+std::string decodeCharacterKey(std::span<const uint8_t> key); // bytes as text
 
 // Order of two encoded keys of one type in one format: <0, 0, >0.
-int compareEncodedKeys(IndexFormat format, KeyType type,
-                       std::span<const uint8_t> a, std::span<const uint8_t> b);
+int compareEncodedKeys(IndexFormat format, KeyType type, std::span<const uint8_t> a,
+                       std::span<const uint8_t> b);
 
-}  // namespace xbase::index
+} // namespace xbase::index
 
 #endif

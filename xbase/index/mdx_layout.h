@@ -24,27 +24,27 @@ constexpr int kMdxMaxTags = 47;
 constexpr uint32_t kMdxFirstDataPage = 4;
 constexpr int kMdxMaxKeyLength = 100;
 constexpr int kMdxTagNameLength = 10;
-constexpr uint32_t kMdxExpressionBytes = 220;  // with the NUL
+constexpr uint32_t kMdxExpressionBytes = 220; // with the NUL
 constexpr uint8_t kMdxVersion = 2;
 
 // File header, at offset 0 (the rest of page 0 is unused).
 struct MdxFileHeader {
-  uint8_t version;            // 2
-  uint8_t created[3];         // YY MM DD, year mod 100
-  uint8_t tableName[16];      // base name, NUL padded
-  uint8_t pagesPerBlock[2];   // u16: 2
-  uint8_t blockBytes[2];      // u16: 1024
-  uint8_t production;         // 1
-  uint8_t tagSlots;           // 48
-  uint8_t tagSlotBytes;       // 32
-  uint8_t reserved27;
-  uint8_t tagsInUse[2];       // u16
-  uint8_t reserved30[2];
-  uint8_t pagesInFile[4];     // u32: file size / 512
-  uint8_t firstFreePage[4];   // u32: first free block's page, 0 none
-  uint8_t blocksAvailable[4]; // u32: blocks on the free chain
-  uint8_t updated[3];         // YY MM DD
-  uint8_t reserved47;
+    uint8_t version;          // 2
+    uint8_t created[3];       // YY MM DD, year mod 100
+    uint8_t tableName[16];    // base name, NUL padded
+    uint8_t pagesPerBlock[2]; // u16: 2
+    uint8_t blockBytes[2];    // u16: 1024
+    uint8_t production;       // 1
+    uint8_t tagSlots;         // 48
+    uint8_t tagSlotBytes;     // 32
+    uint8_t reserved27;
+    uint8_t tagsInUse[2]; // u16
+    uint8_t reserved30[2];
+    uint8_t pagesInFile[4];     // u32: file size / 512
+    uint8_t firstFreePage[4];   // u32: first free block's page, 0 none
+    uint8_t blocksAvailable[4]; // u32: blocks on the free chain
+    uint8_t updated[3];         // YY MM DD
+    uint8_t reserved47;
 };
 static_assert(sizeof(MdxFileHeader) == 48);
 static_assert(offsetof(MdxFileHeader, version) == 0);
@@ -71,15 +71,15 @@ constexpr uint8_t kMdxFormatUnique = 0x40;
 
 // One tag-table slot, at 512 + 32 * slot.
 struct MdxTagSlot {
-  uint8_t headerPage[4];  // u32: page of the tag header
-  uint8_t name[11];       // NUL padded
-  uint8_t keyFormat;      // kMdxFormatFieldKey or 0
-  uint8_t leftThread;     // slot of a tag whose name sorts lower, 0 none
-  uint8_t rightThread;    // slot of a tag whose name sorts higher, 0 none
-  uint8_t parentThread;   // slot of the parent in the name tree, 0 none
-  uint8_t reserved19;     // 2
-  uint8_t keyType;        // 'C', 'N' or 'D'
-  uint8_t reserved21[11];
+    uint8_t headerPage[4]; // u32: page of the tag header
+    uint8_t name[11];      // NUL padded
+    uint8_t keyFormat;     // kMdxFormatFieldKey or 0
+    uint8_t leftThread;    // slot of a tag whose name sorts lower, 0 none
+    uint8_t rightThread;   // slot of a tag whose name sorts higher, 0 none
+    uint8_t parentThread;  // slot of the parent in the name tree, 0 none
+    uint8_t reserved19;    // 2
+    uint8_t keyType;       // 'C', 'N' or 'D'
+    uint8_t reserved21[11];
 };
 static_assert(sizeof(MdxTagSlot) == kMdxTagSlotBytes);
 static_assert(offsetof(MdxTagSlot, headerPage) == 0);
@@ -99,28 +99,28 @@ static_assert(offsetof(MdxTagSlot, reserved21) == 21);
 // in the unused second half of the block, and an empty one as all NULs;
 // tags written elsewhere read as having none there.
 struct MdxTagHeader {
-  uint8_t rootPage[4];        // u32
-  uint8_t blockPages[4];      // u32: 2 (pages per block)
-  uint8_t keyFormat;          // kMdxFormat* bits
-  uint8_t keyType;            // 'C', 'N' or 'D'
-  uint8_t reserved10[2];
-  uint8_t keyLength[2];       // u16: C up to 100, N 12, D 8
-  uint8_t maxKeys[2];         // u16: (blockBytes - 12) / itemLength
-  uint8_t secondaryType[2];   // u16: 1 for date keys, else 0
-  uint8_t itemLength[2];      // u16: 4 + keyLength rounded up to 4
-  uint8_t reserved20[3];      // 05 00 00 as other writers leave it
-  uint8_t unique;             // kMdxFormatUnique when unique
-  uint8_t keyExpression[kMdxExpressionBytes];  // NUL terminated
-  uint8_t reserved244[2];
-  uint8_t marker246;          // 1
-  uint8_t reserved247;
-  uint8_t firstPage[4];       // u32: written as the root page
-  uint8_t lastPage[4];        // u32: written as the root page
-  uint8_t reserved256;
-  uint8_t updated[3];         // YY MM DD
-  uint8_t reserved260[502];
-  uint8_t forExpression[kMdxExpressionBytes];  // NUL terminated (this engine)
-  uint8_t reserved982[42];
+    uint8_t rootPage[4];   // u32
+    uint8_t blockPages[4]; // u32: 2 (pages per block)
+    uint8_t keyFormat;     // kMdxFormat* bits
+    uint8_t keyType;       // 'C', 'N' or 'D'
+    uint8_t reserved10[2];
+    uint8_t keyLength[2];                       // u16: C up to 100, N 12, D 8
+    uint8_t maxKeys[2];                         // u16: (blockBytes - 12) / itemLength
+    uint8_t secondaryType[2];                   // u16: 1 for date keys, else 0
+    uint8_t itemLength[2];                      // u16: 4 + keyLength rounded up to 4
+    uint8_t reserved20[3];                      // 05 00 00 as other writers leave it
+    uint8_t unique;                             // kMdxFormatUnique when unique
+    uint8_t keyExpression[kMdxExpressionBytes]; // NUL terminated
+    uint8_t reserved244[2];
+    uint8_t marker246; // 1
+    uint8_t reserved247;
+    uint8_t firstPage[4]; // u32: written as the root page
+    uint8_t lastPage[4];  // u32: written as the root page
+    uint8_t reserved256;
+    uint8_t updated[3]; // YY MM DD
+    uint8_t reserved260[502];
+    uint8_t forExpression[kMdxExpressionBytes]; // NUL terminated (this engine)
+    uint8_t reserved982[42];
 };
 static_assert(sizeof(MdxTagHeader) == kMdxBlockBytes);
 static_assert(offsetof(MdxTagHeader, rootPage) == 0);
@@ -150,8 +150,8 @@ static_assert(offsetof(MdxTagHeader, reserved982) == 982);
 // An interior node has one more pointer than keys, right after the last
 // item; in a leaf that word is 0.
 struct MdxNodeHeader {
-  uint8_t keyCount[4];  // u32
-  uint8_t reserved4[4];
+    uint8_t keyCount[4]; // u32
+    uint8_t reserved4[4];
 };
 static_assert(sizeof(MdxNodeHeader) == 8);
 static_assert(offsetof(MdxNodeHeader, keyCount) == 0);
@@ -160,6 +160,6 @@ static_assert(offsetof(MdxNodeHeader, reserved4) == 4);
 // A freed block keeps the page of the next free block (0: none) in its
 // first four bytes; the file header's firstFreePage points at the first.
 
-}  // namespace xbase::index
+} // namespace xbase::index
 
 #endif

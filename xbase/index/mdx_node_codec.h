@@ -14,29 +14,29 @@
 namespace xbase::index {
 
 class MdxNodeCodec : public NodeCodec {
- public:
-  MdxNodeCodec(int keyLength, int itemLength, int maxKeys)
-      : keyLength_(keyLength), itemLength_(itemLength), maxKeys_(maxKeys) {}
+public:
+    MdxNodeCodec(int keyLength, int itemLength, int maxKeys)
+        : keyLength_(keyLength), itemLength_(itemLength), maxKeys_(maxKeys) {}
 
-  size_t nodeBytes() const override;
-  bool separatorsHaveRecno() const override { return false; }
-  bool hasSiblingLinks() const override { return false; }
-  bool storesLastSeparator() const override { return false; }
-  bool underfull(const Node& node) const override;
-  bool fits(const Node& node) const override;
-  int decode(std::span<const uint8_t> bytes, Node& node) const override;
-  void encode(const Node& node, bool isRoot, std::span<uint8_t> bytes) const override;
+    size_t nodeBytes() const override;
+    bool separatorsHaveRecno() const override { return false; }
+    bool hasSiblingLinks() const override { return false; }
+    bool storesLastSeparator() const override { return false; }
+    bool underfull(const Node &node) const override;
+    bool fits(const Node &node) const override;
+    int decode(std::span<const uint8_t> bytes, Node &node) const override;
+    void encode(const Node &node, bool isRoot, std::span<uint8_t> bytes) const override;
 
- private:
-  int keyLength_;
-  int itemLength_;
-  int maxKeys_;
+private:
+    int keyLength_;
+    int itemLength_;
+    int maxKeys_;
 };
 
 // Item length and node capacity for a key length.
 int mdxItemLength(int keyLength);
 int mdxMaxKeys(int itemLength);
 
-}  // namespace xbase::index
+} // namespace xbase::index
 
 #endif

@@ -24,6 +24,6 @@ std::array<uint8_t, kMdxNumberBytes> mdxEncodeNumber(double value);
 double mdxDecodeNumber(std::span<const uint8_t> key);
 int mdxCompareNumbers(std::span<const uint8_t> a, std::span<const uint8_t> b);
 
-}  // namespace xbase::index
+} // namespace xbase::index
 
 #endif

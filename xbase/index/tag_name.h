@@ -18,6 +18,6 @@ std::string upperTagName(std::string_view name);
 std::string tagNameFromBytes(std::span<const uint8_t> bytes);
 bool sameTagName(std::string_view a, std::string_view b);
 
-}  // namespace xbase::index
+} // namespace xbase::index
 
 #endif

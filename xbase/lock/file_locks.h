@@ -22,7 +22,7 @@ constexpr int64_t kIndexByte = kLockBase + 1;
 constexpr int64_t kAppendByte = kLockBase + 8;
 constexpr int64_t kRecordBase = kLockBase + 16;
 constexpr int64_t kFileLockStart = kAppendByte;
-constexpr int64_t kFileLockEnd = kRecordBase + (int64_t(1) << 32);  // one past
+constexpr int64_t kFileLockEnd = kRecordBase + (int64_t(1) << 32); // one past
 
 inline int64_t recordByte(uint32_t recno) { return kRecordBase + int64_t(recno); }
 
@@ -32,6 +32,6 @@ inline int64_t recordByte(uint32_t recno) { return kRecordBase + int64_t(recno);
 int lockRange(int fd, int64_t start, int64_t length, bool exclusive, int attempts);
 int unlockRange(int fd, int64_t start, int64_t length);
 
-}  // namespace xbase::lock
+} // namespace xbase::lock
 
 #endif

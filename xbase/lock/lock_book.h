@@ -13,45 +13,45 @@
 namespace xbase::lock {
 
 class LockBook {
- public:
-  // The table's descriptor; `writable` chooses write locks (else read locks).
-  void attach(int fd, bool writable) {
-    fd_ = fd;
-    writable_ = writable;
-  }
+public:
+    // The table's descriptor; `writable` chooses write locks (else read locks).
+    void attach(int fd, bool writable) {
+        fd_ = fd;
+        writable_ = writable;
+    }
 
-  // The open byte: shared for every opener, exclusive for an exclusive one.
-  int lockOpen(uint32_t holder, bool exclusive, int attempts);
-  // Each returns 0, XBASE_LOCKED or XBASE_ERR_LOCK.
-  int lockFile(uint32_t holder, int attempts);
-  int lockAppend(uint32_t holder, int attempts);
-  int lockRecord(uint32_t holder, uint32_t recno, int attempts);
-  // *newlyTaken tells whether the process did not hold it before.
-  int lockIndex(uint32_t holder, int attempts, bool *newlyTaken);
+    // The open byte: shared for every opener, exclusive for an exclusive one.
+    int lockOpen(uint32_t holder, bool exclusive, int attempts);
+    // Each returns 0, XBASE_LOCKED or XBASE_ERR_LOCK.
+    int lockFile(uint32_t holder, int attempts);
+    int lockAppend(uint32_t holder, int attempts);
+    int lockRecord(uint32_t holder, uint32_t recno, int attempts);
+    // *newlyTaken tells whether the process did not hold it before.
+    int lockIndex(uint32_t holder, int attempts, bool *newlyTaken);
 
-  bool processHoldsFile() const { return !file_.empty(); }
-  bool processHoldsAppend() const { return !file_.empty() || !append_.empty(); }
-  bool processHoldsRecord(uint32_t recno) const;
-  bool processHoldsIndex() const { return !index_.empty(); }
-  bool processHoldsAny() const;
-  bool exclusiveOpen() const { return !exclusive_.empty(); }
-  bool holderHoldsAny(uint32_t holder) const;
+    bool processHoldsFile() const { return !file_.empty(); }
+    bool processHoldsAppend() const { return !file_.empty() || !append_.empty(); }
+    bool processHoldsRecord(uint32_t recno) const;
+    bool processHoldsIndex() const { return !index_.empty(); }
+    bool processHoldsAny() const;
+    bool exclusiveOpen() const { return !exclusive_.empty(); }
+    bool holderHoldsAny(uint32_t holder) const;
 
-  // Drops every lock `holder` holds (the open byte excepted).
-  void releaseAll(uint32_t holder);
-  // Drops the holder's hold on the open byte.
-  void releaseOpen(uint32_t holder);
+    // Drops every lock `holder` holds (the open byte excepted).
+    void releaseAll(uint32_t holder);
+    // Drops the holder's hold on the open byte.
+    void releaseOpen(uint32_t holder);
 
- private:
-  void unlockFileRangeKeeping();
+private:
+    void unlockFileRangeKeeping();
 
-  int fd_ = -1;
-  bool writable_ = false;
-  std::set<uint32_t> open_, exclusive_;
-  std::set<uint32_t> file_, append_, index_;
-  std::map<uint32_t, std::set<uint32_t>> records_;
+    int fd_ = -1;
+    bool writable_ = false;
+    std::set<uint32_t> open_, exclusive_;
+    std::set<uint32_t> file_, append_, index_;
+    std::map<uint32_t, std::set<uint32_t>> records_;
 };
 
-}  // namespace xbase::lock
+} // namespace xbase::lock
 
 #endif

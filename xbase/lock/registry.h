@@ -21,11 +21,11 @@ namespace xbase {
 class SharedTable;
 
 struct FileId {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator<(const FileId &o) const {
-    return device < o.device || (device == o.device && inode < o.inode);
-  }
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator<(const FileId &o) const {
+        return device < o.device || (device == o.device && inode < o.inode);
+    }
 };
 
 bool fileIdOfPath(const std::string &path, FileId *id);
@@ -44,6 +44,6 @@ std::vector<XbaseTable *> handlesOfSettings(const XbaseSettings *settings);
 void markNotWritable(const FileId &id, bool on);
 bool isMarkedNotWritable(const FileId &id);
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

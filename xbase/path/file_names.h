@@ -24,16 +24,16 @@ std::optional<std::string> resolveExisting(const std::string &name);
 std::optional<std::string> resolveForCreate(const std::string &name);
 
 // Parts of a resolved path.
-std::string directoryOf(const std::string &path);  // "" or ending in '/'
-std::string fileNameOf(const std::string &path);    // after the last separator
-std::string baseNameOf(const std::string &path);    // file name without extension
-bool hasExtension(const std::string &name);         // in the last component
+std::string directoryOf(const std::string &path); // "" or ending in '/'
+std::string fileNameOf(const std::string &path);  // after the last separator
+std::string baseNameOf(const std::string &path);  // file name without extension
+bool hasExtension(const std::string &name);       // in the last component
 
 // The file beside `path` with the same base name and extension `ext`
 // (without dot), found without regard to case; when there is none, the name
 // it would get (extension in the case of the table's own extension).
 std::string companionPath(const std::string &path, const std::string &ext, bool *exists);
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

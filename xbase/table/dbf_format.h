@@ -16,33 +16,33 @@ namespace xbase {
 
 #pragma pack(push, 1)
 struct DbfHeader {
-  uint8_t version;         // 0
-  uint8_t updateYear;      // 1: year - 1900
-  uint8_t updateMonth;     // 2
-  uint8_t updateDay;       // 3
-  uint8_t recordCount[4];  // 4: u32 LE
-  uint8_t headerLength[2]; // 8: u16 LE, offset of the first record
-  uint8_t recordLength[2]; // 10: u16 LE, deletion flag included
-  uint8_t reserved12[2];   // 12
-  uint8_t transaction;     // 14: dBASE IV incomplete transaction
-  uint8_t encryption;      // 15: dBASE IV encrypted
-  uint8_t multiUser[12];   // 16
-  uint8_t tableFlags;      // 28: production index (and, FoxPro, memo) flags
-  uint8_t codePage;        // 29
-  uint8_t reserved30[2];   // 30
+    uint8_t version;         // 0
+    uint8_t updateYear;      // 1: year - 1900
+    uint8_t updateMonth;     // 2
+    uint8_t updateDay;       // 3
+    uint8_t recordCount[4];  // 4: u32 LE
+    uint8_t headerLength[2]; // 8: u16 LE, offset of the first record
+    uint8_t recordLength[2]; // 10: u16 LE, deletion flag included
+    uint8_t reserved12[2];   // 12
+    uint8_t transaction;     // 14: dBASE IV incomplete transaction
+    uint8_t encryption;      // 15: dBASE IV encrypted
+    uint8_t multiUser[12];   // 16
+    uint8_t tableFlags;      // 28: production index (and, FoxPro, memo) flags
+    uint8_t codePage;        // 29
+    uint8_t reserved30[2];   // 30
 };
 
 struct DbfFieldDescriptor {
-  char name[11];           // 0: NUL-padded
-  char type;               // 11: type letter
-  uint8_t displacement[4]; // 12: FoxPro: offset in the record
-  uint8_t length;          // 16
-  uint8_t decimals;        // 17: FoxPro C fields: high byte of the length
-  uint8_t flags;           // 18: Visual FoxPro field flags
-  uint8_t autoIncNext[4];  // 19
-  uint8_t autoIncStep;     // 23
-  uint8_t reserved24[7];   // 24
-  uint8_t mdxFlag;         // 31: dBASE IV: field has a production tag
+    char name[11];           // 0: NUL-padded
+    char type;               // 11: type letter
+    uint8_t displacement[4]; // 12: FoxPro: offset in the record
+    uint8_t length;          // 16
+    uint8_t decimals;        // 17: FoxPro C fields: high byte of the length
+    uint8_t flags;           // 18: Visual FoxPro field flags
+    uint8_t autoIncNext[4];  // 19
+    uint8_t autoIncStep;     // 23
+    uint8_t reserved24[7];   // 24
+    uint8_t mdxFlag;         // 31: dBASE IV: field has a production tag
 };
 #pragma pack(pop)
 
@@ -81,19 +81,19 @@ constexpr uint8_t kFieldTerminator = 0x0D;
 constexpr uint8_t kEofMarker = 0x1A;
 constexpr char kLiveFlag = ' ';
 constexpr char kDeletedFlag = '*';
-constexpr int kMaxFields = 2046;  // bounded by the 16-bit header length
+constexpr int kMaxFields = 2046; // bounded by the 16-bit header length
 
 // Version bytes.
 constexpr uint8_t kVersionFoxBase = 0x02;
-constexpr uint8_t kVersionPlain = 0x03;         // dBASE III/IV, FoxPro; no memo
+constexpr uint8_t kVersionPlain = 0x03; // dBASE III/IV, FoxPro; no memo
 constexpr uint8_t kVersionVfp = 0x30;
 constexpr uint8_t kVersionVfpAutoInc = 0x31;
 constexpr uint8_t kVersionVfpVarchar = 0x32;
-constexpr uint8_t kVersionDbase3Memo = 0x83;    // dBASE III .dbt
-constexpr uint8_t kVersionDbase4Memo = 0x8B;    // dBASE IV .dbt
+constexpr uint8_t kVersionDbase3Memo = 0x83; // dBASE III .dbt
+constexpr uint8_t kVersionDbase4Memo = 0x8B; // dBASE IV .dbt
 constexpr uint8_t kVersionDbase4SqlMemo = 0xCB;
 constexpr uint8_t kVersionDbase4Sql = 0x43;
-constexpr uint8_t kVersionFoxProMemo = 0xF5;    // FoxPro 2.x .fpt
+constexpr uint8_t kVersionFoxProMemo = 0xF5; // FoxPro 2.x .fpt
 constexpr uint8_t kVersionFoxBaseMemo = 0xFB;
 
 // Offset 28.
@@ -107,31 +107,48 @@ constexpr uint8_t kFieldFlagBinary = 0x04;
 
 enum class MemoKind { none, dbase3, dbase4, fpt };
 
-inline bool isVfpVersion(uint8_t v) { return v == kVersionVfp || v == kVersionVfpAutoInc || v == kVersionVfpVarchar; }
+inline bool isVfpVersion(uint8_t v) {
+    return v == kVersionVfp || v == kVersionVfpAutoInc || v == kVersionVfpVarchar;
+}
 
 inline bool isKnownVersion(uint8_t v) {
-  switch (v) {
-    case kVersionFoxBase: case kVersionPlain: case kVersionVfp: case kVersionVfpAutoInc:
-    case kVersionVfpVarchar: case kVersionDbase3Memo: case kVersionDbase4Memo:
-    case kVersionDbase4SqlMemo: case kVersionDbase4Sql: case kVersionFoxProMemo:
+    switch (v) {
+    case kVersionFoxBase:
+    case kVersionPlain:
+    case kVersionVfp:
+    case kVersionVfpAutoInc:
+    case kVersionVfpVarchar:
+    case kVersionDbase3Memo:
+    case kVersionDbase4Memo:
+    case kVersionDbase4SqlMemo:
+    case kVersionDbase4Sql:
+    case kVersionFoxProMemo:
     case kVersionFoxBaseMemo:
-      return true;
+        return true;
     default:
-      return false;
-  }
+        return false;
+    }
 }
 
 // Which memo file a table of this version uses.
 inline MemoKind memoKindFor(uint8_t v) {
-  switch (v) {
-    case kVersionDbase3Memo: case kVersionFoxBaseMemo: return MemoKind::dbase3;
-    case kVersionDbase4Memo: case kVersionDbase4SqlMemo: return MemoKind::dbase4;
-    case kVersionFoxProMemo: case kVersionVfp: case kVersionVfpAutoInc: case kVersionVfpVarchar:
-      return MemoKind::fpt;
-    default: return MemoKind::none;
-  }
+    switch (v) {
+    case kVersionDbase3Memo:
+    case kVersionFoxBaseMemo:
+        return MemoKind::dbase3;
+    case kVersionDbase4Memo:
+    case kVersionDbase4SqlMemo:
+        return MemoKind::dbase4;
+    case kVersionFoxProMemo:
+    case kVersionVfp:
+    case kVersionVfpAutoInc:
+    case kVersionVfpVarchar:
+        return MemoKind::fpt;
+    default:
+        return MemoKind::none;
+    }
 }
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

@@ -39,6 +39,6 @@ void setMemoBlock(const FieldDef &field, uint8_t *record, uint32_t block);
 bool fieldIsNull(const DbfFile &table, const FieldDef &field, const uint8_t *record);
 void setFieldNull(const DbfFile &table, const FieldDef &field, uint8_t *record, bool isNull);
 
-}  // namespace xbase
+} // namespace xbase
 
 #endif

@@ -9,8 +9,8 @@
 
 #include "apxapi.h"
 #include "base/debug.h"
-#include "catalog/catalog_lookup.h"
 #include "base/errors.h"
+#include "catalog/catalog_lookup.h"
 #include "sql/lex/tokens.h"
 
 namespace dbserver {
@@ -54,12 +54,12 @@ constexpr int16_t kArithmetic[4][6][6] = {
 
 // Rows: column type 1..6; columns: value type 1..6.
 constexpr int16_t kAssignment[6][6] = {
-    {1, 0, 0, 0, 0, 0},  // character: character
-    {0, 1, 0, 0, 0, 0},  // date: date
-    {0, 0, 1, 1, 0, 0},  // decimal: decimal, integer
-    {0, 0, 1, 1, 0, 0},  // integer: decimal, integer
-    {1, 0, 0, 0, 1, 0},  // logical: character, logical
-    {1, 0, 0, 0, 0, 0},  // memo: character
+    {1, 0, 0, 0, 0, 0}, // character: character
+    {0, 1, 0, 0, 0, 0}, // date: date
+    {0, 0, 1, 1, 0, 0}, // decimal: decimal, integer
+    {0, 0, 1, 1, 0, 0}, // integer: decimal, integer
+    {1, 0, 0, 0, 1, 0}, // logical: character, logical
+    {1, 0, 0, 0, 0, 0}, // memo: character
 };
 
 bool isType(int32_t type) { return type >= 1 && type <= 6; }
@@ -96,8 +96,8 @@ int32_t isDateLiteralText(const char *text) {
     if (n == 4) return std::atoi(text) != 0 ? 1 : 0;
     if (n != 8) return 0;
     if (std::strcmp(text, "  /  /  ") == 0) return 1;
-    return isDigit(text[0]) && isDigit(text[1]) && !isDigit(text[2]) && isDigit(text[3]) && isDigit(text[4]) &&
-                   !isDigit(text[5]) && isDigit(text[6]) && isDigit(text[7])
+    return isDigit(text[0]) && isDigit(text[1]) && !isDigit(text[2]) && isDigit(text[3]) &&
+                   isDigit(text[4]) && !isDigit(text[5]) && isDigit(text[6]) && isDigit(text[7])
                ? 1
                : 0;
 }
@@ -117,11 +117,15 @@ int32_t exprType(const SqlExpr *expr, const TableRef *fromList, ColumnInfo *colu
 int32_t primeExprType(const PrimeExpr *prime, const TableRef *fromList, ColumnInfo *column) {
     if (!prime) return kNoType;
     switch (prime->kind) {
-    case KIND_PRIME_ATOM: return atomType(prime->atom, fromList, column);
-    case KIND_PRIME_FUNCTION: return funcRefType(prime->funcRef, fromList);
-    case KIND_PRIME_PARENTHESISED: return exprType(prime->expr, fromList, column);
+    case KIND_PRIME_ATOM:
+        return atomType(prime->atom, fromList, column);
+    case KIND_PRIME_FUNCTION:
+        return funcRefType(prime->funcRef, fromList);
+    case KIND_PRIME_PARENTHESISED:
+        return exprType(prime->expr, fromList, column);
     case KIND_PRIME_NEGATED:
-    case KIND_PRIME_PLUS: return primeExprType(prime->operand, fromList, column);
+    case KIND_PRIME_PLUS:
+        return primeExprType(prime->operand, fromList, column);
     default:
         sqlDebugPrint("attempt to get unsupported prime expr type\n");
         return kNoType;
@@ -157,8 +161,10 @@ int32_t atomType(const Atom *atom, const TableRef *fromList, ColumnInfo *column)
         case VALUE_CHARACTER:
         case VALUE_DECIMAL:
         case VALUE_INTEGER:
-        case VALUE_LOGICAL: return atom->literal->type;
-        default: return kNoType;
+        case VALUE_LOGICAL:
+            return atom->literal->type;
+        default:
+            return kNoType;
         }
     case KIND_ATOM_DATE:
         if (isDateLiteralText(atom->dateText)) return VALUE_DATE;
@@ -179,7 +185,8 @@ int32_t funcRefType(const FuncRef *, const TableRef *) {
 namespace {
 
 int32_t lookup(ColumnInfo *out, const char *owner, const char *table, const char *column, int32_t position) {
-    return column ? findColumnByName(out, owner, table, column) : findColumnByPosition(out, owner, table, position);
+    return column ? findColumnByName(out, owner, table, column)
+                  : findColumnByPosition(out, owner, table, position);
 }
 
 } // namespace

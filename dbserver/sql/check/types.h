@@ -37,7 +37,7 @@ int32_t assignmentAccepts(int32_t column, int32_t value);
 int32_t exprType(const SqlExpr *expr, const TableRef *fromList, ColumnInfo *column);
 int32_t primeExprType(const PrimeExpr *prime, const TableRef *fromList, ColumnInfo *column);
 int32_t atomType(const Atom *atom, const TableRef *fromList, ColumnInfo *column);
-int32_t funcRefType(const FuncRef *func, const TableRef *fromList);  // always kNoType
+int32_t funcRefType(const FuncRef *func, const TableRef *fromList); // always kNoType
 
 // 1 when the text is a DATE form: a 4-character year other than 0, the
 // blank date "  /  /  ", or dd?dd?dd.

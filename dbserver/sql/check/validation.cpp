@@ -8,11 +8,9 @@
 #include "sql/check/validation.h"
 
 #include "apxapi.h"
-#include "catalog/catalog_lookup.h"
-#include "base/errors.h"
-#include "sql/check/types.h"
-#include "sql/check/types.h"
 #include "base/debug.h"
+#include "base/errors.h"
+#include "catalog/catalog_lookup.h"
 #include "sql/check/types.h"
 
 namespace dbserver {
@@ -51,14 +49,22 @@ int32_t validateSqlStatement(const StmtObj *statement) {
     if (!statement) return kRefused;
     const void *record = statement->record;
     switch (statement->kind) {
-    case SQL_STMT_SELECT: return validateSelect(static_cast<const SelectStmt *>(record));
-    case SQL_STMT_UPDATE: return validateUpdate(static_cast<const UpdateStmt *>(record));
-    case SQL_STMT_DELETE: return validateDelete(static_cast<const DeleteStmt *>(record));
-    case SQL_STMT_INSERT: return validateInsert(static_cast<const InsertStmt *>(record));
-    case SQL_STMT_CREATE_TABLE: return validateCreateTable(static_cast<const CreateTableStmt *>(record));
-    case SQL_STMT_DROP_TABLE: return validateDropTable(static_cast<const DropTableStmt *>(record));
-    case SQL_STMT_CREATE_INDEX: return validateCreateIndex(static_cast<const CreateIndexStmt *>(record));
-    case SQL_STMT_CREATE_DATABASE: return record ? kValid : kRefused;
+    case SQL_STMT_SELECT:
+        return validateSelect(static_cast<const SelectStmt *>(record));
+    case SQL_STMT_UPDATE:
+        return validateUpdate(static_cast<const UpdateStmt *>(record));
+    case SQL_STMT_DELETE:
+        return validateDelete(static_cast<const DeleteStmt *>(record));
+    case SQL_STMT_INSERT:
+        return validateInsert(static_cast<const InsertStmt *>(record));
+    case SQL_STMT_CREATE_TABLE:
+        return validateCreateTable(static_cast<const CreateTableStmt *>(record));
+    case SQL_STMT_DROP_TABLE:
+        return validateDropTable(static_cast<const DropTableStmt *>(record));
+    case SQL_STMT_CREATE_INDEX:
+        return validateCreateIndex(static_cast<const CreateIndexStmt *>(record));
+    case SQL_STMT_CREATE_DATABASE:
+        return record ? kValid : kRefused;
     default:
         sqlDebugPrint("request to validate unsupported statement type\n");
         return kRefused;
@@ -150,7 +156,8 @@ int32_t validateInsert(const InsertStmt *insert) {
         }
         for (int32_t i = 0; i < insert->valueCount; ++i) {
             if (!insert->columnNames[i]) return kRefused;
-            if (validateInsertValue(insert->columnNames[i], 0, insert->values[i], table) != kValid) return kRefused;
+            if (validateInsertValue(insert->columnNames[i], 0, insert->values[i], table) != kValid)
+                return kRefused;
         }
         return kValid;
     }
@@ -168,7 +175,8 @@ int32_t validateInsert(const InsertStmt *insert) {
     return kValid;
 }
 
-int32_t validateInsertValue(const char *columnName, int32_t position, const Atom *value, const TableRef *table) {
+int32_t validateInsertValue(const char *columnName, int32_t position, const Atom *value,
+                            const TableRef *table) {
     if (!value || !table || !table->tableName) return kRefused;
     if (!columnName && position <= 0) return kRefused;
     if (value->kind == KIND_ATOM_COLUMN) return kRefused;
@@ -221,8 +229,10 @@ int32_t validateCreateIndex(const CreateIndexStmt *) { return kRefused; }
 int32_t validateCondition(const Condition *condition, const TableRef *fromList) {
     if (!condition) return kRefused;
     switch (condition->kind) {
-    case KIND_CONDITION_SIMPLE: return validatePredicate(condition->predicate, fromList);
-    case KIND_CONDITION_NOT: return validateCondition(condition->right, fromList);
+    case KIND_CONDITION_SIMPLE:
+        return validatePredicate(condition->predicate, fromList);
+    case KIND_CONDITION_NOT:
+        return validateCondition(condition->right, fromList);
     case KIND_CONDITION_AND_OR: {
         // Both sides are checked, so the pending code is the last one found.
         int32_t right = validateCondition(condition->right, fromList);
@@ -249,13 +259,18 @@ int32_t isComparable(int32_t leftType, int32_t leftHasColumn, int32_t rightType,
     if (!isValueType(rightType)) return kRefused;
     switch (leftType) {
     case VALUE_CHARACTER:
-        return rightType == VALUE_CHARACTER || (rightType == VALUE_LOGICAL && !leftHasColumn) ? kValid : kRefused;
-    case VALUE_DATE: return rightType == VALUE_DATE ? kValid : kRefused;
+        return rightType == VALUE_CHARACTER || (rightType == VALUE_LOGICAL && !leftHasColumn) ? kValid
+                                                                                              : kRefused;
+    case VALUE_DATE:
+        return rightType == VALUE_DATE ? kValid : kRefused;
     case VALUE_DECIMAL:
-    case VALUE_INTEGER: return rightType == VALUE_DECIMAL || rightType == VALUE_INTEGER ? kValid : kRefused;
+    case VALUE_INTEGER:
+        return rightType == VALUE_DECIMAL || rightType == VALUE_INTEGER ? kValid : kRefused;
     case VALUE_LOGICAL:
-        return rightType == VALUE_LOGICAL || (rightType == VALUE_CHARACTER && !rightHasColumn) ? kValid : kRefused;
-    default: return kRefused;
+        return rightType == VALUE_LOGICAL || (rightType == VALUE_CHARACTER && !rightHasColumn) ? kValid
+                                                                                               : kRefused;
+    default:
+        return kRefused;
     }
 }
 

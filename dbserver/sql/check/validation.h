@@ -6,8 +6,8 @@
 #ifndef DBSERVER_SQL_CHECK_VALIDATION_H
 #define DBSERVER_SQL_CHECK_VALIDATION_H
 
-#include <cstdint>
 #include "sql/parse/tree.h"
+#include <cstdint>
 
 namespace dbserver {
 
@@ -19,7 +19,7 @@ int32_t validateDelete(const DeleteStmt *remove);
 int32_t validateInsert(const InsertStmt *insert);
 int32_t validateCreateTable(const CreateTableStmt *create);
 int32_t validateDropTable(const DropTableStmt *drop);
-int32_t validateCreateIndex(const CreateIndexStmt *create);  // always 0
+int32_t validateCreateIndex(const CreateIndexStmt *create); // always 0
 int32_t validateFromList(const TableRef *fromList);
 int32_t validateSelectExprs(SqlExpr *const *expressions, int32_t count, const TableRef *fromList);
 int32_t validateCondition(const Condition *condition, const TableRef *fromList);

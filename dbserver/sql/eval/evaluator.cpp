@@ -18,8 +18,8 @@
 
 #include "apxapi.h"
 #include "base/dates.h"
-#include "base/text.h"
 #include "base/debug.h"
+#include "base/text.h"
 #include "sql/check/types.h"
 #include "sql/eval/result_set.h"
 #include "sql/lex/tokens.h"
@@ -115,25 +115,39 @@ bool decimalOperand(const char *text, std::string *out) {
 
 const char *operatorText(int32_t op) {
     switch (op) {
-    case TOKEN_EQ: return "= ";
-    case TOKEN_NE: return "<> ";
-    case TOKEN_GT: return "> ";
-    case TOKEN_LT: return "< ";
-    case TOKEN_GE: return ">= ";
-    case TOKEN_LE: return "<= ";
-    default: return nullptr;
+    case TOKEN_EQ:
+        return "= ";
+    case TOKEN_NE:
+        return "<> ";
+    case TOKEN_GT:
+        return "> ";
+    case TOKEN_LT:
+        return "< ";
+    case TOKEN_GE:
+        return ">= ";
+    case TOKEN_LE:
+        return "<= ";
+    default:
+        return nullptr;
     }
 }
 
 int32_t compareOrdered(int order, int32_t op) {
     switch (op) {
-    case TOKEN_EQ: return order == 0;
-    case TOKEN_NE: return order != 0;
-    case TOKEN_GT: return order > 0;
-    case TOKEN_LT: return order < 0;
-    case TOKEN_GE: return order >= 0;
-    case TOKEN_LE: return order <= 0;
-    default: return STATUS_FAILURE;
+    case TOKEN_EQ:
+        return order == 0;
+    case TOKEN_NE:
+        return order != 0;
+    case TOKEN_GT:
+        return order > 0;
+    case TOKEN_LT:
+        return order < 0;
+    case TOKEN_GE:
+        return order >= 0;
+    case TOKEN_LE:
+        return order <= 0;
+    default:
+        return STATUS_FAILURE;
     }
 }
 
@@ -337,9 +351,15 @@ int32_t evalNumericArith(SqlValue *result, const SqlValue *left, const SqlValue 
     if (valueToDouble(&a, left) != STATUS_OK || valueToDouble(&b, right) != STATUS_OK) return STATUS_FAILURE;
     double c;
     switch (op) {
-    case TOKEN_PLUS: c = a + b; break;
-    case TOKEN_MINUS: c = a - b; break;
-    case TOKEN_STAR: c = a * b; break;
+    case TOKEN_PLUS:
+        c = a + b;
+        break;
+    case TOKEN_MINUS:
+        c = a - b;
+        break;
+    case TOKEN_STAR:
+        c = a * b;
+        break;
     case TOKEN_SLASH:
         if (b == 0) return STATUS_FAILURE;
         c = a / b;
@@ -417,7 +437,8 @@ int32_t evalComparison(const Comparison *comparison, const RowSource &rows) {
     switch (a.type) {
     case VALUE_CHARACTER:
         if (b.type == VALUE_CHARACTER) return compareStrings(a.cell.text, b.cell.text, op);
-        if (b.type == VALUE_LOGICAL) return compareInts(isTrueText(a.cell.text) ? 1 : 0, b.cell.number ? 1 : 0, op);
+        if (b.type == VALUE_LOGICAL)
+            return compareInts(isTrueText(a.cell.text) ? 1 : 0, b.cell.number ? 1 : 0, op);
         return STATUS_FAILURE;
     case VALUE_DATE:
         return compareDates(&a, &b, op);
@@ -432,10 +453,12 @@ int32_t evalComparison(const Comparison *comparison, const RowSource &rows) {
             return compareDecimals(intText(a.cell.number).c_str(), b.cell.text, op, table);
         return 0;
     case VALUE_LOGICAL:
-        if (b.type == VALUE_CHARACTER) return compareInts(a.cell.number ? 1 : 0, isTrueText(b.cell.text) ? 1 : 0, op);
+        if (b.type == VALUE_CHARACTER)
+            return compareInts(a.cell.number ? 1 : 0, isTrueText(b.cell.text) ? 1 : 0, op);
         // Only a logical or an integer has a value word to compare; a text
         // value's cell holds an address.
-        if (b.type == VALUE_LOGICAL || b.type == VALUE_INTEGER) return compareInts(a.cell.number, b.cell.number, op);
+        if (b.type == VALUE_LOGICAL || b.type == VALUE_INTEGER)
+            return compareInts(a.cell.number, b.cell.number, op);
         return 0;
     default:
         return 0;

@@ -8,11 +8,11 @@
 #include "apxapi.h"
 #include "base/dates.h"
 #include "base/number_text.h"
+#include "base/text.h"
 #include "catalog/catalog_lookup.h"
 #include "sql/check/types.h"
 #include "sql/parse/tree.h"
 #include "sql/parse/tree_text.h"
-#include "base/text.h"
 
 namespace dbserver {
 
@@ -92,7 +92,6 @@ int32_t lookupTableInfo(TableInfo *out, const char *owner, const char *table) {
 int32_t lookupColumnAt(ColumnInfo *out, const char *owner, const char *table, int32_t position) {
     return findColumnByPosition(out, owner, table, position);
 }
-
 
 void packTypeNullable(uint16_t *out, int32_t type, int32_t nullable) {
     if (!out) return;
@@ -182,7 +181,8 @@ ResultSet *describeAllColumns(const TableRef *fromList) {
     int32_t total = 0;
     for (const TableRef *entry = fromList; entry; entry = entry->next) {
         TableInfo info{};
-        if (!entry->tableName || findTable(&info, entry->qualifier, entry->tableName) != STATUS_OK) return nullptr;
+        if (!entry->tableName || findTable(&info, entry->qualifier, entry->tableName) != STATUS_OK)
+            return nullptr;
         if (info.colCount < 0 || total > 32767 - info.colCount) return nullptr;
         total += info.colCount;
     }
@@ -197,7 +197,8 @@ ResultSet *describeAllColumns(const TableRef *fromList) {
         }
         for (int32_t position = 1; position <= info.colCount; ++position) {
             ColumnInfo column{};
-            if (next >= total || findColumnByPosition(&column, entry->qualifier, entry->tableName, position) != STATUS_OK ||
+            if (next >= total ||
+                findColumnByPosition(&column, entry->qualifier, entry->tableName, position) != STATUS_OK ||
                 setResultColumn(set, next, &column, 1) != STATUS_OK) {
                 freeResultSet(set);
                 return nullptr;
@@ -247,7 +248,8 @@ int32_t fetchRowValues(ResultSet *set, const StmtObj *statement, int32_t fetched
     return fetchSelectListValues(set, rows, select->selectList->expressions, select->selectList->count);
 }
 
-int32_t fetchSelectListValues(ResultSet *set, const RowSource &rows, SqlExpr *const *expressions, int32_t count) {
+int32_t fetchSelectListValues(ResultSet *set, const RowSource &rows, SqlExpr *const *expressions,
+                              int32_t count) {
     if (!set || count < 0 || count > set->count || (count > 0 && !expressions)) return STATUS_FAILURE;
     for (int32_t i = 0; i < count; ++i) {
         SqlValue value{};
@@ -256,7 +258,8 @@ int32_t fetchSelectListValues(ResultSet *set, const RowSource &rows, SqlExpr *co
         if (status == STATUS_OK) {
             if (value.type == VALUE_DATE) {
                 char display[64];
-                status = dateToDisplayText(display, sizeof display, value.cell.text ? value.cell.text : "        ");
+                status = dateToDisplayText(display, sizeof display,
+                                           value.cell.text ? value.cell.text : "        ");
                 if (status == STATUS_OK) {
                     text = dupString(display);
                     if (!text) status = STATUS_FAILURE;

@@ -20,13 +20,13 @@ namespace dbserver {
 constexpr uint16_t kNullableBit = 0x8000;
 
 struct ResultSet {
-    int16_t count;    // n
-    char **values;    // n value texts of the current row (host heap, owned)
-    char **names;     // n column names (host heap, owned)
-    uint16_t *types;  // value type in bits 0-14, kNullableBit when nullable
-    int32_t *sizes;   // packed size: (width << 8 | decimals) for decimal and integer, else width
-    void *spare;      // end of the sizes array
-    void *block;      // the block holding the four arrays (16n + 6 bytes)
+    int16_t count;   // n
+    char **values;   // n value texts of the current row (host heap, owned)
+    char **names;    // n column names (host heap, owned)
+    uint16_t *types; // value type in bits 0-14, kNullableBit when nullable
+    int32_t *sizes;  // packed size: (width << 8 | decimals) for decimal and integer, else width
+    void *spare;     // end of the sizes array
+    void *block;     // the block holding the four arrays (16n + 6 bytes)
 };
 
 // A zero-filled set for n columns (0..32767), or null.
@@ -40,7 +40,6 @@ int32_t setResultColumn(ResultSet *set, int32_t i, const ColumnInfo *column, int
 // Catalog lookups as the result-set code uses them.
 int32_t lookupTableInfo(TableInfo *out, const char *owner, const char *table);
 int32_t lookupColumnAt(ColumnInfo *out, const char *owner, const char *table, int32_t position);
-
 
 void packTypeNullable(uint16_t *out, int32_t type, int32_t nullable);
 // Either output may be null.

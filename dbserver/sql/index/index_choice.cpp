@@ -31,12 +31,17 @@ namespace {
 int32_t primeHasColumnRef(const PrimeExpr *prime) {
     if (!prime) return 0;
     switch (prime->kind) {
-    case KIND_PRIME_ATOM: return prime->atom && prime->atom->kind == KIND_ATOM_COLUMN ? 1 : 0;
-    case KIND_PRIME_FUNCTION: return 1;
-    case KIND_PRIME_PARENTHESISED: return exprHasColumnRef(prime->expr);
+    case KIND_PRIME_ATOM:
+        return prime->atom && prime->atom->kind == KIND_ATOM_COLUMN ? 1 : 0;
+    case KIND_PRIME_FUNCTION:
+        return 1;
+    case KIND_PRIME_PARENTHESISED:
+        return exprHasColumnRef(prime->expr);
     case KIND_PRIME_NEGATED:
-    case KIND_PRIME_PLUS: return primeHasColumnRef(prime->operand);
-    default: return 0;
+    case KIND_PRIME_PLUS:
+        return primeHasColumnRef(prime->operand);
+    default:
+        return 0;
     }
 }
 
@@ -54,10 +59,13 @@ bool primeFits(const PrimeExpr *prime, XbaseTable *table, const TableRef *fromLi
             return entry && entry->dataFile == table;
         }
         return true;
-    case KIND_PRIME_PARENTHESISED: return leftSideFits(prime->expr, table, fromList);
+    case KIND_PRIME_PARENTHESISED:
+        return leftSideFits(prime->expr, table, fromList);
     case KIND_PRIME_NEGATED:
-    case KIND_PRIME_PLUS: return primeFits(prime->operand, table, fromList);
-    default: return false;
+    case KIND_PRIME_PLUS:
+        return primeFits(prime->operand, table, fromList);
+    default:
+        return false;
     }
 }
 
@@ -124,10 +132,18 @@ int32_t leftText(std::string &text, const SqlExpr *expr) {
         int32_t status = operandText(text, expr->left, expr->op, false);
         if (status != STATUS_OK) return status;
         switch (expr->op) {
-        case TOKEN_PLUS: text += '+'; break;
-        case TOKEN_MINUS: text += '-'; break;
-        case TOKEN_STAR: text += '*'; break;
-        case TOKEN_SLASH: text += '/'; break;
+        case TOKEN_PLUS:
+            text += '+';
+            break;
+        case TOKEN_MINUS:
+            text += '-';
+            break;
+        case TOKEN_STAR:
+            text += '*';
+            break;
+        case TOKEN_SLASH:
+            text += '/';
+            break;
         default:
             sqlDebugPrint("unknown op to characterize\n");
             return STATUS_FAILURE;
@@ -142,7 +158,8 @@ int32_t leftText(std::string &text, const SqlExpr *expr) {
 
 int32_t exprHasColumnRef(const SqlExpr *expr) {
     if (!expr) return 0;
-    if (expr->kind == KIND_EXPR_OPERATION) return exprHasColumnRef(expr->left) || exprHasColumnRef(expr->right);
+    if (expr->kind == KIND_EXPR_OPERATION)
+        return exprHasColumnRef(expr->left) || exprHasColumnRef(expr->right);
     if (expr->kind == KIND_EXPR_SIMPLE) return primeHasColumnRef(expr->prime);
     return 0;
 }
@@ -182,7 +199,8 @@ int32_t findUsableTag(TagChoice *result, int32_t *op, Condition *condition, Xbas
     if (!condition) return STATUS_OK;
     switch (condition->kind) {
     case KIND_CONDITION_SIMPLE: {
-        int32_t status = tagForPredicate(&result->tag, &result->right, op, condition->predicate, table, fromList);
+        int32_t status =
+            tagForPredicate(&result->tag, &result->right, op, condition->predicate, table, fromList);
         if (status == STATUS_OK && result->tag) condition->tagFlag = 1;
         return status;
     }
@@ -216,7 +234,8 @@ int32_t numericKeyType(XbaseTable *table, const char *expression) {
             std::string name(start, p);
             int32_t type = 0;
             XbaseField *field = xbase_fieldByName(table, name.c_str());
-            if (field && fieldValueType(&type, field) == STATUS_OK && type == VALUE_DECIMAL) return VALUE_DECIMAL;
+            if (field && fieldValueType(&type, field) == STATUS_OK && type == VALUE_DECIMAL)
+                return VALUE_DECIMAL;
         } else if (std::isdigit(c)) {
             while (*p && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) {
                 if (*p == '.') return VALUE_DECIMAL;
@@ -236,7 +255,8 @@ int32_t numericKeyType(XbaseTable *table, const char *expression) {
 // text) is compared differently, or fails, and is left to the scan.
 bool comparesInKeyOrder(int32_t keyType, const SqlValue &value) {
     switch (keyType) {
-    case VALUE_CHARACTER: return value.type == VALUE_CHARACTER;
+    case VALUE_CHARACTER:
+        return value.type == VALUE_CHARACTER;
     case VALUE_DATE: {
         if (value.type != VALUE_DATE || !value.cell.text) return false;
         for (const char *p = value.cell.text; *p; ++p)
@@ -244,8 +264,10 @@ bool comparesInKeyOrder(int32_t keyType, const SqlValue &value) {
         return false;
     }
     case VALUE_DECIMAL:
-    case VALUE_INTEGER: return value.type == VALUE_DECIMAL || value.type == VALUE_INTEGER;
-    default: return false;
+    case VALUE_INTEGER:
+        return value.type == VALUE_DECIMAL || value.type == VALUE_INTEGER;
+    default:
+        return false;
     }
 }
 
@@ -257,11 +279,16 @@ int32_t tagKeyValueType(XbaseTable *table, XbaseTag *tag) {
     const char *expression = xbase_tagExpression(tag);
     if (!key || !expression) return VALUE_NONE;
     switch (xbase_exprType(key)) {
-    case 'C': return VALUE_CHARACTER;
-    case 'D': return VALUE_DATE;
-    case 'L': return VALUE_LOGICAL;
-    case 'N': return numericKeyType(table, expression);
-    default: return VALUE_NONE;
+    case 'C':
+        return VALUE_CHARACTER;
+    case 'D':
+        return VALUE_DATE;
+    case 'L':
+        return VALUE_LOGICAL;
+    case 'N':
+        return numericKeyType(table, expression);
+    default:
+        return VALUE_NONE;
     }
 }
 

@@ -18,8 +18,8 @@ namespace dbserver {
  * side a constant. The chosen comparison's condition is flagged, so that
  * the evaluator takes it as satisfied and the walk alone enforces it. */
 struct TagChoice {
-    XbaseTag *tag;          // null when no tag is usable
-    const SqlExpr *right;   // the constant right side to seek
+    XbaseTag *tag;        // null when no tag is usable
+    const SqlExpr *right; // the constant right side to seek
 };
 
 // 1 when the expression contains a column reference anywhere (under

@@ -8,11 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "access/key_walk.h"
 #include "apxapi.h"
 #include "sql/index/index_choice.h"
-#include "sql/index/index_choice.h"
 #include "sql/lex/tokens.h"
-#include "access/key_walk.h"
 
 namespace dbserver {
 
@@ -89,8 +88,8 @@ int32_t filterAnswer(RowFilter *filter) {
 
 } // namespace
 
-int32_t seekByCondition(char *keyText, size_t keySize, XbaseTable *table, XbaseTag *tag,
-                        const SqlExpr *right, int32_t op) {
+int32_t seekByCondition(char *keyText, size_t keySize, XbaseTable *table, XbaseTag *tag, const SqlExpr *right,
+                        int32_t op) {
     if (keyText && keySize) keyText[0] = '\0';
     if (!keyText || keySize < kKeyTextSize || !table || !tag || !right) return STATUS_FAILURE;
     std::string sought;
@@ -146,13 +145,22 @@ int32_t skipToMatch(RowFilter *filter, int32_t direction) {
 int32_t nextByOperator(XbaseTag *tag, const char *keyText, int32_t op, RowFilter *filter) {
     int32_t answer;
     switch (op) {
-    case TOKEN_EQ: answer = nextEqual(tag, keyText, filter); break;
-    case TOKEN_NE: answer = nextNotEqual(tag, keyText, filter); break;
+    case TOKEN_EQ:
+        answer = nextEqual(tag, keyText, filter);
+        break;
+    case TOKEN_NE:
+        answer = nextNotEqual(tag, keyText, filter);
+        break;
     case TOKEN_GT:
-    case TOKEN_GE: answer = skipToMatch(filter, 1); break;
+    case TOKEN_GE:
+        answer = skipToMatch(filter, 1);
+        break;
     case TOKEN_LT:
-    case TOKEN_LE: answer = skipToMatch(filter, -1); break;
-    default: return STATUS_FAILURE;
+    case TOKEN_LE:
+        answer = skipToMatch(filter, -1);
+        break;
+    default:
+        return STATUS_FAILURE;
     }
     if (filter && filter->table) xbase_unlock(filter->table);
     return answer;
@@ -172,7 +180,8 @@ int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *ta
     if (choice.tag) {
         walk->indexed = 1;
         walk->tag = choice.tag;
-        int32_t seek = seekByCondition(walk->keyText, sizeof walk->keyText, table, choice.tag, choice.right, walk->op);
+        int32_t seek =
+            seekByCondition(walk->keyText, sizeof walk->keyText, table, choice.tag, choice.right, walk->op);
         if (seek != 0) {
             walk->atEnd = 1;
             return seek == XBASE_NOT_FOUND || seek == XBASE_EOF || seek == XBASE_BOF ? STATUS_OK : seek;

@@ -5,11 +5,11 @@
 #ifndef DBSERVER_SQL_INDEX_INDEX_WALK_H
 #define DBSERVER_SQL_INDEX_INDEX_WALK_H
 
-#include <cstddef>
-#include <cstdint>
 #include "sql/eval/evaluator.h"
 #include "sql/parse/tree.h"
 #include "xbase/xbase.h"
+#include <cstddef>
+#include <cstdint>
 
 namespace dbserver {
 
@@ -24,8 +24,8 @@ constexpr size_t kKeyTextSize = TABSRV_KEY_LENGTH + 1;
 // kKeyTextSize) receives the walk's key. 0 on a candidate row (which the
 // caller still passes through the filter); 2, 3, 4 no candidate; 0x8000,
 // 50, 5 failure. Flushes and unlocks the table.
-int32_t seekByCondition(char *keyText, size_t keySize, XbaseTable *table, XbaseTag *tag,
-                        const SqlExpr *right, int32_t op);
+int32_t seekByCondition(char *keyText, size_t keySize, XbaseTable *table, XbaseTag *tag, const SqlExpr *right,
+                        int32_t op);
 
 // From the current entry to the next row the filter accepts: 0 on it,
 // 1 no more rows, or the filter's failure (0x8000); 0x8000 for an
@@ -39,7 +39,7 @@ int32_t skipToMatch(RowFilter *filter, int32_t direction);
 // tag when one comparison can use one, else by the filtered scan.
 struct ConditionWalk {
     RowFilter filter;
-    int32_t indexed;   // 1: walking `tag`
+    int32_t indexed; // 1: walking `tag`
     XbaseTag *tag;
     int32_t op;
     char keyText[kKeyTextSize];

@@ -116,8 +116,10 @@ struct TokenText {
     bool tooLong = false;
 
     void append(int32_t byte) {
-        if (length < TOKEN_TEXT_MAX) bytes[length++] = static_cast<char>(byte);
-        else tooLong = true;
+        if (length < TOKEN_TEXT_MAX)
+            bytes[length++] = static_cast<char>(byte);
+        else
+            tooLong = true;
     }
     void storeInCell() const {
         std::memcpy(tokenValue.bytes, bytes, length);
@@ -150,7 +152,7 @@ int32_t scanString() {
     TokenText text;
     for (;;) {
         int32_t c = lexNextByte();
-        if (c == -1) {  // unfinished: the token stream ends here
+        if (c == -1) { // unfinished: the token stream ends here
             lookahead = LOOKAHEAD_END;
             return TOKEN_END;
         }
@@ -172,24 +174,37 @@ int32_t scanString() {
 int32_t scanOperator() {
     int32_t token = 0;
     switch (lookahead) {
-    case '=': token = TOKEN_EQ; break;
-    case '+': token = TOKEN_PLUS; break;
-    case '-': token = TOKEN_MINUS; break;
-    case '*': token = TOKEN_STAR; break;
-    case '/': token = TOKEN_SLASH; break;
+    case '=':
+        token = TOKEN_EQ;
+        break;
+    case '+':
+        token = TOKEN_PLUS;
+        break;
+    case '-':
+        token = TOKEN_MINUS;
+        break;
+    case '*':
+        token = TOKEN_STAR;
+        break;
+    case '/':
+        token = TOKEN_SLASH;
+        break;
     case '<':
     case '>': {
         bool less = lookahead == '<';
         int32_t next = lexNextByte();
-        if (less && next == '>') token = TOKEN_NE;
-        else if (next == '=') token = less ? TOKEN_LE : TOKEN_GE;
+        if (less && next == '>')
+            token = TOKEN_NE;
+        else if (next == '=')
+            token = less ? TOKEN_LE : TOKEN_GE;
         else {
             lookahead = next;
             return less ? TOKEN_LT : TOKEN_GT;
         }
         break;
     }
-    default: return 0;
+    default:
+        return 0;
     }
     readLookahead();
     return token;
@@ -303,7 +318,7 @@ int32_t lexNextToken() {
     if (isDigitChar(lookahead)) return scanNumber();
     if (lookahead <= 0xFF && isLetterChar(lookahead)) return scanIdentifier();
     if (lexAtLeadByte() && isLetterChar(lexPrevChar())) return scanMultiByteIdentifier();
-    if (lookahead > 0xFF) {  // cannot follow a multi-byte name, whose end is never a letter
+    if (lookahead > 0xFF) { // cannot follow a multi-byte name, whose end is never a letter
         readLookahead();
         return lexicalError("unexpected character");
     }

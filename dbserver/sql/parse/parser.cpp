@@ -99,7 +99,8 @@ void dumpQueue(const NodeQueue *queue, void (*dumpItem)(void *item)) {
     if (!queue) return;
     bool fromTail = queue->mode == QUEUE_FIRST_IN_FIRST_OUT;
     sqlDebugPrint(fromTail ? "queue contents (tail to head):\n" : "queue contents (head to tail):\n");
-    for (QueueNode *node = fromTail ? queue->tail : queue->head; node; node = fromTail ? node->newer : node->older) {
+    for (QueueNode *node = fromTail ? queue->tail : queue->head; node;
+         node = fromTail ? node->newer : node->older) {
         if (dumpItem) dumpItem(node->item);
     }
     sqlDebugPrint("\n\n");
@@ -118,11 +119,11 @@ namespace {
 
 struct ListQueue {
     NodeQueue *queue;
-    int32_t count;  // items added since the queue was created
+    int32_t count; // items added since the queue was created
 };
 
 NodeQueue *nodeStack = nullptr;
-ListQueue listQueues[LIST_QUEUE_KINDS + 1];  // indexed by kind; entry 0 unused
+ListQueue listQueues[LIST_QUEUE_KINDS + 1]; // indexed by kind; entry 0 unused
 
 bool validKind(int kind) { return kind >= 1 && kind <= LIST_QUEUE_KINDS; }
 
@@ -142,13 +143,20 @@ bool nodeStackEmpty() { return !nodeStack || nodeStack->head == nullptr; }
 
 NodeType listItemType(ListQueueKind kind) {
     switch (kind) {
-    case LIST_SELECT_EXPRESSIONS: return NodeType::SqlExpr;
-    case LIST_SET_ITEMS: return NodeType::SetItem;
-    case LIST_INSERT_COLUMNS: return NodeType::Text;
-    case LIST_INSERT_VALUES: return NodeType::Atom;
-    case LIST_TABLE_ELEMENTS: return NodeType::TableElement;
-    case LIST_FROM_ITEMS: return NodeType::FromItem;
-    case LIST_INDEX_ELEMENTS: return NodeType::IndexElement;
+    case LIST_SELECT_EXPRESSIONS:
+        return NodeType::SqlExpr;
+    case LIST_SET_ITEMS:
+        return NodeType::SetItem;
+    case LIST_INSERT_COLUMNS:
+        return NodeType::Text;
+    case LIST_INSERT_VALUES:
+        return NodeType::Atom;
+    case LIST_TABLE_ELEMENTS:
+        return NodeType::TableElement;
+    case LIST_FROM_ITEMS:
+        return NodeType::FromItem;
+    case LIST_INDEX_ELEMENTS:
+        return NodeType::IndexElement;
     }
     return NodeType::None;
 }

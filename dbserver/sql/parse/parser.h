@@ -29,10 +29,7 @@ int runSqlParser();
 /* --- A queue of tree nodes, first-in-first-out or last-in-first-out, with the
  * type of each item beside it. The parser's node stack and list queues are
  * made of it. */
-enum QueueMode : uint16_t {
-    QUEUE_FIRST_IN_FIRST_OUT = 1,
-    QUEUE_LAST_IN_FIRST_OUT = 2
-};
+enum QueueMode : uint16_t { QUEUE_FIRST_IN_FIRST_OUT = 1, QUEUE_LAST_IN_FIRST_OUT = 2 };
 
 struct QueueNode {
     void *item;
@@ -42,9 +39,9 @@ struct QueueNode {
 };
 
 struct NodeQueue {
-    uint16_t mode;    // QueueMode
-    QueueNode *head;  // newest item
-    QueueNode *tail;  // oldest item
+    uint16_t mode;   // QueueMode
+    QueueNode *head; // newest item
+    QueueNode *tail; // oldest item
 };
 
 // A new empty queue; null without memory.
@@ -79,13 +76,13 @@ void *popNode(NodeType expected);
 bool nodeStackEmpty();
 
 enum ListQueueKind : int {
-    LIST_SELECT_EXPRESSIONS = 1,  // SqlExpr
-    LIST_SET_ITEMS = 2,           // SetItem
-    LIST_INSERT_COLUMNS = 3,      // column-name texts
-    LIST_INSERT_VALUES = 4,       // Atom
-    LIST_TABLE_ELEMENTS = 5,      // TableElement
-    LIST_FROM_ITEMS = 6,          // FromItem
-    LIST_INDEX_ELEMENTS = 7       // IndexElement
+    LIST_SELECT_EXPRESSIONS = 1, // SqlExpr
+    LIST_SET_ITEMS = 2,          // SetItem
+    LIST_INSERT_COLUMNS = 3,     // column-name texts
+    LIST_INSERT_VALUES = 4,      // Atom
+    LIST_TABLE_ELEMENTS = 5,     // TableElement
+    LIST_FROM_ITEMS = 6,         // FromItem
+    LIST_INDEX_ELEMENTS = 7      // IndexElement
 };
 inline constexpr int LIST_QUEUE_KINDS = 7;
 

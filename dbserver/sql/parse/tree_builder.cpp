@@ -6,10 +6,10 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "sql/lex/tokens.h"
 #include "sql/parse/tree_destroy.h"
 #include "sql/parse/tree_text.h"
-#include "base/text.h"
 
 namespace dbserver {
 
@@ -17,7 +17,7 @@ namespace dbserver {
  * prime expressions, aggregate references and expressions. */
 namespace {
 
-uint16_t rememberedAggregate = 0;  // set by the aggregate name, read by newFuncRef
+uint16_t rememberedAggregate = 0; // set by the aggregate name, read by newFuncRef
 
 bool isPlainColumn(const PrimeExpr *prime) {
     return prime->kind == KIND_PRIME_ATOM && prime->atom && prime->atom->kind == KIND_ATOM_COLUMN;
@@ -73,9 +73,12 @@ int newAtom(uint16_t kind, const char *text) {
     Atom *node = allocateNode<Atom>();
     if (!node) return BUILD_FAILED;
     node->kind = kind;
-    if (kind == KIND_ATOM_COLUMN) node->columnRef = popNodeOf<ColumnRef>(NodeType::ColumnRef);
-    else if (kind == KIND_ATOM_LITERAL) node->literal = popNodeOf<Literal>(NodeType::Literal);
-    else node->dateText = copyText(text);
+    if (kind == KIND_ATOM_COLUMN)
+        node->columnRef = popNodeOf<ColumnRef>(NodeType::ColumnRef);
+    else if (kind == KIND_ATOM_LITERAL)
+        node->literal = popNodeOf<Literal>(NodeType::Literal);
+    else
+        node->dateText = copyText(text);
     bool haveChild = kind == KIND_ATOM_COLUMN    ? node->columnRef != nullptr
                      : kind == KIND_ATOM_LITERAL ? node->literal != nullptr
                                                  : node->dateText != nullptr;
@@ -102,22 +105,39 @@ int newInsertValue(int isNull, int negate) {
 int newPrimeExpr(uint16_t kind) {
     NodeType childType;
     switch (kind) {
-    case KIND_PRIME_ATOM: childType = NodeType::Atom; break;
-    case KIND_PRIME_FUNCTION: childType = NodeType::FuncRef; break;
-    case KIND_PRIME_PARENTHESISED: childType = NodeType::SqlExpr; break;
+    case KIND_PRIME_ATOM:
+        childType = NodeType::Atom;
+        break;
+    case KIND_PRIME_FUNCTION:
+        childType = NodeType::FuncRef;
+        break;
+    case KIND_PRIME_PARENTHESISED:
+        childType = NodeType::SqlExpr;
+        break;
     case KIND_PRIME_NEGATED:
-    case KIND_PRIME_PLUS: childType = NodeType::PrimeExpr; break;
-    default: return BUILD_FAILED;
+    case KIND_PRIME_PLUS:
+        childType = NodeType::PrimeExpr;
+        break;
+    default:
+        return BUILD_FAILED;
     }
     PrimeExpr *node = allocateNode<PrimeExpr>();
     if (!node) return BUILD_FAILED;
     node->kind = kind;
     void *child = popNode(childType);
     switch (childType) {
-    case NodeType::Atom: node->atom = static_cast<Atom *>(child); break;
-    case NodeType::FuncRef: node->funcRef = static_cast<FuncRef *>(child); break;
-    case NodeType::SqlExpr: node->expr = static_cast<SqlExpr *>(child); break;
-    default: node->operand = static_cast<PrimeExpr *>(child); break;
+    case NodeType::Atom:
+        node->atom = static_cast<Atom *>(child);
+        break;
+    case NodeType::FuncRef:
+        node->funcRef = static_cast<FuncRef *>(child);
+        break;
+    case NodeType::SqlExpr:
+        node->expr = static_cast<SqlExpr *>(child);
+        break;
+    default:
+        node->operand = static_cast<PrimeExpr *>(child);
+        break;
     }
     if (!child) {
         freePrimeExpr(node);
@@ -396,8 +416,12 @@ SqlExpr **takeSelectExprs(int32_t *count) { return drainList<SqlExpr>(LIST_SELEC
 SetItem **takeSetItems(int32_t *count) { return drainList<SetItem>(LIST_SET_ITEMS, count); }
 char **takeInsertColumns(int32_t *count) { return drainList<char>(LIST_INSERT_COLUMNS, count); }
 Atom **takeInsertValues(int32_t *count) { return drainList<Atom>(LIST_INSERT_VALUES, count); }
-TableElement **takeTableElements(int32_t *count) { return drainList<TableElement>(LIST_TABLE_ELEMENTS, count); }
-IndexElement **takeIndexElements(int32_t *count) { return drainList<IndexElement>(LIST_INDEX_ELEMENTS, count); }
+TableElement **takeTableElements(int32_t *count) {
+    return drainList<TableElement>(LIST_TABLE_ELEMENTS, count);
+}
+IndexElement **takeIndexElements(int32_t *count) {
+    return drainList<IndexElement>(LIST_INDEX_ELEMENTS, count);
+}
 
 TableRef *takeFromList() {
     NodeQueue *queue = listQueue(LIST_FROM_ITEMS);
@@ -589,9 +613,9 @@ namespace {
 
 struct DataTypeRule {
     int32_t token;
-    bool widthGiven;  // the text may give the width or precision
+    bool widthGiven; // the text may give the width or precision
     int32_t widthDefault, widthMin, widthMax;
-    bool scaleGiven;  // the text may give the scale
+    bool scaleGiven; // the text may give the scale
     int32_t scaleDefault, scaleMax;
 };
 

@@ -16,8 +16,8 @@ namespace dbserver {
 /* --- Results of the tree builders. */
 enum BuilderStatus : int {
     BUILD_OK = 0,
-    BUILD_FAILED = -1,  // no memory, a missing child, an unknown kind
-    BUILD_REFUSED = 1   // a value the rules refuse (a column type's size)
+    BUILD_FAILED = -1, // no memory, a missing child, an unknown kind
+    BUILD_REFUSED = 1  // a value the rules refuse (a column type's size)
 };
 
 /* --- Small helpers the tree builders share: a zeroed node from the host heap,

@@ -28,10 +28,17 @@ void freeLiteral(Literal *node) {
 void freeAtom(Atom *node) {
     if (!node) return;
     switch (node->kind) {
-    case KIND_ATOM_COLUMN: freeColumnRef(node->columnRef); break;
-    case KIND_ATOM_LITERAL: freeLiteral(node->literal); break;
-    case KIND_ATOM_DATE: dlmSystem_apxFree(node->dateText); break;
-    default: break;
+    case KIND_ATOM_COLUMN:
+        freeColumnRef(node->columnRef);
+        break;
+    case KIND_ATOM_LITERAL:
+        freeLiteral(node->literal);
+        break;
+    case KIND_ATOM_DATE:
+        dlmSystem_apxFree(node->dateText);
+        break;
+    default:
+        break;
     }
     dlmSystem_apxFree(node);
 }
@@ -39,20 +46,31 @@ void freeAtom(Atom *node) {
 void freePrimeExpr(PrimeExpr *node) {
     if (!node) return;
     switch (node->kind) {
-    case KIND_PRIME_ATOM: freeAtom(node->atom); break;
-    case KIND_PRIME_FUNCTION: freeFuncRef(node->funcRef); break;
-    case KIND_PRIME_PARENTHESISED: freeExpr(node->expr); break;
+    case KIND_PRIME_ATOM:
+        freeAtom(node->atom);
+        break;
+    case KIND_PRIME_FUNCTION:
+        freeFuncRef(node->funcRef);
+        break;
+    case KIND_PRIME_PARENTHESISED:
+        freeExpr(node->expr);
+        break;
     case KIND_PRIME_NEGATED:
-    case KIND_PRIME_PLUS: freePrimeExpr(node->operand); break;
-    default: break;
+    case KIND_PRIME_PLUS:
+        freePrimeExpr(node->operand);
+        break;
+    default:
+        break;
     }
     dlmSystem_apxFree(node);
 }
 
 void freeFuncRef(FuncRef *node) {
     if (!node) return;
-    if (node->argumentKind == FUNC_ARGUMENT_DISTINCT_COLUMN) freeColumnRef(node->column);
-    else if (node->argumentKind == FUNC_ARGUMENT_EXPRESSION) freeExpr(node->expr);
+    if (node->argumentKind == FUNC_ARGUMENT_DISTINCT_COLUMN)
+        freeColumnRef(node->column);
+    else if (node->argumentKind == FUNC_ARGUMENT_EXPRESSION)
+        freeExpr(node->expr);
     dlmSystem_apxFree(node);
 }
 
@@ -144,25 +162,62 @@ void freeIndexElement(IndexElement *node) {
 
 void destroyNode(void *node, NodeType type) {
     switch (type) {
-    case NodeType::ColumnRef: freeColumnRef(static_cast<ColumnRef *>(node)); break;
-    case NodeType::Literal: freeLiteral(static_cast<Literal *>(node)); break;
-    case NodeType::Atom: freeAtom(static_cast<Atom *>(node)); break;
-    case NodeType::PrimeExpr: freePrimeExpr(static_cast<PrimeExpr *>(node)); break;
-    case NodeType::FuncRef: freeFuncRef(static_cast<FuncRef *>(node)); break;
-    case NodeType::SqlExpr: freeExpr(static_cast<SqlExpr *>(node)); break;
-    case NodeType::Comparison: freeComparison(static_cast<Comparison *>(node)); break;
-    case NodeType::Predicate: freePredicate(static_cast<Predicate *>(node)); break;
-    case NodeType::Condition: freeCondition(static_cast<Condition *>(node)); break;
-    case NodeType::WhereHolder: freeWhereHolder(static_cast<WhereHolder *>(node)); break;
-    case NodeType::SelectList: freeSelectList(static_cast<SelectList *>(node)); break;
-    case NodeType::SetItem: freeSetItem(static_cast<SetItem *>(node)); break;
-    case NodeType::FromItem: freeFromItem(static_cast<FromItem *>(node)); break;
-    case NodeType::DataType: freeDataType(static_cast<DataType *>(node)); break;
-    case NodeType::ColumnDef: freeColumnDef(static_cast<ColumnDef *>(node)); break;
-    case NodeType::TableElement: freeTableElement(static_cast<TableElement *>(node)); break;
-    case NodeType::IndexElement: freeIndexElement(static_cast<IndexElement *>(node)); break;
-    case NodeType::Text: dlmSystem_apxFree(node); break;
-    case NodeType::None: break;
+    case NodeType::ColumnRef:
+        freeColumnRef(static_cast<ColumnRef *>(node));
+        break;
+    case NodeType::Literal:
+        freeLiteral(static_cast<Literal *>(node));
+        break;
+    case NodeType::Atom:
+        freeAtom(static_cast<Atom *>(node));
+        break;
+    case NodeType::PrimeExpr:
+        freePrimeExpr(static_cast<PrimeExpr *>(node));
+        break;
+    case NodeType::FuncRef:
+        freeFuncRef(static_cast<FuncRef *>(node));
+        break;
+    case NodeType::SqlExpr:
+        freeExpr(static_cast<SqlExpr *>(node));
+        break;
+    case NodeType::Comparison:
+        freeComparison(static_cast<Comparison *>(node));
+        break;
+    case NodeType::Predicate:
+        freePredicate(static_cast<Predicate *>(node));
+        break;
+    case NodeType::Condition:
+        freeCondition(static_cast<Condition *>(node));
+        break;
+    case NodeType::WhereHolder:
+        freeWhereHolder(static_cast<WhereHolder *>(node));
+        break;
+    case NodeType::SelectList:
+        freeSelectList(static_cast<SelectList *>(node));
+        break;
+    case NodeType::SetItem:
+        freeSetItem(static_cast<SetItem *>(node));
+        break;
+    case NodeType::FromItem:
+        freeFromItem(static_cast<FromItem *>(node));
+        break;
+    case NodeType::DataType:
+        freeDataType(static_cast<DataType *>(node));
+        break;
+    case NodeType::ColumnDef:
+        freeColumnDef(static_cast<ColumnDef *>(node));
+        break;
+    case NodeType::TableElement:
+        freeTableElement(static_cast<TableElement *>(node));
+        break;
+    case NodeType::IndexElement:
+        freeIndexElement(static_cast<IndexElement *>(node));
+        break;
+    case NodeType::Text:
+        dlmSystem_apxFree(node);
+        break;
+    case NodeType::None:
+        break;
     }
 }
 
@@ -247,14 +302,30 @@ void destroySqlStatement(StmtObj *statement) {
     if (!statement) return;
     void *record = statement->record;
     switch (statement->kind) {
-    case SQL_STMT_SELECT: freeSelectStmt(static_cast<SelectStmt *>(record)); break;
-    case SQL_STMT_UPDATE: freeUpdateStmt(static_cast<UpdateStmt *>(record)); break;
-    case SQL_STMT_DELETE: freeDeleteStmt(static_cast<DeleteStmt *>(record)); break;
-    case SQL_STMT_INSERT: freeInsertStmt(static_cast<InsertStmt *>(record)); break;
-    case SQL_STMT_CREATE_TABLE: freeCreateTableStmt(static_cast<CreateTableStmt *>(record)); break;
-    case SQL_STMT_DROP_TABLE: freeDropTableStmt(static_cast<DropTableStmt *>(record)); break;
-    case SQL_STMT_CREATE_INDEX: freeCreateIndexStmt(static_cast<CreateIndexStmt *>(record)); break;
-    case SQL_STMT_CREATE_DATABASE: freeCreateDatabaseStmt(static_cast<CreateDatabaseStmt *>(record)); break;
+    case SQL_STMT_SELECT:
+        freeSelectStmt(static_cast<SelectStmt *>(record));
+        break;
+    case SQL_STMT_UPDATE:
+        freeUpdateStmt(static_cast<UpdateStmt *>(record));
+        break;
+    case SQL_STMT_DELETE:
+        freeDeleteStmt(static_cast<DeleteStmt *>(record));
+        break;
+    case SQL_STMT_INSERT:
+        freeInsertStmt(static_cast<InsertStmt *>(record));
+        break;
+    case SQL_STMT_CREATE_TABLE:
+        freeCreateTableStmt(static_cast<CreateTableStmt *>(record));
+        break;
+    case SQL_STMT_DROP_TABLE:
+        freeDropTableStmt(static_cast<DropTableStmt *>(record));
+        break;
+    case SQL_STMT_CREATE_INDEX:
+        freeCreateIndexStmt(static_cast<CreateIndexStmt *>(record));
+        break;
+    case SQL_STMT_CREATE_DATABASE:
+        freeCreateDatabaseStmt(static_cast<CreateDatabaseStmt *>(record));
+        break;
     default:
         sqlDebugPrint("destroy SQL statement called on unknown type\n");
         return;

@@ -3,9 +3,8 @@
 #ifndef DBSERVER_SQL_PARSE_TREE_DESTROY_H
 #define DBSERVER_SQL_PARSE_TREE_DESTROY_H
 
+#include "sql/parse/tree.h"
 #include <cstdint>
-#include "sql/parse/tree.h"
-#include "sql/parse/tree.h"
 
 namespace dbserver {
 

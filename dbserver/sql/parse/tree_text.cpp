@@ -42,10 +42,18 @@ int32_t exprToText(std::string &text, const SqlExpr *expr) {
     if (expr->kind == KIND_EXPR_OPERATION) {
         char op;
         switch (expr->op) {
-        case TOKEN_PLUS: op = '+'; break;
-        case TOKEN_MINUS: op = '-'; break;
-        case TOKEN_STAR: op = '*'; break;
-        case TOKEN_SLASH: op = '/'; break;
+        case TOKEN_PLUS:
+            op = '+';
+            break;
+        case TOKEN_MINUS:
+            op = '-';
+            break;
+        case TOKEN_STAR:
+            op = '*';
+            break;
+        case TOKEN_SLASH:
+            op = '/';
+            break;
         default:
             sqlDebugPrint("unknown op to characterize\n");
             return STATUS_FAILURE;

@@ -17,14 +17,14 @@ namespace dbserver {
  * SELECT, on the host heap from newCursor. Statuses: 0, 0x8000, and 1 for
  * a fetch at the end of the rows. */
 struct Cursor {
-    uint16_t open;        // 1 while open
-    uint16_t indexed;     // 1 when the WHERE clause is answered through a tag
-    uint16_t atEnd;       // 1 once no further row exists
-    uint16_t fetched;     // 1 after the first fetch
-    StmtObj *statement;   // the SELECT; owned by the cursor's owner until closeCursor(.., 1)
-    ConditionWalk walk;   // row filter, tag, operator, key text, scan record
-    int32_t failure;      // a failed move past the last row read: answered by the next fetch
-    long record;          // the walked table's record the walk stands on
+    uint16_t open;      // 1 while open
+    uint16_t indexed;   // 1 when the WHERE clause is answered through a tag
+    uint16_t atEnd;     // 1 once no further row exists
+    uint16_t fetched;   // 1 after the first fetch
+    StmtObj *statement; // the SELECT; owned by the cursor's owner until closeCursor(.., 1)
+    ConditionWalk walk; // row filter, tag, operator, key text, scan record
+    int32_t failure;    // a failed move past the last row read: answered by the next fetch
+    long record;        // the walked table's record the walk stands on
 };
 
 // A zero-filled cursor from the host heap holding `statement`; null when

@@ -15,17 +15,17 @@
 #include "access/fields.h"
 #include "apxapi.h"
 #include "base/dates.h"
+#include "base/errors.h"
 #include "base/number_text.h"
+#include "base/text.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
-#include "base/errors.h"
 #include "sql/eval/evaluator.h"
 #include "sql/index/index_walk.h"
 #include "sql/run/cursor.h"
 #include "sql/run/sql_call.h"
 #include "table/open_table.h"
 #include "table/table_create.h"
-#include "base/text.h"
 
 namespace dbserver {
 
@@ -62,9 +62,12 @@ int32_t collectRows(std::vector<long> &rows, XbaseTable *table, Condition *where
 int32_t applyToCurrentRow(int32_t mode, XbaseTable *table, SetItem *const *items, int32_t count,
                           const TableRef *tables) {
     switch (mode) {
-    case APPLY_UPDATE: return assignSetList(table, items, count, tables);
-    case APPLY_DELETE: return xbase_delete(table) == 0 ? STATUS_OK : STATUS_FAILURE;
-    default: return STATUS_FAILURE;
+    case APPLY_UPDATE:
+        return assignSetList(table, items, count, tables);
+    case APPLY_DELETE:
+        return xbase_delete(table) == 0 ? STATUS_OK : STATUS_FAILURE;
+    default:
+        return STATUS_FAILURE;
     }
 }
 
@@ -87,7 +90,8 @@ int32_t assignSetList(XbaseTable *table, SetItem *const *items, int32_t count, c
         const SetItem *item = items[i];
         if (!item || !item->columnName) return STATUS_FAILURE;
         int32_t type = 0;
-        if (fieldValueType(&type, xbase_fieldByName(table, item->columnName)) != STATUS_OK) return STATUS_FAILURE;
+        if (fieldValueType(&type, xbase_fieldByName(table, item->columnName)) != STATUS_OK)
+            return STATUS_FAILURE;
         int32_t status = evalExpr(&list.values[i], item->value, source, type);
         if (status != STATUS_OK) return status;
         row[i] = RowValue{item->columnName, 0, &list.values[i], 0};
@@ -107,7 +111,7 @@ int32_t applyToRows(int32_t mode, XbaseTable *table, SetItem *const *items, int3
     int32_t status = collectRows(rows, table, where, tables);
     if (status != STATUS_OK) return status;
     for (long record : rows) {
-        int answer = xbase_go(table, record);  // also writes the row changed before
+        int answer = xbase_go(table, record); // also writes the row changed before
         if (answer != 0) return answer;
         status = applyToCurrentRow(mode, table, items, count, tables);
         if (status != STATUS_OK) return status;
@@ -154,8 +158,8 @@ int32_t checkValueFits(XbaseField *field, const SqlValue *value, int negate) {
     case 'F': {
         std::string text = numberTextOf(value, value->type == VALUE_INTEGER ? negate : 0);
         if (text.empty()) return STATUS_OK;
-        std::string stored = formatNumberText(xbase_fieldLength(field), xbase_fieldDecimals(field), text.c_str(),
-                                              value->type == VALUE_INTEGER ? 0 : negate);
+        std::string stored = formatNumberText(xbase_fieldLength(field), xbase_fieldDecimals(field),
+                                              text.c_str(), value->type == VALUE_INTEGER ? 0 : negate);
         if (stored.find('*') != std::string::npos) return ERR_VALUE_TYPE_MISMATCH;
         return STATUS_OK;
     }
@@ -182,7 +186,8 @@ int32_t assignRowValues(XbaseTable *table, const RowValue *values, int32_t n) {
     std::vector<char> before(record, record + width);
     for (int32_t i = 0; i < n; ++i) {
         if (!values[i].value) continue;
-        int32_t status = assignField(table, values[i].name, values[i].number, values[i].value, values[i].negate);
+        int32_t status =
+            assignField(table, values[i].name, values[i].number, values[i].value, values[i].negate);
         if (status != STATUS_OK) {
             std::memcpy(record, before.data(), width);
             return status;
@@ -345,7 +350,8 @@ int32_t readAllColumns(OwnedValues &row, const SelectStmt *select, const ResultS
             if (j >= set->count) return STATUS_FAILURE;
             if ((set->types[j] & 0x7FFF) == VALUE_MEMO) continue;
             ColumnRef column{entry->tableName, set->names[j]};
-            int32_t status = getPathVarValue(&row.values[j], &column, RowSource(entry->dataFile, select->fromList));
+            int32_t status =
+                getPathVarValue(&row.values[j], &column, RowSource(entry->dataFile, select->fromList));
             if (status != STATUS_OK) return status;
             row.present[j] = true;
         }
@@ -374,7 +380,8 @@ int32_t readFirstRow(OwnedValues &row, StmtObj *select, const ResultSet *set) {
     int32_t status = openCursor(cursor);
     if (status == STATUS_OK) {
         const auto *record = static_cast<const SelectStmt *>(select->record);
-        if (cursor->atEnd) status = STATUS_FAILURE;
+        if (cursor->atEnd)
+            status = STATUS_FAILURE;
         else if (record->selectList && record->selectList->kind == KIND_SELECT_STAR)
             status = readAllColumns(row, record, set);
         else
@@ -455,17 +462,23 @@ constexpr int32_t kFloatTypeToken = 356;
 
 int32_t letterForToken(int32_t token) {
     switch (token) {
-    case TOKEN_CHAR: return 'C';
+    case TOKEN_CHAR:
+        return 'C';
     case TOKEN_DECIMAL:
     case TOKEN_INTEGER:
     case TOKEN_REAL:
     case TOKEN_NUMERIC:
     case TOKEN_SMALLINT:
-    case TOKEN_DOUBLE_PRECISION: return 'N';
-    case TOKEN_DATE: return 'D';
-    case kFloatTypeToken: return 'F';
-    case TOKEN_LOGICAL: return 'L';
-    default: return 0;
+    case TOKEN_DOUBLE_PRECISION:
+        return 'N';
+    case TOKEN_DATE:
+        return 'D';
+    case kFloatTypeToken:
+        return 'F';
+    case TOKEN_LOGICAL:
+        return 'L';
+    default:
+        return 0;
     }
 }
 

@@ -63,10 +63,10 @@ int32_t assignSetList(XbaseTable *table, SetItem *const *items, int32_t count, c
  * against its field before any is assigned, and a failure part way puts
  * the record back as it was, so a refused row is never half changed. */
 struct RowValue {
-    const char *name;       // the field by name, or, when null, by number
-    int32_t number;         // from 1
-    const SqlValue *value;  // null: skipped (the field keeps what it holds)
-    int negate;             // INSERT's leading '-'
+    const char *name;      // the field by name, or, when null, by number
+    int32_t number;        // from 1
+    const SqlValue *value; // null: skipped (the field keeps what it holds)
+    int negate;            // INSERT's leading '-'
 };
 
 // 0 when the field can take the value as it is; -2005 for a memo field

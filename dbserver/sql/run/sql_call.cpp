@@ -3,16 +3,16 @@
 #include "sql/run/sql_call.h"
 
 #include "apxapi.h"
-#include "catalog/catalog_layout.h"
-#include "base/errors.h"
-#include "base/engine_services.h"
-#include "sql/run/data_change.h"
-#include "sql/eval/result_set.h"
 #include "base/debug.h"
+#include "base/engine_services.h"
+#include "base/errors.h"
+#include "catalog/catalog_layout.h"
+#include "sql/check/validation.h"
+#include "sql/eval/result_set.h"
 #include "sql/lex/lexer.h"
 #include "sql/parse/parser.h"
-#include "sql/check/validation.h"
 #include "sql/parse/tree_destroy.h"
+#include "sql/run/data_change.h"
 
 namespace dbserver {
 
@@ -41,11 +41,16 @@ int32_t executeSqlStatement(StmtObj *statement) {
     clearSqlErrors();
     if (!statement || !statement->record) return STATUS_FAILURE;
     switch (statement->kind) {
-    case SQL_STMT_UPDATE: return executeUpdate(static_cast<UpdateStmt *>(statement->record));
-    case SQL_STMT_DELETE: return executeDelete(static_cast<DeleteStmt *>(statement->record));
-    case SQL_STMT_INSERT: return executeInsert(static_cast<InsertStmt *>(statement->record));
-    case SQL_STMT_CREATE_TABLE: return executeCreateTable(static_cast<CreateTableStmt *>(statement->record));
-    case SQL_STMT_DROP_TABLE: return executeDropTable(static_cast<DropTableStmt *>(statement->record));
+    case SQL_STMT_UPDATE:
+        return executeUpdate(static_cast<UpdateStmt *>(statement->record));
+    case SQL_STMT_DELETE:
+        return executeDelete(static_cast<DeleteStmt *>(statement->record));
+    case SQL_STMT_INSERT:
+        return executeInsert(static_cast<InsertStmt *>(statement->record));
+    case SQL_STMT_CREATE_TABLE:
+        return executeCreateTable(static_cast<CreateTableStmt *>(statement->record));
+    case SQL_STMT_DROP_TABLE:
+        return executeDropTable(static_cast<DropTableStmt *>(statement->record));
     case SQL_STMT_CREATE_DATABASE: {
         const auto *create = static_cast<CreateDatabaseStmt *>(statement->record);
         return create->folder ? createCatalog(create->folder) : STATUS_FAILURE;

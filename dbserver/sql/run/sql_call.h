@@ -6,9 +6,9 @@
 #ifndef DBSERVER_SQL_RUN_SQL_CALL_H
 #define DBSERVER_SQL_RUN_SQL_CALL_H
 
-#include <cstdint>
 #include "sql/eval/result_set.h"
 #include "sql/parse/tree.h"
+#include <cstdint>
 
 namespace dbserver {
 

@@ -2,13 +2,11 @@
 // letter, date texts and arithmetic, value texts.
 #include <cstring>
 
+#include "access/fields.h"
+#include "base/dates.h"
+#include "base/number_text.h"
 #include "catalog_setup.h"
 #include "sql/lex/tokens.h"
-#include "base/dates.h"
-#include "access/fields.h"
-#include "base/number_text.h"
-#include "access/fields.h"
-#include "base/number_text.h"
 
 using namespace dbserver;
 
@@ -79,7 +77,7 @@ protected:
     void SetUp() override {
         CatalogTest::SetUp();
         const XbaseFieldInfo fields[] = {
-            {"NAME", 'C', 6, 0}, {"PRICE", 'N', 8, 2}, {"QTY", 'N', 5, 0}, {"SEEN", 'D', 8, 0},
+            {"NAME", 'C', 6, 0}, {"PRICE", 'N', 8, 2},  {"QTY", 'N', 5, 0}, {"SEEN", 'D', 8, 0},
             {"OK", 'L', 1, 0},   {"NOTES", 'M', 10, 0}, {nullptr, 0, 0, 0},
         };
         table = xbase_create(engineSettings(), dir.file("values").c_str(), fields, nullptr);
@@ -203,8 +201,10 @@ TEST(ValueTextTest, TextsOfEveryValueType) {
         const char *expected;
     };
     const Case cases[] = {
-        {textValue(VALUE_CHARACTER, "abc"), "abc"}, {textValue(VALUE_DECIMAL, "-12.50"), "-12.50"},
-        {textValue(VALUE_DATE, "19951231"), "19951231"}, {numberValue(VALUE_INTEGER, -7), "-7"},
+        {textValue(VALUE_CHARACTER, "abc"), "abc"},
+        {textValue(VALUE_DECIMAL, "-12.50"), "-12.50"},
+        {textValue(VALUE_DATE, "19951231"), "19951231"},
+        {numberValue(VALUE_INTEGER, -7), "-7"},
         {numberValue(VALUE_LOGICAL, 1), "1"},
     };
     for (const Case &c : cases) {

@@ -1,11 +1,11 @@
 // Key walks: seeking past deleted records, the tag of an expression, the
 // highest link value, and the index file a catalog row names.
+#include "access/fields.h"
+#include "access/key_walk.h"
 #include "catalog/catalog_layout.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
-#include "access/fields.h"
 #include "linkage/links.h"
-#include "access/key_walk.h"
 #include "table/open_table.h"
 
 using namespace dbserver;
@@ -42,8 +42,9 @@ TEST_F(KeyWalkTest, SeekStepsOverDeletedRecordsOfItsKey) {
     const XbaseTagInfo tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
     XbaseTable *table = xbase_create(engineSettings(), dir.file("walk").c_str(), fields, tags);
     ASSERT_NE(table, nullptr);
-    appendRows(table, {{"A", false}, {"B", true}, {"B", true}, {"C", false}, {"E", true}, {"E", false},
-                       {"D", true}});
+    appendRows(
+        table,
+        {{"A", false}, {"B", true}, {"B", true}, {"C", false}, {"E", true}, {"E", false}, {"D", true}});
     XbaseTag *tag = xbase_tagByName(table, "NAME");
     ASSERT_EQ(xbase_selectTag(table, tag), 0);
     struct Case {
@@ -53,9 +54,9 @@ TEST_F(KeyWalkTest, SeekStepsOverDeletedRecordsOfItsKey) {
     };
     const Case cases[] = {
         {"A", 0, "A"},
-        {"B", STATUS_FAILURE, nullptr},  // only deleted records, then another key
-        {"D", STATUS_FAILURE, nullptr},  // deleted, followed by E
-        {"E", 0, "E"},                    // a deleted E, then a live one
+        {"B", STATUS_FAILURE, nullptr}, // only deleted records, then another key
+        {"D", STATUS_FAILURE, nullptr}, // deleted, followed by E
+        {"E", 0, "E"},                  // a deleted E, then a live one
         {"AA", XBASE_NOT_FOUND, nullptr},
         {"Z", XBASE_EOF, nullptr},
         {"TOOLONG", STATUS_FAILURE, nullptr},
@@ -124,12 +125,12 @@ TEST_F(KeyWalkTest, SkipSameKeyStepsOnAndComparesTheKey) {
 
     // Through a scan that passes live rows only, the deleted B is stepped over.
     XbaseFilter scan;
-    ASSERT_EQ(xbase_filterInit(&scan, table,
-                               [](void *user) -> int {
-                                   return xbase_deleted(static_cast<XbaseTable *>(user)) ? XBASE_REJECT
-                                                                                         : XBASE_ACCEPT;
-                               },
-                               table),
+    ASSERT_EQ(xbase_filterInit(
+                  &scan, table,
+                  [](void *user) -> int {
+                      return xbase_deleted(static_cast<XbaseTable *>(user)) ? XBASE_REJECT : XBASE_ACCEPT;
+                  },
+                  table),
               0);
     ASSERT_EQ(seekLiveKey(table, tag, nullptr, "B"), 0);
     const long first = xbase_recordNumber(table);

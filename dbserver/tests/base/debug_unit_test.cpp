@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "host_control.h"
 #include "base/debug.h"
+#include "host_control.h"
 #include "unit_client.h"
 
 using namespace dbserver;

@@ -18,9 +18,13 @@ TEST(TextUtilitiesTest, Trimming) {
         const char *out;
     };
     const Case cases[] = {
-        {trimBlanks, "  ab c  ", "ab c"}, {trimBlanks, "    ", ""},       {trimRight, "  ab  ", "  ab"},
-        {trimLine, "  one\ntwo  ", "one"}, {stripTrailingBackslash, "C:\\DB\\", "C:\\DB"},
-        {stripTrailingBackslash, "db", "db"}, {upperCase, "Parts1", "PARTS1"},
+        {trimBlanks, "  ab c  ", "ab c"},
+        {trimBlanks, "    ", ""},
+        {trimRight, "  ab  ", "  ab"},
+        {trimLine, "  one\ntwo  ", "one"},
+        {stripTrailingBackslash, "C:\\DB\\", "C:\\DB"},
+        {stripTrailingBackslash, "db", "db"},
+        {upperCase, "Parts1", "PARTS1"},
     };
     for (const Case &c : cases) {
         char buffer[64];
@@ -35,9 +39,15 @@ TEST(TextUtilitiesTest, Trimming) {
 
 TEST(TextUtilitiesTest, ClassifyStatement) {
     const std::pair<const char *, int> cases[] = {
-        {"", STMT_NONE},          {"   ", STMT_NONE},       {"select a from t", STMT_SELECT},
-        {"  Update t", STMT_UPDATE}, {"INSERT", STMT_INSERT}, {"delete from t", STMT_DELETE},
-        {"commit work", STMT_COMMIT}, {"handles", STMT_HANDLES}, {"create table", STMT_OTHER},
+        {"", STMT_NONE},
+        {"   ", STMT_NONE},
+        {"select a from t", STMT_SELECT},
+        {"  Update t", STMT_UPDATE},
+        {"INSERT", STMT_INSERT},
+        {"delete from t", STMT_DELETE},
+        {"commit work", STMT_COMMIT},
+        {"handles", STMT_HANDLES},
+        {"create table", STMT_OTHER},
     };
     for (auto &c : cases) EXPECT_EQ(classifyStatement(c.first), c.second) << c.first;
 }

@@ -5,7 +5,6 @@
 #include "catalog/catalog_change.h"
 #include "catalog/catalog_layout.h"
 #include "catalog/catalog_lookup.h"
-#include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
 
 using namespace dbserver;
@@ -13,11 +12,8 @@ using namespace dbserver;
 namespace {
 
 const std::vector<TestColumn> kPartColumns = {
-    {"PARTNO", 4, 6, 0, 0},
-    {"NAME", 1, 20, 0, 1},
-    {"PRICE", 3, 10, 2, 1},
-    {"ADDED", 2, 8, 0, 1},
-    {"INSTOCK", 5, 1, 0, 0},
+    {"PARTNO", 4, 6, 0, 0}, {"NAME", 1, 20, 0, 1},   {"PRICE", 3, 10, 2, 1},
+    {"ADDED", 2, 8, 0, 1},  {"INSTOCK", 5, 1, 0, 0},
 };
 
 std::string listedNames() {
@@ -67,7 +63,7 @@ TEST_F(CatalogLookupTest, ColumnsByPositionAndByName) {
         int32_t type, width, decimals, nullsOk;
     };
     const Expected expected[] = {
-        {"PARTNO", 4, 6, 0, 0}, {"NAME", 1, 20, 0, 1}, {"PRICE", 3, 10, 2, 1},
+        {"PARTNO", 4, 6, 0, 0}, {"NAME", 1, 20, 0, 1},   {"PRICE", 3, 10, 2, 1},
         {"ADDED", 2, 8, 0, 1},  {"INSTOCK", 5, 1, 0, 0},
     };
     for (int32_t position = 1; position <= 5; ++position) {

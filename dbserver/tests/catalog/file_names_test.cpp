@@ -55,12 +55,25 @@ TEST_F(FileNamesTest, OnlyPlainIdentifiersBecomeFileNames) {
     };
     const std::string thirty(30, 'a');
     const Case cases[] = {
-        {"parts", true},       {"part_2", true},        {"x", true},
-        {"\x88\x9f" "abc", true}, {thirty.c_str(), true},
-        {"", false},           {"..", false},           {"../parts", false},
-        {"a/b", false},        {"a\\b", false},         {"c:parts", false},
-        {"/tmp/parts", false}, {"\\parts", false},      {"parts.dbf", false},
-        {"two words", false},  {"tab\tname", false},    {"star*", false},
+        {"parts", true},
+        {"part_2", true},
+        {"x", true},
+        {"\x88\x9f"
+         "abc",
+         true},
+        {thirty.c_str(), true},
+        {"", false},
+        {"..", false},
+        {"../parts", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"c:parts", false},
+        {"/tmp/parts", false},
+        {"\\parts", false},
+        {"parts.dbf", false},
+        {"two words", false},
+        {"tab\tname", false},
+        {"star*", false},
     };
     for (const Case &c : cases) EXPECT_EQ(isPlainTableName(c.name), c.plain) << c.name;
     EXPECT_FALSE(isPlainTableName(std::string(31, 'a').c_str()));

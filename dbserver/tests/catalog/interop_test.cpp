@@ -58,16 +58,14 @@ protected:
 };
 
 TEST_F(InteropTest, CatalogRowsReadBackInDbfDump) {
-    EXPECT_EQ(run("dbf_dump " + dir.file("sqltable.dbf")),
-              "EMP:emp2::SMITH:1\n"
-              "EMP:emp::PUBLIC:3\n"
-              "DEPT:dept::PUBLIC:1\n");
-    EXPECT_EQ(run("dbf_dump " + dir.file("sqlcolmn.dbf")),
-              "EMP:ID:SMITH:N:6:0:1:0\n"
-              "EMP:ID:PUBLIC:N:6:0:1:0\n"
-              "EMP:NAME:PUBLIC:C:20:0:2:1\n"
-              "EMP:PAY:PUBLIC:N:8:2:3:1\n"
-              "DEPT:DEPTNO:PUBLIC:N:4:0:1:0\n");
+    EXPECT_EQ(run("dbf_dump " + dir.file("sqltable.dbf")), "EMP:emp2::SMITH:1\n"
+                                                           "EMP:emp::PUBLIC:3\n"
+                                                           "DEPT:dept::PUBLIC:1\n");
+    EXPECT_EQ(run("dbf_dump " + dir.file("sqlcolmn.dbf")), "EMP:ID:SMITH:N:6:0:1:0\n"
+                                                           "EMP:ID:PUBLIC:N:6:0:1:0\n"
+                                                           "EMP:NAME:PUBLIC:C:20:0:2:1\n"
+                                                           "EMP:PAY:PUBLIC:N:8:2:3:1\n"
+                                                           "DEPT:DEPTNO:PUBLIC:N:4:0:1:0\n");
 }
 
 TEST_F(InteropTest, TagKeysAreInKeyOrderWithoutDeletedRows) {
@@ -79,20 +77,16 @@ TEST_F(InteropTest, TagKeysAreInKeyOrderWithoutDeletedRows) {
     const std::string blanks27(27, ' ');
     const std::string blanks26(26, ' ');
     const std::string pad(9, ' ');
-    EXPECT_EQ(keys(dir, "sqlcolmn", "CRTBPS"),
-              "PUBLIC  DEPT" + blanks26 + pad + "1 6\n" +
-              "PUBLIC  EMP" + blanks27 + pad + "1 2\n" +
-              "PUBLIC  EMP" + blanks27 + pad + "2 3\n" +
-              "PUBLIC  EMP" + blanks27 + pad + "3 4\n" +
-              "SMITH   EMP" + blanks27 + pad + "1 1\n");
+    EXPECT_EQ(keys(dir, "sqlcolmn", "CRTBPS"), "PUBLIC  DEPT" + blanks26 + pad + "1 6\n" + "PUBLIC  EMP" +
+                                                   blanks27 + pad + "1 2\n" + "PUBLIC  EMP" + blanks27 + pad +
+                                                   "2 3\n" + "PUBLIC  EMP" + blanks27 + pad + "3 4\n" +
+                                                   "SMITH   EMP" + blanks27 + pad + "1 1\n");
     EXPECT_EQ(keys(dir, "sqlcolmn", "CCRTB"),
               "PUBLIC  DEPT 6\nPUBLIC  EMP 2\nPUBLIC  EMP 3\nPUBLIC  EMP 4\nSMITH   EMP 1\n");
-    EXPECT_EQ(keys(dir, "sqlcolmn", "CRTBCL"),
-              "PUBLIC  DEPT" + blanks26 + "DEPTNO 6\n" +
-              "PUBLIC  EMP" + blanks27 + "ID 2\n" +
-              "PUBLIC  EMP" + blanks27 + "NAME 3\n" +
-              "PUBLIC  EMP" + blanks27 + "PAY 4\n" +
-              "SMITH   EMP" + blanks27 + "ID 1\n");
+    EXPECT_EQ(keys(dir, "sqlcolmn", "CRTBCL"), "PUBLIC  DEPT" + blanks26 + "DEPTNO 6\n" + "PUBLIC  EMP" +
+                                                   blanks27 + "ID 2\n" + "PUBLIC  EMP" + blanks27 +
+                                                   "NAME 3\n" + "PUBLIC  EMP" + blanks27 + "PAY 4\n" +
+                                                   "SMITH   EMP" + blanks27 + "ID 1\n");
 }
 
 } // namespace

@@ -27,12 +27,13 @@ struct CodeCase {
 // that text's length and 5.
 constexpr int32_t kLastErrorLength = -1;
 const CodeCase kCodeCases[] = {
-    {0, 0, 0},     {1, 0, 752},    {2, -100, 516}, {3, 0, 0},      {4, 0, 0},
-    {5, -100, 516}, {6, -2001, 516}, {7, -100, 516}, {8, 0, 0},      {9, 0, 0},
-    {10, -100, 516}, {11, -100, 516}, {12, 0x8000, 516}, {13, -100, 516}, {14, 0, 0},
-    {15, 0, kLastErrorLength}, {16, 0x8000, 0}, {17, 0, 0},     {18, 0x8000, 516}, {19, 0x8000, 516},
-    {20, 0, 0},    {21, 0, 0},      {22, 0, 0},     {23, 0, 0},      {99, 0, 0},
-    {-1, 0, 0},
+    {0, 0, 0},         {1, 0, 752},     {2, -100, 516},    {3, 0, 0},
+    {4, 0, 0},         {5, -100, 516},  {6, -2001, 516},   {7, -100, 516},
+    {8, 0, 0},         {9, 0, 0},       {10, -100, 516},   {11, -100, 516},
+    {12, 0x8000, 516}, {13, -100, 516}, {14, 0, 0},        {15, 0, kLastErrorLength},
+    {16, 0x8000, 0},   {17, 0, 0},      {18, 0x8000, 516}, {19, 0x8000, 516},
+    {20, 0, 0},        {21, 0, 0},      {22, 0, 0},        {23, 0, 0},
+    {99, 0, 0},        {-1, 0, 0},
 };
 
 class DispatchTest : public ServerTest {};
@@ -69,7 +70,7 @@ TEST_P(DispatchTest, RequestTraceNamesEveryRequestButTerminate) {
         send(request);
     }
     const char *names[] = {"unknown database service", "DS_DatabaseProfile", "DS_CloseDatabase",
-                           "DS_GetErrorInformation", "DS_SetAE", "DS_SetDqforms",
+                           "DS_GetErrorInformation",   "DS_SetAE",           "DS_SetDqforms",
                            "unknown database service"};
     ASSERT_EQ(client_->traces().size(), 7u);
     for (size_t i = 0; i < 7; ++i) {
@@ -92,7 +93,7 @@ TEST_P(DispatchTest, DebugFlagsSelectTheTraceKinds) {
                        FlagCase{0, false, false}, FlagCase{1, false, false}}) {
         setDebugFlags(f.flags);
         client_->clearTraces();
-        send(DS_CopyTable);  // answers an error reply here
+        send(DS_CopyTable); // answers an error reply here
         bool sawRequest = false, sawExtserver = false;
         for (const auto &t : client_->traces()) {
             if (t.text.rfind("External Server Processing Request: DS_CopyTable", 0) == 0) sawRequest = true;
@@ -117,9 +118,10 @@ TEST_P(DispatchTest, ProfileWritesExactlyItsBytes) {
     const struct {
         int32_t supported;
         const char *name;
-    } types[16] = {{1, "CHARACTER"}, {0, ""},     {1, "REAL"}, {1, "DOUBLE"}, {1, "INTEGER"}, {1, "SMALLINT"},
-                   {0, ""},          {1, "DECIMAL"}, {1, "DATE"}, {0, ""},     {1, "TIMESTAMP"}, {0, ""},
-                   {0, ""},          {0, ""},     {0, ""},     {0, ""}};
+    } types[16] = {{1, "CHARACTER"}, {0, ""},         {1, "REAL"},      {1, "DOUBLE"},
+                   {1, "INTEGER"},   {1, "SMALLINT"}, {0, ""},          {1, "DECIMAL"},
+                   {1, "DATE"},      {0, ""},         {1, "TIMESTAMP"}, {0, ""},
+                   {0, ""},          {0, ""},         {0, ""},          {0, ""}};
     for (size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(intAt(request, 140 + 36 * i), types[i].supported) << i;
         EXPECT_EQ(textAt(request, 144 + 36 * i, 32), types[i].name) << i;
@@ -210,7 +212,8 @@ TEST(ModuleExportsTest, OnlyTheThreeEntryPoints) {
         }
         ::pclose(pipe);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"extmain_initializeDLM", "extmain_processRequest", "initialize"}))
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"extmain_initializeDLM", "extmain_processRequest", "initialize"}))
             << module;
     }
 }

@@ -55,7 +55,8 @@ TEST_P(BadSubRequestTest, NullTextsInARowCopyFail) {
         {"long query", [](RowToWorkFileRequest &b, const char *t) { b.query = t; }, true},
     };
     for (const Case &c : cases) {
-        RowToWorkFileRequest block = goodCopy(c.withQuery ? "select * from PARTS where partno = 'P0A'" : nullptr);
+        RowToWorkFileRequest block =
+            goodCopy(c.withQuery ? "select * from PARTS where partno = 'P0A'" : nullptr);
         int32_t link = -1;
         block.linkOut = &link;
         c.spoil(block, longText.c_str());
@@ -147,7 +148,8 @@ class WorkFileSpellingTest : public LinkageTest {};
 // A work file spelt like a table's data file with blanks around it, or
 // with its extension in another case, is still that table's file.
 TEST_P(WorkFileSpellingTest, ATablesDataFileIsRefusedHoweverItIsSpelt) {
-    for (const char *name : {"parts ", " parts", "parts.dbf ", "PARTS.DbF", "parts.", "Parts  ", "archive "}) {
+    for (const char *name :
+         {"parts ", " parts", "parts.dbf ", "PARTS.DbF", "parts.", "Parts  ", "archive "}) {
         RowToWorkFileRequest block{};
         block.subCode = LINK_ROW_TO_WORK_FILE;
         block.keyText = "7";
@@ -159,7 +161,8 @@ TEST_P(WorkFileSpellingTest, ATablesDataFileIsRefusedHoweverItIsSpelt) {
         EXPECT_EQ(readTable("parts").size(), partRows().size()) << "'" << name << "'";
     }
     std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir.path)) names.push_back(entry.path().filename());
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path))
+        names.push_back(entry.path().filename());
     for (const std::string &name : names) EXPECT_EQ(name.find(' '), std::string::npos) << "'" << name << "'";
 }
 
@@ -171,8 +174,9 @@ TEST_P(WorkFileSpellingTest, ATablesIndexOrMemoFileIsLeftAlone) {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     const bool fp = std::string(TEST_FLAVOUR) == "fp";
-    for (std::string name : {std::string(fp ? "parts.cdx" : "parts.mdx"), std::string(fp ? "parts.fpt" : "parts.dbt"),
-                             std::string(fp ? "sqltable.cdx" : "sqltable.mdx")}) {
+    for (std::string name :
+         {std::string(fp ? "parts.cdx" : "parts.mdx"), std::string(fp ? "parts.fpt" : "parts.dbt"),
+          std::string(fp ? "sqltable.cdx" : "sqltable.mdx")}) {
         const std::string before = bytesOf(dir.file(name));
         ASSERT_FALSE(before.empty()) << name;
         RowToWorkFileRequest block{};

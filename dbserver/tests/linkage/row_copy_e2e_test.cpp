@@ -78,7 +78,8 @@ TEST_P(RowCopyTest, RowWithLinkReplacesTheWorkFile) {
         EXPECT_EQ(link, 41) << key;
         auto rows = readTable("work");
         ASSERT_EQ(rows.size(), 1u) << "replaceAll keeps only the copy";
-        EXPECT_EQ(rows[0].values, partValues(partRows()[0])) << "the memo text is in the work file's own memo";
+        EXPECT_EQ(rows[0].values, partValues(partRows()[0]))
+            << "the memo text is in the work file's own memo";
     }
     EXPECT_EQ(highestOf("PARTS"), 41) << "no new link was given";
 }
@@ -212,9 +213,8 @@ TEST_P(RowCopyTest, AQueryMatchingTwoRowsFailsWhenANewLinkIsDue) {
 
 TEST_P(RowCopyTest, AKeyOrQueryWithoutRowCopiesNothing) {
     int32_t link = -1;
-    for (RowToWorkFileRequest block :
-         {byKey("40", "work", &link), byKey("99", "work", &link),
-          byQuery("select * from PARTS where name = 'None'", &link)}) {
+    for (RowToWorkFileRequest block : {byKey("40", "work", &link), byKey("99", "work", &link),
+                                       byQuery("select * from PARTS where name = 'None'", &link)}) {
         ServerRequest request = toWorkFile(block);
         EXPECT_EQ(request.status, STATUS_NO_MORE_ROWS);
         EXPECT_EQ(link, -1);
@@ -261,9 +261,18 @@ TEST_P(RowCopyTest, AWorkFileNameOutsideTheDatabaseDirectoryIsRefused) {
     const std::string parent = std::filesystem::path(other.path).filename().string();
     std::filesystem::create_directory(dir.file("sub"));
     createFile(dir.file("sub/inner"), partColumns());
-    const std::string names[] = {"../" + parent + "/victim", "..\\" + parent + "\\victim", other.path + "/victim",
-                                 "sub/inner", "sub\\inner", "C:work", "..", "../work", "", "sqltable",
-                                 "SQLCOLMN.DBF", std::string(70, 'w')};
+    const std::string names[] = {"../" + parent + "/victim",
+                                 "..\\" + parent + "\\victim",
+                                 other.path + "/victim",
+                                 "sub/inner",
+                                 "sub\\inner",
+                                 "C:work",
+                                 "..",
+                                 "../work",
+                                 "",
+                                 "sqltable",
+                                 "SQLCOLMN.DBF",
+                                 std::string(70, 'w')};
     for (const std::string &name : names) {
         int32_t link = -1;
         ServerRequest request = toWorkFile(byKey("41", name.c_str(), &link));
@@ -364,12 +373,9 @@ TEST_P(RowCopyTest, AppendRowCopyFailuresArePlainStatuses) {
         const char *destination;
         int32_t status;
     } cases[] = {
-        {40, "PARTS", "ARCHIVE", STATUS_NO_MORE_ROWS},
-        {99, "PARTS", "ARCHIVE", STATUS_NO_MORE_ROWS},
-        {41, "NOSUCH", "ARCHIVE", STATUS_FAILURE},
-        {41, "PARTS", "NOSUCH", STATUS_FAILURE},
-        {41, "PARTS", nullptr, STATUS_FAILURE},
-        {41, nullptr, "ARCHIVE", STATUS_FAILURE},
+        {40, "PARTS", "ARCHIVE", STATUS_NO_MORE_ROWS}, {99, "PARTS", "ARCHIVE", STATUS_NO_MORE_ROWS},
+        {41, "NOSUCH", "ARCHIVE", STATUS_FAILURE},     {41, "PARTS", "NOSUCH", STATUS_FAILURE},
+        {41, "PARTS", nullptr, STATUS_FAILURE},        {41, nullptr, "ARCHIVE", STATUS_FAILURE},
     };
     for (const auto &c : cases) {
         ServerRequest request = appendCopy(c.link, c.source, c.destination);

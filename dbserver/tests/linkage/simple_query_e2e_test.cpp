@@ -66,7 +66,8 @@ protected:
             for (int32_t i = 0; i < header.n; ++i) dlmSystem_apxFree(texts[i]);
             dlmSystem_apxFree(texts);
         }
-        for (uint16_t *words : {header.types, header.widths, header.decimals, header.widthsAgain, header.nullsOk})
+        for (uint16_t *words :
+             {header.types, header.widths, header.decimals, header.widthsAgain, header.nullsOk})
             dlmSystem_apxFree(words);
         header = QueryRowHeader{};
     }
@@ -116,7 +117,9 @@ TEST_P(SimpleQueryTest, OneRowIntoABufferOfTheContractedSize) {
     ASSERT_EQ(request.status, 0);
     EXPECT_EQ(block.columnCount, 3);
     EXPECT_EQ(block.totalLength, static_cast<int32_t>(size));
-    EXPECT_EQ(std::string(buffer.get(), size), std::string("FULL06\0ABCDEFGHIJ\0" "12345.67\0", size));
+    EXPECT_EQ(std::string(buffer.get(), size), std::string("FULL06\0ABCDEFGHIJ\0"
+                                                           "12345.67\0",
+                                                           size));
 
     // Shorter values: each with its NUL, one after the other.
     block.query = "select name, partno from PARTS where dqlink = 7";

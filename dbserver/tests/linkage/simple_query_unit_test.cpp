@@ -7,7 +7,6 @@
 
 #include "catalog_setup.h"
 #include "linkage/simple_select.h"
-#include "linkage/simple_select.h"
 
 using namespace dbserver;
 
@@ -17,7 +16,7 @@ class WhereFilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_initSettings();
-        const XbaseFieldInfo fields[] = {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}, {"BIRTH", 'D', 8, 0},
+        const XbaseFieldInfo fields[] = {{"NAME", 'C', 10, 0},  {"AGE", 'N', 3, 0},    {"BIRTH", 'D', 8, 0},
                                          {"CODE_2", 'C', 4, 0}, {"EMPTYW", 'N', 5, 0}, {nullptr, 0, 0, 0}};
         table = xbase_create(engineSettings(), dir.file("t").c_str(), fields, nullptr);
         ASSERT_NE(table, nullptr);
@@ -56,9 +55,9 @@ TEST_F(WhereFilterTest, BuildsTheEngineCondition) {
 }
 
 TEST_F(WhereFilterTest, RefusesConditionsOfOtherForms) {
-    for (const char *condition : {"'x' = name", "  = 'x'", "nosuch = 'x'", "name = 'x", "birth = DATE('12/31/95'",
-                                  "birth = DATE('12/31/95' and", "birth = ('12/31/95')", "age + 'x' = name",
-                                  "name = 'a' and 3 = 'b'"}) {
+    for (const char *condition : {"'x' = name", "  = 'x'", "nosuch = 'x'", "name = 'x",
+                                  "birth = DATE('12/31/95'", "birth = DATE('12/31/95' and",
+                                  "birth = ('12/31/95')", "age + 'x' = name", "name = 'a' and 3 = 'b'"}) {
         EXPECT_EQ(whereToFilter(condition, "T", table), ERR_SQL_SYNTAX) << condition;
         EXPECT_STREQ(engineConditionText(), "") << condition;
     }
@@ -74,8 +73,8 @@ TEST(EndsIdentifierTest, StepsBackOverDigitsToALetter) {
         const char *text;
         size_t position;
         bool ends;
-    } cases[] = {{"t.age", 1, true}, {"x2.age", 2, true}, {"_.a", 1, true}, {"1.5", 1, false},
-                 {" 12.5", 3, false}, {".5", 0, false}, {"a1b22.c", 5, true}, {"(.", 1, false}};
+    } cases[] = {{"t.age", 1, true},  {"x2.age", 2, true}, {"_.a", 1, true},     {"1.5", 1, false},
+                 {" 12.5", 3, false}, {".5", 0, false},    {"a1b22.c", 5, true}, {"(.", 1, false}};
     for (const auto &c : cases) EXPECT_EQ(endsIdentifier(c.text, c.text + c.position), c.ends) << c.text;
 }
 
@@ -88,7 +87,7 @@ protected:
 TEST_F(SimpleSelectTest, ReadsColumnsTableAndCondition) {
     const struct {
         const char *text;
-        std::vector<std::string> columns;  // empty: '*'
+        std::vector<std::string> columns; // empty: '*'
         const char *table;
         const char *condition;
     } cases[] = {
@@ -122,10 +121,21 @@ TEST_F(SimpleSelectTest, RefusesOtherTexts) {
     const std::string longTable = "select * from " + std::string(64, 'T');
     const std::string longCondition = "select * from T where " + std::string(1024, 'a');
     const std::string longText = "select * from T where a = '" + std::string(2030, 'a') + "'";
-    const std::string texts[] = {"select * from PARTS ", "Select * from PARTS", "select * From PARTS",
-                                 "select  from T", "select * x from T", "select * from ", "select * from T x",
-                                 "select * from T where", "select", "", "update T", manyColumns, longTable,
-                                 longCondition, longText};
+    const std::string texts[] = {"select * from PARTS ",
+                                 "Select * from PARTS",
+                                 "select * From PARTS",
+                                 "select  from T",
+                                 "select * x from T",
+                                 "select * from ",
+                                 "select * from T x",
+                                 "select * from T where",
+                                 "select",
+                                 "",
+                                 "update T",
+                                 manyColumns,
+                                 longTable,
+                                 longCondition,
+                                 longText};
     for (const std::string &text : texts) {
         QuerySpec spec;
         EXPECT_EQ(parseSimpleSelect(&spec, text.c_str()), ERR_SQL_SYNTAX) << text.substr(0, 60);

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "reply/error_reply.h"
-#include "entry/dispatch.h"
 #include "base/engine_services.h"
+#include "entry/dispatch.h"
+#include "reply/error_reply.h"
 #include "unit_client.h"
 
 using namespace dbserver;

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "host_control.h"
 #include "reply/reply_buffer.h"
 #include "sql/eval/result_set.h"
-#include "base/text.h"
 #include "sql/parse/tree.h"
 
 using namespace dbserver;
@@ -133,7 +133,8 @@ TEST_F(ReplyBuilderTest, RowValuesGrowTheBufferInSteps) {
 
 TEST_F(ReplyBuilderTest, DescriptionGrowsPastItsFirstBuffer) {
     std::vector<ColumnInfo> columns;
-    for (int i = 0; i < 150; ++i) columns.push_back(column(("COLUMN" + std::to_string(1000 + i)).c_str(), 1, 10, 0, 0));
+    for (int i = 0; i < 150; ++i)
+        columns.push_back(column(("COLUMN" + std::to_string(1000 + i)).c_str(), 1, 10, 0, 0));
     ResultSet *set = setWith(columns);
     ServerRequest request = blankRequest();
     ASSERT_NE(reply_attachNew(&request, kDescribeTableLength), nullptr);
@@ -175,11 +176,12 @@ TEST_F(ReplyBuilderTest, ARowFillsTheBufferUpToItsLastByte) {
     };
     // 6 header bytes and the values with their NULs: up to 32767 bytes fit,
     // reached in one growth or in 2048-byte steps.
-    for (const Case &c : {Case{1, 32760, STATUS_OK}, Case{1, 32761, STATUS_FAILURE}, Case{128, 254, STATUS_OK},
-                          Case{129, 254, STATUS_FAILURE}}) {
+    for (const Case &c : {Case{1, 32760, STATUS_OK}, Case{1, 32761, STATUS_FAILURE},
+                          Case{128, 254, STATUS_OK}, Case{129, 254, STATUS_FAILURE}}) {
         const std::string label = std::to_string(c.count) + " x " + std::to_string(c.valueLength);
         ResultSet *set = newResultSet(c.count);
-        for (int32_t i = 0; i < c.count; ++i) set->values[i] = dupString(std::string(c.valueLength, 'v').c_str());
+        for (int32_t i = 0; i < c.count; ++i)
+            set->values[i] = dupString(std::string(c.valueLength, 'v').c_str());
         ServerRequest request = blankRequest();
         ASSERT_NE(reply_attachNew(&request, kFetchRowLength), nullptr);
         EXPECT_EQ(reply_fillRow(&request, set), c.result) << label;
@@ -275,8 +277,12 @@ TEST(SqueezeBlanksTest, BlanksOutsideQuotesGo) {
         const char *out;
     };
     const Case cases[] = {
-        {"A + B", "A+B"}, {"  STR( POSITION ) ", "STR(POSITION)"}, {"A+\"x y\"", "A+\"x y\""},
-        {"A + 'p q' + B", "A+'p q'+B"}, {"", ""}, {"'open quote a b", "'open quote a b"},
+        {"A + B", "A+B"},
+        {"  STR( POSITION ) ", "STR(POSITION)"},
+        {"A+\"x y\"", "A+\"x y\""},
+        {"A + 'p q' + B", "A+'p q'+B"},
+        {"", ""},
+        {"'open quote a b", "'open quote a b"},
     };
     for (const Case &c : cases) {
         std::string text(c.in);

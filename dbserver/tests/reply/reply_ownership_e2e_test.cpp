@@ -19,10 +19,11 @@ TEST_P(ReplyOwnershipTest, ErrorReplyFreesTheBufferOnlyForItsCodes) {
         int32_t status;
     };
     const OwnershipCase cases[] = {
-        {DS_DescribeTable, true, -2001},     {DS_ProcessStatement, true, -100}, {DS_OpenCursor, true, -100},
-        {DS_FetchRow, false, 0x8000},           {DS_DescribeColumn, false, -100},
-        {DS_CopyTable, false, 0x8000},       {DS_LockTable, false, 0x8000},     {DS_OpenDatabase, false, -100},
-        {DS_DescribeDatabase, false, -100},  {DS_CloseCursor, false, -100},
+        {DS_DescribeTable, true, -2001},    {DS_ProcessStatement, true, -100},
+        {DS_OpenCursor, true, -100},        {DS_FetchRow, false, 0x8000},
+        {DS_DescribeColumn, false, -100},   {DS_CopyTable, false, 0x8000},
+        {DS_LockTable, false, 0x8000},      {DS_OpenDatabase, false, -100},
+        {DS_DescribeDatabase, false, -100}, {DS_CloseCursor, false, -100},
     };
     for (const OwnershipCase &c : cases) {
         void *buffer = dlmSystem_apxMalloc(64);

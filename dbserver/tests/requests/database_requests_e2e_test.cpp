@@ -15,7 +15,7 @@ using namespace dbserver;
 namespace {
 
 const std::vector<TestColumn> kPartColumns = {
-    {"PARTNO", 4, 6, 0, 0}, {"NAME", 1, 20, 0, 1}, {"PRICE", 3, 10, 2, 1},
+    {"PARTNO", 4, 6, 0, 0}, {"NAME", 1, 20, 0, 1},   {"PRICE", 3, 10, 2, 1},
     {"ADDED", 2, 8, 0, 0},  {"INSTOCK", 5, 1, 0, 1},
 };
 
@@ -66,7 +66,8 @@ TEST_P(DatabaseRequestTest, DescribeDatabaseListsTheLiveTables) {
     send(DS_CloseDatabase);
 
     TempDir full;
-    prepareDatabase(full, {{"A", {{"X", 1, 1, 0, 0}}}, {"GONE", {{"X", 1, 1, 0, 0}}}, {"BB", {{"X", 1, 1, 0, 0}}}});
+    prepareDatabase(full,
+                    {{"A", {{"X", 1, 1, 0, 0}}}, {"GONE", {{"X", 1, 1, 0, 0}}}, {"BB", {{"X", 1, 1, 0, 0}}}});
     setDatabaseDir((full.path + "/").c_str());
     ASSERT_EQ(openCatalog(), 0);
     ASSERT_EQ(deleteTableRow("PUBLIC", "GONE"), 0);
@@ -119,7 +120,7 @@ TEST_P(DatabaseRequestTest, DescribeTablePadsAndGrows) {
     ASSERT_EQ(request.status, 0);
     EXPECT_EQ(request.attachedSize, 2048);
     std::string b = takeAttached(request);
-    const size_t typesAt = 6 + n * 11 + 1;  // the names end at an odd offset
+    const size_t typesAt = 6 + n * 11 + 1; // the names end at an odd offset
     ASSERT_EQ(b.size(), typesAt + 4 * n);
     EXPECT_GT(b.size(), 2048u);
     EXPECT_EQ(wordAt(b, 4), 3 * n);
@@ -203,7 +204,7 @@ TEST_P(DatabaseRequestTest, CopyTableRefusesNamesThatLeaveTheDirectory) {
     }
     EXPECT_EQ(dir.names(), before);
     EXPECT_EQ(outer.names(), std::vector<std::string>{"db"});
-    dir.path.clear();  // removed with outer
+    dir.path.clear(); // removed with outer
 
     ServerRequest unknown = withNames(DS_CopyTable, 24, "NOSUCH", 56, "OTHER");
     send(unknown);
@@ -371,8 +372,9 @@ TEST_P(DatabaseRequestTest, CopiedTablesGetTheirFileNamesAndCatalogRows) {
     // Each copy's columns, in position order, with the source's nulls flags.
     std::vector<std::string> columns = lines(dbfDump(dir.file("sqlcolmn.dbf")));
     ASSERT_EQ(columns.size(), 20u);
-    const char *expected[] = {":PARTNO:PUBLIC:N:6:0:1:0", ":NAME:PUBLIC:C:20:0:2:1", ":PRICE:PUBLIC:N:10:2:3:1",
-                              ":ADDED:PUBLIC:D:8:0:4:0", ":INSTOCK:PUBLIC:L:1:0:5:1"};
+    const char *expected[] = {":PARTNO:PUBLIC:N:6:0:1:0", ":NAME:PUBLIC:C:20:0:2:1",
+                              ":PRICE:PUBLIC:N:10:2:3:1", ":ADDED:PUBLIC:D:8:0:4:0",
+                              ":INSTOCK:PUBLIC:L:1:0:5:1"};
     const char *tables[] = {"PARTS", "EMPLOYEES", "DQCATALOG", "SHORT"};
     for (size_t t = 0; t < 4; ++t)
         for (size_t i = 0; i < 5; ++i) EXPECT_EQ(columns[5 * t + i], tables[t] + std::string(expected[i]));
@@ -382,7 +384,7 @@ TEST_P(DatabaseRequestTest, OpenSettingsChooseTheSharingMode) {
     TempDir dir;
     prepareDatabase(dir, {{"PARTS", kPartColumns}});
     struct Case {
-        const char *mode;  // null: the client does not know DQ_DBMODE
+        const char *mode; // null: the client does not know DQ_DBMODE
         bool exclusive;
     };
     for (const Case &c : {Case{"NONSHARED", true}, Case{"nonShared", true}, Case{"NONSHARE", false},

@@ -2,9 +2,9 @@
 // sharing mode and the buffer memory.
 #include <map>
 
+#include "base/client_channel.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
-#include "base/client_channel.h"
 #include "requests/request_handlers.h"
 
 using namespace dbserver;
@@ -62,11 +62,11 @@ protected:
 
 TEST_F(OpenSettingsTest, SharingModeFromDqDbmode) {
     struct Case {
-        const char *value;  // null: the client does not know the variable
+        const char *value; // null: the client does not know the variable
         int exclusive;
     };
-    const Case cases[] = {{"NONSHARED", 1}, {"nonshared", 1}, {"NonShared", 1}, {"NONSHARE", 0},
-                          {"NONSHARED ", 0}, {"SHARED", 0},   {"", 0},          {nullptr, 0}};
+    const Case cases[] = {{"NONSHARED", 1},  {"nonshared", 1}, {"NonShared", 1}, {"NONSHARE", 0},
+                          {"NONSHARED ", 0}, {"SHARED", 0},    {"", 0},          {nullptr, 0}};
     for (const Case &c : cases) {
         if (c.value)
             client.vars["DQ_DBMODE"] = c.value;

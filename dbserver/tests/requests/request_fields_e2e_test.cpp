@@ -33,8 +33,10 @@ TEST_P(RequestFieldTest, NamesWithoutTheirNulStayInsideTheirFields) {
         int32_t code;
         const char *name;
     };
-    const Case cases[] = {{DS_DescribeTable, "DS_DescribeTable"}, {DS_CopyTable, "DS_CopyTable"},
-                          {DS_LockTable, "DS_LockTable"},         {DS_DescribeColumn, "DS_DescribeColumn"}};
+    const Case cases[] = {{DS_DescribeTable, "DS_DescribeTable"},
+                          {DS_CopyTable, "DS_CopyTable"},
+                          {DS_LockTable, "DS_LockTable"},
+                          {DS_DescribeColumn, "DS_DescribeColumn"}};
     for (const Case &c : cases) {
         ServerRequest request = filled(c.code, 'p');
         send(request);

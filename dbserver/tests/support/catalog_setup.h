@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_layout.h"
+#include "base/engine_services.h"
 #include "catalog/catalog_change.h"
+#include "catalog/catalog_layout.h"
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
-#include "catalog/catalog_tables.h"
 #include "catalog/file_names.h"
-#include "reply/error_reply.h"
 #include "host_control.h"
-#include "base/engine_services.h"
+#include "reply/error_reply.h"
 #include "table/locked_tables.h"
 
 using namespace dbserver;
@@ -40,7 +39,8 @@ struct TempDir {
     bool has(const std::string &name) const { return std::filesystem::exists(file(name)); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto &entry : std::filesystem::directory_iterator(path)) out.push_back(entry.path().filename());
+        for (const auto &entry : std::filesystem::directory_iterator(path))
+            out.push_back(entry.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -49,7 +49,7 @@ struct TempDir {
 // One column of a table the tests register.
 struct TestColumn {
     const char *name;
-    int32_t type;  // value type 1..6
+    int32_t type; // value type 1..6
     int32_t width;
     int32_t decimals;
     int32_t nullsOk;
@@ -67,12 +67,17 @@ inline ColumnInfo columnInfo(const TestColumn &c) {
 
 inline int fieldLetter(int32_t type) {
     switch (type) {
-    case 1: return 'C';
-    case 2: return 'D';
+    case 1:
+        return 'C';
+    case 2:
+        return 'D';
     case 3:
-    case 4: return 'N';
-    case 5: return 'L';
-    default: return 'M';
+    case 4:
+        return 'N';
+    case 5:
+        return 'L';
+    default:
+        return 'M';
     }
 }
 
@@ -92,7 +97,8 @@ inline void addTable(const char *owner, const char *name, const char *fileName,
     XbaseTable *table = xbase_create(engineSettings(), path, fields.data(), tags);
     ASSERT_NE(table, nullptr) << path;
     xbase_close(table);
-    ASSERT_EQ(registerTable(name, fileName, path, owner, static_cast<int32_t>(columns.size()), infos.data()), 0);
+    ASSERT_EQ(registerTable(name, fileName, path, owner, static_cast<int32_t>(columns.size()), infos.data()),
+              0);
 }
 
 // The state of a freshly loaded core library, with an empty catalog

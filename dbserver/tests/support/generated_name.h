@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <string>
 
-inline bool isGeneratedName(const std::string &text, const std::string &prefix, const std::string &suffix = "") {
+inline bool isGeneratedName(const std::string &text, const std::string &prefix,
+                            const std::string &suffix = "") {
     if (text.size() != prefix.size() + 4 + suffix.size()) return false;
     if (text.compare(0, prefix.size(), prefix) != 0) return false;
     if (text.compare(prefix.size() + 4, suffix.size(), suffix) != 0) return false;

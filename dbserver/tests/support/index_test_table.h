@@ -23,8 +23,8 @@ struct IndexRow {
 // 35 (deleted), 40 (deleted only), 50, 60 (deleted only: the last key).
 inline const std::vector<IndexRow> &indexRows() {
     static const std::vector<IndexRow> rows = {
-        {30, false}, {10, true},  {20, false}, {50, false}, {40, true}, {10, false}, {20, true},
-        {60, true},  {30, false}, {35, true},  {20, false}, {50, false}, {40, true}, {60, true},
+        {30, false}, {10, true},  {20, false}, {50, false}, {40, true},  {10, false}, {20, true},
+        {60, true},  {30, false}, {35, true},  {20, false}, {50, false}, {40, true},  {60, true},
     };
     return rows;
 }
@@ -34,18 +34,20 @@ inline const std::vector<IndexRow> &indexRows() {
 // so that A+B is k/10; FLAG L, true for a multiple of 20.
 inline const XbaseFieldInfo *indexFields() {
     static const XbaseFieldInfo fields[] = {
-        {"K", 'N', 4, 0},   {"NAME", 'C', 6, 0}, {"AMT", 'N', 9, 2}, {"AMTS", 'N', 6, 2}, {"D", 'D', 8, 0},
-        {"A", 'N', 3, 0},   {"B", 'N', 3, 0},    {"FLAG", 'L', 1, 0}, {nullptr, 0, 0, 0},
+        {"K", 'N', 4, 0}, {"NAME", 'C', 6, 0}, {"AMT", 'N', 9, 2},  {"AMTS", 'N', 6, 2}, {"D", 'D', 8, 0},
+        {"A", 'N', 3, 0}, {"B", 'N', 3, 0},    {"FLAG", 'L', 1, 0}, {nullptr, 0, 0, 0},
     };
     return fields;
 }
 
 inline const XbaseTagInfo *indexTags() {
     static const XbaseTagInfo tags[] = {
-        {"K", "K", nullptr, 0, 0},         {"NAME", "NAME", nullptr, 0, 0}, {"AMT", "AMT", nullptr, 0, 0},
-        {"AMTS", "AMTS", nullptr, 0, 0},   {"D", "D", nullptr, 0, 0},       {"AB", "A + B", nullptr, 0, 0},
-        {"A", "A", nullptr, 0, 0},         {"FLAG", "FLAG", nullptr, 0, 0}, {"BA1", "B*A+1", nullptr, 0, 0},
-        {"BA2", "B * (A + 1)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0},
+        {"K", "K", nullptr, 0, 0},         {"NAME", "NAME", nullptr, 0, 0},
+        {"AMT", "AMT", nullptr, 0, 0},     {"AMTS", "AMTS", nullptr, 0, 0},
+        {"D", "D", nullptr, 0, 0},         {"AB", "A + B", nullptr, 0, 0},
+        {"A", "A", nullptr, 0, 0},         {"FLAG", "FLAG", nullptr, 0, 0},
+        {"BA1", "B*A+1", nullptr, 0, 0},   {"BA2", "B * (A + 1)", nullptr, 0, 0},
+        {nullptr, nullptr, nullptr, 0, 0},
     };
     return tags;
 }

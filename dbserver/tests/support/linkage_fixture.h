@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "access/fields.h"
+#include "access/key_walk.h"
 #include "catalog/catalog_layout.h"
 #include "linkage/linkage_records.h"
 #include "request_fixture.h"
-#include "access/fields.h"
-#include "access/key_walk.h"
 
 using namespace dbserver;
 
@@ -24,9 +24,9 @@ struct PartRow {
     const char *partNo;
     const char *name;
     const char *price;
-    const char *added;  // CCYYMMDD
+    const char *added; // CCYYMMDD
     char inStock;
-    const char *notes;  // memo text
+    const char *notes; // memo text
     bool deleted = false;
 };
 
@@ -48,7 +48,7 @@ inline const std::vector<PartRow> &partRows() {
 
 inline const std::vector<TestColumn> &partColumns() {
     static const std::vector<TestColumn> columns = {
-        {"DQLINK", 4, 8, 0, 0}, {"PARTNO", 1, 6, 0, 0}, {"NAME", 1, 10, 0, 1},  {"PRICE", 3, 8, 2, 1},
+        {"DQLINK", 4, 8, 0, 0}, {"PARTNO", 1, 6, 0, 0},  {"NAME", 1, 10, 0, 1},  {"PRICE", 3, 8, 2, 1},
         {"ADDED", 2, 8, 0, 1},  {"INSTOCK", 5, 1, 0, 1}, {"NOTES", 6, 10, 0, 1},
     };
     return columns;
@@ -62,7 +62,8 @@ inline const std::vector<TestColumn> &narrowColumns() {
 }
 
 inline const XbaseTagInfo *linkTags() {
-    static const XbaseTagInfo tags[] = {{"DQLINK", "DQLINK", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    static const XbaseTagInfo tags[] = {{"DQLINK", "DQLINK", nullptr, 0, 0},
+                                        {nullptr, nullptr, nullptr, 0, 0}};
     return tags;
 }
 
@@ -100,8 +101,9 @@ protected:
         fillTable("parts", partRows(), true);
         fillTable("notag", partRows(), false);
         createFile(dir.file("work"), partColumns());
-        fillTable("work", {{5, "OLD1", "old one", "1.00", "19900101", 'F', "old memo"},
-                           {6, "OLD2", "old two", "2.00", "19900102", 'F', ""}},
+        fillTable("work",
+                  {{5, "OLD1", "old one", "1.00", "19900101", 'F', "old memo"},
+                   {6, "OLD2", "old two", "2.00", "19900102", 'F', ""}},
                   false);
         createFile(dir.file("narrow"), narrowColumns());
     }
@@ -117,7 +119,8 @@ protected:
 
     static void createFile(const std::string &path, const std::vector<TestColumn> &columns) {
         std::vector<XbaseFieldInfo> fields;
-        for (const TestColumn &c : columns) fields.push_back({c.name, fieldLetter(c.type), c.width, c.decimals});
+        for (const TestColumn &c : columns)
+            fields.push_back({c.name, fieldLetter(c.type), c.width, c.decimals});
         fields.push_back({nullptr, 0, 0, 0});
         XbaseTable *table = xbase_create(engineSettings(), path.c_str(), fields.data(), nullptr);
         ASSERT_NE(table, nullptr) << path;
@@ -217,8 +220,8 @@ protected:
 
 // The values of a PARTS row as readTable gives them (numbers without blanks).
 inline std::vector<std::string> partValues(const PartRow &row) {
-    return {std::to_string(row.link), row.partNo, row.name, row.price, row.added, std::string(1, row.inStock),
-            row.notes};
+    return {std::to_string(row.link),    row.partNo, row.name, row.price, row.added,
+            std::string(1, row.inStock), row.notes};
 }
 
 #endif

@@ -11,7 +11,6 @@
 #include "catalog_setup.h"
 #include "server_fixture.h"
 
-
 // Writes a catalog with the given tables into dir, with nothing left open.
 inline void prepareDatabase(const TempDir &dir,
                             const std::vector<std::pair<std::string, std::vector<TestColumn>>> &tables) {
@@ -65,6 +64,7 @@ protected:
     }
 };
 
-#define INSTANTIATE_FOR_THIS_MODULE(suite) INSTANTIATE_TEST_SUITE_P(Module, suite, ::testing::Values(TEST_MODULE))
+#define INSTANTIATE_FOR_THIS_MODULE(suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Module, suite, ::testing::Values(TEST_MODULE))
 
 #endif

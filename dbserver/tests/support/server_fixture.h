@@ -11,7 +11,6 @@
 
 #include "database_client.h"
 
-
 class ServerTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -68,7 +67,7 @@ protected:
     size_t blocksBefore_ = 0;
 };
 
-#define INSTANTIATE_FOR_BOTH_MODULES(suite) \
+#define INSTANTIATE_FOR_BOTH_MODULES(suite)                                                                  \
     INSTANTIATE_TEST_SUITE_P(Modules, suite, ::testing::Values("tabsrvfp", "tabsrvd4"))
 
 #endif

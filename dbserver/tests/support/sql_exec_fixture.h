@@ -12,7 +12,6 @@
 
 #include "request_fixture.h"
 
-
 // One column of an expected description: name, type word, width word.
 struct DescribedColumn {
     std::string name;

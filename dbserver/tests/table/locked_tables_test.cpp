@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "catalog_setup.h"
 #include "access/table_files.h"
+#include "catalog_setup.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
 

@@ -4,12 +4,12 @@
 
 #include "catalog/catalog_lookup.h"
 #include "catalog_setup.h"
+#include "generated_name.h"
 #include "sql/lex/tokens.h"
+#include "sql/run/data_change.h"
 #include "table/locked_tables.h"
 #include "table/open_table.h"
-#include "sql/run/data_change.h"
 #include "table/table_create.h"
-#include "generated_name.h"
 
 using namespace dbserver;
 
@@ -101,8 +101,8 @@ TEST_F(TableCreateTest, CreateTableWritesTheFileAndTheCatalogRows) {
         int letter;
     };
     const Expected expected[] = {
-        {"ID", 4, 11, 0, 0, 'N'},     {"NAME", 1, 20, 0, 1, 'C'},  {"SALARY", 3, 10, 2, 1, 'N'},
-        {"HIRED", 2, 8, 0, 1, 'D'},   {"ACTIVE", 5, 1, 0, 0, 'L'}, {"RATIO", 3, 12, 4, 1, 'F'},
+        {"ID", 4, 11, 0, 0, 'N'},        {"NAME", 1, 20, 0, 1, 'C'},  {"SALARY", 3, 10, 2, 1, 'N'},
+        {"HIRED", 2, 8, 0, 1, 'D'},      {"ACTIVE", 5, 1, 0, 0, 'L'}, {"RATIO", 3, 12, 4, 1, 'F'},
         {"ABCDEFGHIJ", 1, 5, 0, 1, 'C'},
     };
     XbaseTable *table = xbase_open(engineSettings(), dir.file(file).c_str());
@@ -186,7 +186,8 @@ TEST_F(TableCreateTest, DropRemovesTheTableFilesAndNothingElse) {
     ASSERT_TRUE(dir.has("parts.dbf") && dir.has(index) && dir.has(memo));
 
     ASSERT_EQ(dropTable(nullptr, "PARTS"), 0);
-    for (const std::string &gone : {std::string("parts.dbf"), index, memo}) EXPECT_FALSE(dir.has(gone)) << gone;
+    for (const std::string &gone : {std::string("parts.dbf"), index, memo})
+        EXPECT_FALSE(dir.has(gone)) << gone;
     EXPECT_TRUE(dir.has("parts2.dbf"));
     EXPECT_TRUE(dir.has("parts.txt"));
     TableInfo info;

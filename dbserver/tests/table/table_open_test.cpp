@@ -2,7 +2,6 @@
 // hook, table lists of statements, and the flush after open.
 #include "catalog_setup.h"
 #include "table/open_table.h"
-#include "table/open_table.h"
 
 using namespace dbserver;
 

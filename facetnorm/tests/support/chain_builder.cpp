@@ -177,7 +177,8 @@ bool attachNormalLinkage(ElementDescriptor **dscr, int count, const std::vector<
     auto *element = reinterpret_cast<Element *>(copy.data());
     if (apxLinkage_appendToElement(element, &header, formatted.data(), 1, &format) != 0) return false;
     // Put the claimed count back into the stored linkage.
-    LinkageHeader *stored = apxLinkage_extractFromElement(nullptr, element, kNormalLinkageId, 1, &format, 0, 0);
+    LinkageHeader *stored =
+        apxLinkage_extractFromElement(nullptr, element, kNormalLinkageId, 1, &format, 0, 0);
     if (!stored) return false;
     std::memcpy(reinterpret_cast<uint8_t *>(stored) + 6, &storedCount, 2);
     return apxElmdscr_replaceElement(dscr, element) == 0;

@@ -56,7 +56,7 @@ void setVertexCount(Element &element, int16_t count);
 
 struct NormalLinkage {
     int count = 0;
-    std::vector<Packed> slots;  // as many as fit the linkage's length
+    std::vector<Packed> slots; // as many as fit the linkage's length
 };
 // The first normal linkage of the element, parsed from its attribute area.
 std::optional<NormalLinkage> readNormalLinkage(const Element &element);

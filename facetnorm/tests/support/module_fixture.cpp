@@ -26,7 +26,7 @@ FacetNormModule::FacetNormModule() {
 }
 
 FacetNormModule &FacetNormModule::instance() {
-    static FacetNormModule *module = new FacetNormModule;  // stays loaded until exit
+    static FacetNormModule *module = new FacetNormModule; // stays loaded until exit
     return *module;
 }
 

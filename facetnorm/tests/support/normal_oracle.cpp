@@ -162,7 +162,8 @@ std::string compareWithOracle(ElementDescriptor *smoothedHead, const std::vector
         for (size_t i = 0; i < e.slots.size(); ++i) {
             if (e.ambiguous[i]) continue;
             const Packed &got = linkage->slots[i], &want = e.slots[i];
-            if (std::abs(got.x - want.x) > 1 || std::abs(got.y - want.y) > 1 || std::abs(got.z - want.z) > 1) {
+            if (std::abs(got.x - want.x) > 1 || std::abs(got.y - want.y) > 1 ||
+                std::abs(got.z - want.z) > 1) {
                 why << "shape " << k << " slot " << i << ": (" << got.x << ", " << got.y << ", " << got.z
                     << "), oracle (" << want.x << ", " << want.y << ", " << want.z << ")";
                 return why.str();

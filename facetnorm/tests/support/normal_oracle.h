@@ -13,10 +13,10 @@
 namespace facetnorm_test {
 
 struct ExpectedShape {
-    bool collected = false;        // a usable, non-degenerate shape
-    bool hasLinkage = false;       // at least one vertex smoothed
-    std::vector<Packed> slots;     // n slots when hasLinkage
-    std::vector<bool> ambiguous;   // a slot whose outcome rests on rounding
+    bool collected = false;      // a usable, non-degenerate shape
+    bool hasLinkage = false;     // at least one vertex smoothed
+    std::vector<Packed> slots;   // n slots when hasLinkage
+    std::vector<bool> ambiguous; // a slot whose outcome rests on rounding
 };
 
 // Predicts the result for the shapes of the chain, in walk order, before

@@ -19,9 +19,7 @@ ElementDescriptor *allocateDescriptor(const Element *element) {
     return dscr;
 }
 
-bool isLinked(const ElementDescriptor *dscr) {
-    return dscr->next || dscr->previous || dscr->parent;
-}
+bool isLinked(const ElementDescriptor *dscr) { return dscr->next || dscr->previous || dscr->parent; }
 
 // Points the neighbours, the parent and the components of `dscr` at it
 // (after it moved or took another descriptor's place).
@@ -58,8 +56,10 @@ ElementDescriptor *copyWithComponents(const ElementDescriptor *source) {
         }
         component->parent = copy;
         component->previous = last;
-        if (last) last->next = component;
-        else copy->firstComponent = component;
+        if (last)
+            last->next = component;
+        else
+            copy->firstComponent = component;
         last = component;
     }
     return copy;
@@ -94,8 +94,7 @@ APX_EXPORT int apxElmdscr_appendElement(ElementDescriptor **head, ElementDescrip
 }
 
 APX_EXPORT int apxElmdscr_appendComponent(ElementDescriptor *complexHeader, ElementDescriptor *component) {
-    if (!complexHeader || !component || component == complexHeader || isLinked(component))
-        return APX_ERROR;
+    if (!complexHeader || !component || component == complexHeader || isLinked(component)) return APX_ERROR;
     if (!isComplexHeaderType(elementType(&complexHeader->element)) ||
         elementBytes(&complexHeader->element) < sizeof(ComplexElementHead))
         return APX_ERROR;
@@ -159,15 +158,14 @@ APX_EXPORT int apxElmdscr_replaceElement(ElementDescriptor **dscr, const Element
 }
 
 APX_EXPORT int apxElmdscr_replaceDscr(ElementDescriptor **slot, ElementDescriptor *replacement) {
-    if (!slot || !*slot || !replacement || replacement == *slot || isLinked(replacement))
-        return APX_ERROR;
+    if (!slot || !*slot || !replacement || replacement == *slot || isLinked(replacement)) return APX_ERROR;
     ElementDescriptor *old = *slot;
     replacement->next = old->next;
     replacement->previous = old->previous;
     replacement->parent = old->parent;
     uint16_t componentBit = old->element.header.typeWord & APX_ELEMENT_COMPONENT_BIT;
-    replacement->element.header.typeWord =
-        static_cast<uint16_t>((replacement->element.header.typeWord & ~APX_ELEMENT_COMPONENT_BIT) | componentBit);
+    replacement->element.header.typeWord = static_cast<uint16_t>(
+        (replacement->element.header.typeWord & ~APX_ELEMENT_COMPONENT_BIT) | componentBit);
     relinkNeighbours(replacement, old);
 
     old->next = old->previous = old->parent = nullptr;

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <new>
 
-#include "elements/element_control.h"
 #include "element_layout.h"
+#include "elements/element_control.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct Journal {
 };
 
 Journal &journal() {
-    static Journal *instance = new Journal;  // never destroyed: used until exit
+    static Journal *instance = new Journal; // never destroyed: used until exit
     return *instance;
 }
 

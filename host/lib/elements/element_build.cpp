@@ -37,12 +37,10 @@ APX_EXPORT int apxElement_size(const Element *element) {
     return element ? static_cast<int>(elementBytes(element)) : 0;
 }
 
-APX_EXPORT int apxElement_getType(const Element *element) {
-    return element ? elementType(element) : 0;
-}
+APX_EXPORT int apxElement_getType(const Element *element) { return element ? elementType(element) : 0; }
 
-APX_EXPORT int apxElement_createShape(Element *element, size_t bufferBytes,
-                                      const IPoint3d *corners, int cornerCount) {
+APX_EXPORT int apxElement_createShape(Element *element, size_t bufferBytes, const IPoint3d *corners,
+                                      int cornerCount) {
     if (!element || !corners || cornerCount < 2) return APX_ERROR;
     size_t vertexCount = static_cast<size_t>(cornerCount) + 1;
     size_t bytes = APX_SHAPE_VERTICES_OFFSET + vertexCount * APX_SHAPE_VERTEX_BYTES;
@@ -63,8 +61,7 @@ APX_EXPORT int apxElement_createShape(Element *element, size_t bufferBytes,
 }
 
 APX_EXPORT int apxElement_createComplexHeader(Element *element, size_t bufferBytes, int type) {
-    if (!element || !isComplexHeaderType(type) || bufferBytes < sizeof(ComplexElementHead))
-        return APX_ERROR;
+    if (!element || !isComplexHeaderType(type) || bufferBytes < sizeof(ComplexElementHead)) return APX_ERROR;
     ComplexElementHead head;
     clearHeader(head.header, type, sizeof head);
     head.componentCount = 0;

@@ -14,9 +14,7 @@ namespace host::elements {
 
 constexpr size_t kHeaderBytes = sizeof(ElementHeader);
 
-inline const uint8_t *bytesOf(const Element *element) {
-    return reinterpret_cast<const uint8_t *>(element);
-}
+inline const uint8_t *bytesOf(const Element *element) { return reinterpret_cast<const uint8_t *>(element); }
 inline uint8_t *bytesOf(Element *element) { return reinterpret_cast<uint8_t *>(element); }
 
 inline uint16_t readWord(const uint8_t *at) {

@@ -63,7 +63,8 @@ APX_EXPORT LinkageHeader *apxLinkage_extractFromElement(void *buffer, Element *e
                                                         int occurrence, const LinkageFormat *format,
                                                         int reserved1, int reserved2) {
     (void)format;
-    if (!elementIsValid(element) || !identifierIsValid(identifier) || occurrence < 1 || reserved1 || reserved2)
+    if (!elementIsValid(element) || !identifierIsValid(identifier) || occurrence < 1 || reserved1 ||
+        reserved2)
         return nullptr;
     size_t offset = findLinkage(element, identifier, occurrence, nullptr);
     if (offset == kNotFound) return nullptr;
@@ -83,7 +84,8 @@ APX_EXPORT int apxLinkage_dataSize(const LinkageHeader *linkage) {
 APX_EXPORT int apxLinkage_deleteFromElement(Element *element, int identifier, int occurrence,
                                             const LinkageFormat *format, int reserved1, int reserved2) {
     (void)format;
-    if (!elementIsValid(element) || !identifierIsValid(identifier) || occurrence < 1 || reserved1 || reserved2)
+    if (!elementIsValid(element) || !identifierIsValid(identifier) || occurrence < 1 || reserved1 ||
+        reserved2)
         return APX_ERROR;
     size_t offset = findLinkage(element, identifier, occurrence, nullptr);
     if (offset == kNotFound) return APX_ERROR;
@@ -112,7 +114,8 @@ APX_EXPORT int apxLinkage_appendToElement(Element *element, const LinkageHeader 
     if (at == kNotFound) at = endOfLinkages;
     uint8_t *bytes = bytesOf(element);
     std::memmove(bytes + at + linkageBytes, bytes + at, size - at);
-    uint16_t headerWord = static_cast<uint16_t>((header->headerWord & APX_LINKAGE_FLAGS_MASK) | (linkageBytes / 2));
+    uint16_t headerWord =
+        static_cast<uint16_t>((header->headerWord & APX_LINKAGE_FLAGS_MASK) | (linkageBytes / 2));
     writeWord(bytes + at, headerWord);
     writeWord(bytes + at + 2, header->identifier);
     std::memcpy(bytes + at + APX_LINKAGE_HEADER_BYTES, source, dataBytes);

@@ -69,8 +69,10 @@ void choosePivot(const Records &r, size_t low, size_t high) {
 size_t partition(const Records &r, size_t low, size_t high) {
     size_t i = low, j = high + 1;
     for (;;) {
-        do ++i; while (i <= high && r.compareAt(i, low) < 0);
-        do --j; while (r.compareAt(j, low) > 0);
+        do ++i;
+        while (i <= high && r.compareAt(i, low) < 0);
+        do --j;
+        while (r.compareAt(j, low) > 0);
         if (i >= j) break;
         r.swap(i, j);
     }

@@ -7,7 +7,7 @@
 
 extern "C" APX_EXPORT int32_t apxCnv_roundDoubleToLong(double value) {
     if (std::isnan(value)) return 0;
-    double rounded = std::round(value);  // halves away from zero
+    double rounded = std::round(value); // halves away from zero
     if (rounded >= 2147483647.0) return INT32_MAX;
     if (rounded <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(rounded);

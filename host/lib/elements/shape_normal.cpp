@@ -25,8 +25,7 @@ void clear(DVector3d *normal) { *normal = {0.0, 0.0, 0.0}; }
 } // namespace
 
 extern "C" APX_EXPORT int apxElmdscr_extractNormal(DVector3d *normal, DPoint3d *pointOnPlane,
-                                                   const ElementDescriptor *dscr,
-                                                   const DVector3d *reserved) {
+                                                   const ElementDescriptor *dscr, const DVector3d *reserved) {
     if (!normal) return APX_ERROR;
     clear(normal);
     if (pointOnPlane) *pointOnPlane = {0.0, 0.0, 0.0};
@@ -52,7 +51,8 @@ extern "C" APX_EXPORT int apxElmdscr_extractNormal(DVector3d *normal, DPoint3d *
     }
     if (pointOnPlane) {
         long double n = static_cast<long double>(corners);
-        *pointOnPlane = {static_cast<double>(origin.x + mean.x / n), static_cast<double>(origin.y + mean.y / n),
+        *pointOnPlane = {static_cast<double>(origin.x + mean.x / n),
+                         static_cast<double>(origin.y + mean.y / n),
                          static_cast<double>(origin.z + mean.z / n)};
     }
     long double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);

@@ -7,4 +7,6 @@
 #include "apx_rscfile.h"
 #include "apxapi.h"
 
-int boundaryFixtureSeesHostapi() { return static_cast<int>(sizeof(ServerRequest) + sizeof(ReplyBufferHeader)); }
+int boundaryFixtureSeesHostapi() {
+    return static_cast<int>(sizeof(ServerRequest) + sizeof(ReplyBufferHeader));
+}

@@ -42,7 +42,7 @@ TEST(AllocatorTest, FailsTheNthAllocationOnce) {
     EXPECT_NE(third, nullptr);
     host::failAllocationAfter(1);
     EXPECT_EQ(dlmSystem_apxRealloc(first, 100), nullptr);
-    EXPECT_TRUE(host::isLiveBlock(first));  // a failed realloc keeps the block
+    EXPECT_TRUE(host::isLiveBlock(first)); // a failed realloc keeps the block
     dlmSystem_apxFree(first);
     dlmSystem_apxFree(third);
 }

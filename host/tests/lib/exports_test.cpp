@@ -21,7 +21,7 @@ std::vector<std::string> exportedCNames(const std::string &library) {
         if (last == std::string::npos) continue;
         std::string name = text.substr(last + 1);
         while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-        if (name.rfind("_Z", 0) == 0 || name.empty()) continue;  // C++ names cannot clash with libc
+        if (name.rfind("_Z", 0) == 0 || name.empty()) continue; // C++ names cannot clash with libc
         names.push_back(name);
     }
     ::pclose(pipe);

@@ -109,7 +109,7 @@ TEST(CodeSetTest, DoubleByteCharacters) {
 
     host::setCodeSet(host::CodeSet::DoubleByte);
     EXPECT_EQ(apxCodeSet_getCharacterNBytes("\x82\xA0"), 2);
-    EXPECT_EQ(apxCodeSet_getCharacterNBytes("\xE0"), 1);  // no trail byte
+    EXPECT_EQ(apxCodeSet_getCharacterNBytes("\xE0"), 1); // no trail byte
     EXPECT_EQ(apxC_mbtowc(&wide, "\x82\xA0", 10), 2);
     EXPECT_EQ(wide, 0x82A0);
     EXPECT_EQ(apxC_mbtowc(&wide, "\x82", 1), -1);
@@ -118,7 +118,7 @@ TEST(CodeSetTest, DoubleByteCharacters) {
     EXPECT_EQ(apxC_wctomb(bytes, 0x82A0), 2);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x82);
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xA0);
-    EXPECT_EQ(apxC_wctomb(bytes, 0x0081), -1);  // a lone lead byte
+    EXPECT_EQ(apxC_wctomb(bytes, 0x0081), -1); // a lone lead byte
     host::setCodeSet(host::CodeSet::SingleByte);
 }
 

@@ -2,8 +2,8 @@
 // standard input, its standard output, standard error and exit status
 // compared whole, on both server modules; and the demo database made on
 // first use in the user's data directory.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ struct ShellRun {
 // Runs tessa with the arguments, the script as standard input, and an
 // environment of HOME and XDG_DATA_HOME only (no settings of the caller).
 ShellRun runTessa(const std::vector<std::string> &args, const std::string &script, const std::string &scratch,
-             const std::string &dataHome) {
+                  const std::string &dataHome) {
     const std::string in = scratch + "/stdin", out = scratch + "/stdout", err = scratch + "/stderr";
     std::ofstream(in, std::ios::binary) << script;
     pid_t child = fork();
@@ -81,7 +81,8 @@ ShellRun runTessa(const std::vector<std::string> &args, const std::string &scrip
 class SqlShellTest : public ::testing::TestWithParam<std::string> {
 protected:
     std::vector<std::string> moduleArgs() const {
-        return GetParam() == "tabsrvd4" ? std::vector<std::string>{"sql", "--d4"} : std::vector<std::string>{"sql"};
+        return GetParam() == "tabsrvd4" ? std::vector<std::string>{"sql", "--d4"}
+                                        : std::vector<std::string>{"sql"};
     }
     TempDir scratch_;
 };
@@ -176,7 +177,8 @@ TEST_P(SqlShellTest, TheDemoDatabaseIsMadeOnFirstUseWithItsIndexTag) {
     // the server opens it with the table.
     const std::string catalog = readFile(demo + "/sqltable.dbf");
     size_t named = 0;
-    for (size_t at = catalog.find("parts "); at != std::string::npos; at = catalog.find("parts ", at + 1)) ++named;
+    for (size_t at = catalog.find("parts "); at != std::string::npos; at = catalog.find("parts ", at + 1))
+        ++named;
     EXPECT_EQ(named, 2u);
 
     // A second run uses the demo as it is.
@@ -189,7 +191,8 @@ TEST_P(SqlShellTest, AStatementCanEndTheInputWithoutANewline) {
     TempDir db;
     std::vector<std::string> args = moduleArgs();
     args.push_back(db.path);
-    ShellRun run = runTessa(args, "CREATE TABLE T (A INTEGER)\nSELECT A FROM T", scratch_.path, scratch_.path);
+    ShellRun run =
+        runTessa(args, "CREATE TABLE T (A INTEGER)\nSELECT A FROM T", scratch_.path, scratch_.path);
     EXPECT_EQ(run.out, "ok\nA\n-\n(0 rows)\n");
     EXPECT_EQ(run.status, 0);
 }

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "host_control.h"
 #include "apx_rscfile.h"
+#include "host_control.h"
 #include "rsc_writer.h"
 
 namespace {
@@ -122,7 +122,7 @@ TEST_F(ResourceFileTest, MessageCompilerBuildsLists) {
     std::string command = std::string(MKSTRRSC_PATH) + " " + source.string() + " " + out.string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     RscFileHandle handle = 0;
-    std::string lowerCase = (dir_ / "msg.rsc").string();  // found without regard to case
+    std::string lowerCase = (dir_ / "msg.rsc").string(); // found without regard to case
     ASSERT_EQ(apxResource_openFile(&handle, lowerCase.c_str(), 0), 0);
     char text[APX_MAX_STRING_LIST_TEXT];
     ASSERT_EQ(apxResource_loadFromStringList(text, handle, 1, 2001), 0);

@@ -22,7 +22,8 @@ struct ElementBuffer {
 
 inline ElementBuffer shapeBuffer(const std::vector<IPoint3d> &corners) {
     ElementBuffer buffer;
-    apxElement_createShape(buffer.element(), buffer.bytes.size(), corners.data(), static_cast<int>(corners.size()));
+    apxElement_createShape(buffer.element(), buffer.bytes.size(), corners.data(),
+                           static_cast<int>(corners.size()));
     return buffer;
 }
 

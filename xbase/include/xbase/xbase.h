@@ -31,66 +31,65 @@ extern "C" {
 /* ---- Answers ----------------------------------------------------------- */
 enum {
     XBASE_OK = 0,
-    XBASE_NOT_FOUND = 2,  /* seek: positioned on the next greater key */
+    XBASE_NOT_FOUND = 2, /* seek: positioned on the next greater key */
     XBASE_EOF = 3,
     XBASE_BOF = 4,
-    XBASE_NO_ENTRY = 5,   /* an index entry names a record the table lacks */
+    XBASE_NO_ENTRY = 5, /* an index entry names a record the table lacks */
     XBASE_UNIQUE = 20,
-    XBASE_REJECT = 40,    /* filtered-scan callback: skip this row */
-    XBASE_ACCEPT = 45,    /* filtered-scan callback: this row is wanted */
+    XBASE_REJECT = 40, /* filtered-scan callback: skip this row */
+    XBASE_ACCEPT = 45, /* filtered-scan callback: this row is wanted */
     XBASE_LOCKED = 50,
     XBASE_NO_TAG = 80
 };
 
 /* ---- Errors (always negative; texts from xbase_errorText) --------------- */
 enum {
-    XBASE_ERR_OPEN = -10,       /* file cannot be opened */
-    XBASE_ERR_CREATE = -20,     /* file cannot be created (or exists) */
-    XBASE_ERR_READ = -30,       /* read failed or file shorter than stated */
-    XBASE_ERR_WRITE = -40,      /* write failed */
-    XBASE_ERR_DATA = -50,       /* damaged or foreign table file */
-    XBASE_ERR_MEMO = -60,       /* damaged memo file or memo entry */
-    XBASE_ERR_INDEX = -70,      /* damaged index file or index failure */
-    XBASE_ERR_EXPR = -80,       /* expression does not parse */
-    XBASE_ERR_EXPR_TYPE = -81,  /* expression operands of the wrong type */
-    XBASE_ERR_EXPR_LIMIT = -82, /* expression too long or nested too deep */
-    XBASE_ERR_FIELD = -90,      /* no such field, or bad field definition */
-    XBASE_ERR_TAG = -100,       /* no such tag, or bad tag definition */
-    XBASE_ERR_KEY_LENGTH = -101,/* tag key longer than the index format takes */
-    XBASE_ERR_READ_ONLY = -110, /* change asked of a table opened read-only */
-    XBASE_ERR_LOCK = -120,      /* lock call failed (not: held by another) */
-    XBASE_ERR_MEMORY = -130,    /* out of memory */
-    XBASE_ERR_RECORD = -140,    /* record number out of range */
-    XBASE_ERR_ARGUMENT = -150,  /* null or out-of-range argument */
-    XBASE_ERR_EXCLUSIVE = -160  /* table is open exclusively elsewhere */
+    XBASE_ERR_OPEN = -10,        /* file cannot be opened */
+    XBASE_ERR_CREATE = -20,      /* file cannot be created (or exists) */
+    XBASE_ERR_READ = -30,        /* read failed or file shorter than stated */
+    XBASE_ERR_WRITE = -40,       /* write failed */
+    XBASE_ERR_DATA = -50,        /* damaged or foreign table file */
+    XBASE_ERR_MEMO = -60,        /* damaged memo file or memo entry */
+    XBASE_ERR_INDEX = -70,       /* damaged index file or index failure */
+    XBASE_ERR_EXPR = -80,        /* expression does not parse */
+    XBASE_ERR_EXPR_TYPE = -81,   /* expression operands of the wrong type */
+    XBASE_ERR_EXPR_LIMIT = -82,  /* expression too long or nested too deep */
+    XBASE_ERR_FIELD = -90,       /* no such field, or bad field definition */
+    XBASE_ERR_TAG = -100,        /* no such tag, or bad tag definition */
+    XBASE_ERR_KEY_LENGTH = -101, /* tag key longer than the index format takes */
+    XBASE_ERR_READ_ONLY = -110,  /* change asked of a table opened read-only */
+    XBASE_ERR_LOCK = -120,       /* lock call failed (not: held by another) */
+    XBASE_ERR_MEMORY = -130,     /* out of memory */
+    XBASE_ERR_RECORD = -140,     /* record number out of range */
+    XBASE_ERR_ARGUMENT = -150,   /* null or out-of-range argument */
+    XBASE_ERR_EXCLUSIVE = -160   /* table is open exclusively elsewhere */
 };
 
 typedef struct XbaseSettings XbaseSettings;
-typedef struct XbaseTable XbaseTable;   /* one open handle on a table */
-typedef struct XbaseField XbaseField;   /* a field of an open handle */
-typedef struct XbaseTag XbaseTag;       /* an index tag of a table */
-typedef struct XbaseIndex XbaseIndex;   /* an open index file */
-typedef struct XbaseExpr XbaseExpr;     /* a parsed expression */
+typedef struct XbaseTable XbaseTable; /* one open handle on a table */
+typedef struct XbaseField XbaseField; /* a field of an open handle */
+typedef struct XbaseTag XbaseTag;     /* an index tag of a table */
+typedef struct XbaseIndex XbaseIndex; /* an open index file */
+typedef struct XbaseExpr XbaseExpr;   /* a parsed expression */
 typedef struct XbaseRelation XbaseRelation;
 
 /* The error hook: called on every error with its code and up to three
  * texts (null when not given). The settings are the ones the failing call
  * worked with. */
-typedef void (*XbaseErrorHook)(XbaseSettings *settings, int code,
-                               const char *text1, const char *text2,
+typedef void (*XbaseErrorHook)(XbaseSettings *settings, int code, const char *text1, const char *text2,
                                const char *text3);
 
 /* ---- Settings: one record per user of the engine ------------------------ */
 struct XbaseSettings {
-    int32_t autoOpen;       /* open the production index with the table (default 1) */
-    int32_t readLock;       /* lock each record while reading it (default 0) */
-    int32_t exclusive;      /* open tables exclusively (default 0) */
-    int32_t lockAttempts;   /* -1 wait as long as it takes; n: tries (default -1) */
-    int32_t bufferMemory;   /* stored only */
-    int32_t errorCode;      /* last error code, 0 when none; the caller may clear it */
-    char datePicture[20];   /* display and input picture (default "MM/DD/YY") */
-    XbaseErrorHook errorHook;  /* null: errors are only returned */
-    void *hookData;         /* for the hook's owner; the engine never reads it */
+    int32_t autoOpen;         /* open the production index with the table (default 1) */
+    int32_t readLock;         /* lock each record while reading it (default 0) */
+    int32_t exclusive;        /* open tables exclusively (default 0) */
+    int32_t lockAttempts;     /* -1 wait as long as it takes; n: tries (default -1) */
+    int32_t bufferMemory;     /* stored only */
+    int32_t errorCode;        /* last error code, 0 when none; the caller may clear it */
+    char datePicture[20];     /* display and input picture (default "MM/DD/YY") */
+    XbaseErrorHook errorHook; /* null: errors are only returned */
+    void *hookData;           /* for the hook's owner; the engine never reads it */
 };
 
 /* Fills the defaults. Returns 0. */
@@ -104,7 +103,7 @@ const char *xbase_errorText(int code);
  * null. Type letters: C (width 1..254), N and F (width 1..20, decimals
  * 0..width-2), D, L, M (width and decimals ignored). */
 typedef struct XbaseFieldInfo {
-    const char *name;   /* 1..10 characters: letters, digits, '_' */
+    const char *name; /* 1..10 characters: letters, digits, '_' */
     int32_t type;
     int32_t width;
     int32_t decimals;
@@ -113,9 +112,9 @@ typedef struct XbaseFieldInfo {
 /* A tag of a table to create (or of xbase_tagCreate). A list ends with an
  * entry whose name is null. */
 typedef struct XbaseTagInfo {
-    const char *name;        /* 1..10 characters */
-    const char *expression;  /* key expression */
-    const char *filter;      /* FOR condition, or null */
+    const char *name;       /* 1..10 characters */
+    const char *expression; /* key expression */
+    const char *filter;     /* FOR condition, or null */
     int16_t unique;
     int16_t descending;
 } XbaseTagInfo;
@@ -128,18 +127,18 @@ XbaseTable *xbase_open(XbaseSettings *settings, const char *name);
 /* Creates a table, its memo file when it has M fields, and its production
  * index when tags are given (tags may be null). Fails when the table file
  * exists. Returns the new table open, or null. */
-XbaseTable *xbase_create(XbaseSettings *settings, const char *name,
-                         const XbaseFieldInfo *fields, const XbaseTagInfo *tags);
+XbaseTable *xbase_create(XbaseSettings *settings, const char *name, const XbaseFieldInfo *fields,
+                         const XbaseTagInfo *tags);
 /* Writes a changed record back, releases the handle's locks, closes. */
 int xbase_close(XbaseTable *table);
 /* The table's alias: the base name of its file, without extension. */
 const char *xbase_alias(XbaseTable *table);
-int xbase_readOnly(XbaseTable *table);       /* 1 when opened read-only */
+int xbase_readOnly(XbaseTable *table); /* 1 when opened read-only */
 int xbase_fieldCount(XbaseTable *table);
-char *xbase_recordBuffer(XbaseTable *table); /* deletion flag, then fields */
-unsigned xbase_recordWidth(XbaseTable *table);/* bytes, deletion flag included */
+char *xbase_recordBuffer(XbaseTable *table);   /* deletion flag, then fields */
+unsigned xbase_recordWidth(XbaseTable *table); /* bytes, deletion flag included */
 long xbase_recordCount(XbaseTable *table);
-long xbase_recordNumber(XbaseTable *table);  /* current record; 0 none */
+long xbase_recordNumber(XbaseTable *table); /* current record; 0 none */
 /* Writes a changed record and every changed index and header to disk. */
 int xbase_flushAllTags(XbaseTable *table);
 int xbase_flush(XbaseTable *table);
@@ -171,13 +170,13 @@ int xbase_seekDouble(XbaseTable *table, double key);
 
 /* ---- Tags ---------------------------------------------------------------- */
 XbaseTag *xbase_tagByName(XbaseTable *table, const char *name); /* null when absent */
-XbaseTag *xbase_tagDefault(XbaseTable *table);  /* selected tag, else the first; may be null */
+XbaseTag *xbase_tagDefault(XbaseTable *table);             /* selected tag, else the first; may be null */
 XbaseTag *xbase_tagNext(XbaseTable *table, XbaseTag *tag); /* null tag: the first */
-int xbase_selectTag(XbaseTable *table, XbaseTag *tag);    /* null: record order */
+int xbase_selectTag(XbaseTable *table, XbaseTag *tag);     /* null: record order */
 XbaseTag *xbase_selectedTag(XbaseTable *table);
 const char *xbase_tagName(XbaseTag *tag);
-const char *xbase_tagExpression(XbaseTag *tag);   /* key expression text */
-const char *xbase_tagFilter(XbaseTag *tag);       /* FOR text, "" when none */
+const char *xbase_tagExpression(XbaseTag *tag); /* key expression text */
+const char *xbase_tagFilter(XbaseTag *tag);     /* FOR text, "" when none */
 /* Length of the tag's key text form (the text xbase_exprEvaluate of its
  * expression gives): a character expression's width, a numeric field's
  * width, 10 for STR() without width, 8 for dates (CCYYMMDD). */
@@ -197,8 +196,8 @@ int xbase_reindex(XbaseTable *table);
 /* ---- Fields -------------------------------------------------------------- */
 XbaseField *xbase_fieldByName(XbaseTable *table, const char *name); /* any case; null when absent */
 XbaseField *xbase_fieldByNumber(XbaseTable *table, int number);     /* from 1; null out of range */
-int xbase_fieldType(XbaseField *field);        /* type letter: 'C', 'N', ... */
-int xbase_fieldLength(XbaseField *field);      /* bytes in the record */
+int xbase_fieldType(XbaseField *field);                             /* type letter: 'C', 'N', ... */
+int xbase_fieldLength(XbaseField *field);                           /* bytes in the record */
 int xbase_fieldDecimals(XbaseField *field);
 const char *xbase_fieldName(XbaseField *field);
 /* The field's contents as text, NUL-terminated, in a buffer shared by the
@@ -208,8 +207,8 @@ const char *xbase_fieldText(XbaseField *field);
 long xbase_fieldLong(XbaseField *field);
 int xbase_fieldInt(XbaseField *field);
 double xbase_fieldDouble(XbaseField *field);
-int xbase_fieldChar(XbaseField *field);        /* first byte */
-int xbase_fieldLogical(XbaseField *field);     /* 1 for T t Y y, else 0 */
+int xbase_fieldChar(XbaseField *field);    /* first byte */
+int xbase_fieldLogical(XbaseField *field); /* 1 for T t Y y, else 0 */
 /* Stores text: blank-padded or cut to the width (numbers right-aligned,
  * dates as CCYYMMDD). 0 or an error. */
 int xbase_assignText(XbaseField *field, const char *text);
@@ -223,7 +222,7 @@ const char *xbase_memoText(XbaseField *field, unsigned *length);
 int xbase_assignMemo(XbaseField *field, const char *text, unsigned length);
 
 /* ---- Records --------------------------------------------------------------- */
-int xbase_blankRecord(XbaseTable *table);      /* fills the buffer with blanks */
+int xbase_blankRecord(XbaseTable *table); /* fills the buffer with blanks */
 /* Prepares an append: the buffer keeps its contents; with useMemoEntries 0
  * memo fields of the new record start empty. */
 int xbase_appendStart(XbaseTable *table, int useMemoEntries);
@@ -253,10 +252,10 @@ XbaseExpr *xbase_exprParse(XbaseTable *table, const char *text);
  * negative error. Numbers give their text form (a field's width), dates
  * CCYYMMDD, logicals T or F. */
 int xbase_exprEvaluate(XbaseExpr *expr, const char **result);
-int xbase_exprLength(XbaseExpr *expr);   /* length of the text form */
-int xbase_exprType(XbaseExpr *expr);     /* 'C', 'N', 'D' or 'L' */
-double xbase_exprDouble(XbaseExpr *expr);/* numeric result; 0 for other types */
-int expr4true(XbaseExpr *expr);          /* logical result: 1, 0, or negative error */
+int xbase_exprLength(XbaseExpr *expr);    /* length of the text form */
+int xbase_exprType(XbaseExpr *expr);      /* 'C', 'N', 'D' or 'L' */
+double xbase_exprDouble(XbaseExpr *expr); /* numeric result; 0 for other types */
+int expr4true(XbaseExpr *expr);           /* logical result: 1, 0, or negative error */
 void xbase_exprFree(XbaseExpr *expr);
 
 /* ---- Dates: texts CCYYMMDD; Julian day numbers (2000-01-01 is 2451545) ---- */
@@ -277,8 +276,8 @@ int xbase_dateParse(const char *text, const char *picture, char *out);
 /* ---- Queries over one table by a dBASE condition ----------------------------- */
 XbaseRelation *xbase_relationInit(XbaseTable *table);
 int xbase_relationQuery(XbaseRelation *relation, const char *condition); /* 0 or error */
-int xbase_relationTop(XbaseRelation *relation);              /* 0 row, 3 none, or error */
-int xbase_relationSkip(XbaseRelation *relation, long count); /* 0 row, 3 end, 4 start, or error */
+int xbase_relationTop(XbaseRelation *relation);                          /* 0 row, 3 none, or error */
+int xbase_relationSkip(XbaseRelation *relation, long count);             /* 0 row, 3 end, 4 start, or error */
 int xbase_relationAllowBack(XbaseRelation *relation, int allow);
 /* Frees the relation; closes its table when closeTables is non-zero. */
 int xbase_relationFree(XbaseRelation *relation, int closeTables);
@@ -295,7 +294,7 @@ typedef struct XbaseFilter {
 } XbaseFilter;
 
 int xbase_filterInit(XbaseFilter *scan, XbaseTable *table, XbaseRowFilter callback, void *user);
-int xbase_filterTop(XbaseFilter *scan);   /* 0 on an accepted row, 3 none */
+int xbase_filterTop(XbaseFilter *scan); /* 0 on an accepted row, 3 none */
 int xbase_filterBottom(XbaseFilter *scan);
 /* Seeks in the selected tag, then on to the first accepted row: 0 on an
  * accepted row with that key, 2 on an accepted row with another key,

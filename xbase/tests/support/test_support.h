@@ -13,25 +13,25 @@ namespace xbase::testing {
 
 // A fresh directory under /tmp, removed with everything in it.
 class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir &) = delete;
-  ScratchDir &operator=(const ScratchDir &) = delete;
-  const std::string &path() const { return path_; }
-  std::string file(const std::string &name) const { return path_ + "/" + name; }
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };
 
 // Settings with one lock attempt and a hook that records errors.
 struct TestSettings {
-  TestSettings();
-  XbaseSettings settings;
-  std::vector<int> errors;        // codes the hook saw
-  std::string lastText;           // texts of the last error, joined
-  static void hook(XbaseSettings *s, int code, const char *a, const char *b, const char *c);
+    TestSettings();
+    XbaseSettings settings;
+    std::vector<int> errors; // codes the hook saw
+    std::string lastText;    // texts of the last error, joined
+    static void hook(XbaseSettings *s, int code, const char *a, const char *b, const char *c);
 };
 
 std::vector<uint8_t> readFileBytes(const std::string &path);
@@ -49,6 +49,6 @@ bool haveSamples();
 std::string runCommand(const std::string &command, int *exitCode = nullptr);
 bool haveCommand(const std::string &name);
 
-}  // namespace xbase::testing
+} // namespace xbase::testing
 
 #endif

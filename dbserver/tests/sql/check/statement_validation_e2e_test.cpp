@@ -12,7 +12,7 @@ const std::vector<TestColumn> kTColumns = {
 
 struct Case {
     const char *sql;
-    int32_t code;  // 0: accepted and run; else the error reply's code
+    int32_t code; // 0: accepted and run; else the error reply's code
 };
 
 class StatementValidationE2eTest : public RequestTest {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "catalog_setup.h"
+#include "sql/check/validation.h"
 #include "sql/lex/lexer.h"
 #include "sql/parse/parser.h"
-#include "sql/check/validation.h"
 #include "sql/parse/tree_destroy.h"
 
 using namespace dbserver;
@@ -26,7 +26,7 @@ const std::vector<TestColumn> kOwnedColumns = {{"X", 4, 6, 0, 1}};
 struct Case {
     const char *sql;
     int32_t valid;
-    int32_t code;  // the pending error code after validation (0: none)
+    int32_t code; // the pending error code after validation (0: none)
 };
 
 class StatementValidationTest : public CatalogTest {
@@ -307,12 +307,17 @@ TEST(ComparableTypesTest, DecisionTable) {
     constexpr int32_t kTypes[] = {0, 1, 2, 3, 4, 5, 6, 0x8000};
     auto expected = [](int32_t left, int32_t leftHasColumn, int32_t right, int32_t rightHasColumn) {
         switch (left) {
-        case 1: return right == 1 || (right == 5 && !leftHasColumn);
-        case 2: return right == 2;
+        case 1:
+            return right == 1 || (right == 5 && !leftHasColumn);
+        case 2:
+            return right == 2;
         case 3:
-        case 4: return right == 3 || right == 4;
-        case 5: return right == 5 || (right == 1 && !rightHasColumn);
-        default: return false;
+        case 4:
+            return right == 3 || right == 4;
+        case 5:
+            return right == 5 || (right == 1 && !rightHasColumn);
+        default:
+            return false;
         }
     };
     for (int32_t left : kTypes)

@@ -9,7 +9,6 @@
 #include "sql/check/types.h"
 #include "sql/lex/tokens.h"
 #include "table/table_ref.h"
-#include "sql/check/types.h"
 
 using namespace dbserver;
 
@@ -20,13 +19,14 @@ constexpr int32_t kAllTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, kNoType};
 TEST(TypeRulesTest, ArithmeticResultTypes) {
     // (operator, left, right) -> result; every other combination has no type.
     const std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> valid = {
-        {{TOKEN_PLUS, 2, 4}, 2},  {{TOKEN_MINUS, 2, 4}, 2}, {{TOKEN_PLUS, 4, 2}, 2},
-        {{TOKEN_PLUS, 3, 3}, 3},  {{TOKEN_MINUS, 3, 3}, 3}, {{TOKEN_STAR, 3, 3}, 3}, {{TOKEN_SLASH, 3, 3}, 3},
-        {{TOKEN_PLUS, 3, 4}, 3},  {{TOKEN_MINUS, 3, 4}, 3}, {{TOKEN_STAR, 3, 4}, 3}, {{TOKEN_SLASH, 3, 4}, 3},
-        {{TOKEN_PLUS, 4, 3}, 3},  {{TOKEN_MINUS, 4, 3}, 3}, {{TOKEN_STAR, 4, 3}, 3}, {{TOKEN_SLASH, 4, 3}, 3},
-        {{TOKEN_PLUS, 4, 4}, 4},  {{TOKEN_MINUS, 4, 4}, 4}, {{TOKEN_STAR, 4, 4}, 4}, {{TOKEN_SLASH, 4, 4}, 4},
+        {{TOKEN_PLUS, 2, 4}, 2},  {{TOKEN_MINUS, 2, 4}, 2}, {{TOKEN_PLUS, 4, 2}, 2},  {{TOKEN_PLUS, 3, 3}, 3},
+        {{TOKEN_MINUS, 3, 3}, 3}, {{TOKEN_STAR, 3, 3}, 3},  {{TOKEN_SLASH, 3, 3}, 3}, {{TOKEN_PLUS, 3, 4}, 3},
+        {{TOKEN_MINUS, 3, 4}, 3}, {{TOKEN_STAR, 3, 4}, 3},  {{TOKEN_SLASH, 3, 4}, 3}, {{TOKEN_PLUS, 4, 3}, 3},
+        {{TOKEN_MINUS, 4, 3}, 3}, {{TOKEN_STAR, 4, 3}, 3},  {{TOKEN_SLASH, 4, 3}, 3}, {{TOKEN_PLUS, 4, 4}, 4},
+        {{TOKEN_MINUS, 4, 4}, 4}, {{TOKEN_STAR, 4, 4}, 4},  {{TOKEN_SLASH, 4, 4}, 4},
     };
-    const int32_t operators[] = {TOKEN_PLUS, TOKEN_MINUS, TOKEN_STAR, TOKEN_SLASH, TOKEN_EQ, TOKEN_AND, 0, 324, 329};
+    const int32_t operators[] = {TOKEN_PLUS, TOKEN_MINUS, TOKEN_STAR, TOKEN_SLASH, TOKEN_EQ,
+                                 TOKEN_AND,  0,           324,        329};
     for (int32_t op : operators)
         for (int32_t left : kAllTypes)
             for (int32_t right : kAllTypes) {
@@ -73,9 +73,9 @@ TEST_F(ColumnLookupTest, TheFirstListedTableWithTheColumnWins) {
     TableRef *list = fromList();
     ColumnInfo column{};
     EXPECT_EQ(findColumn(&column, list, nullptr, nullptr, "B", 0), 0);
-    EXPECT_EQ(column.type, 2);  // V's, under its owner SMITH
+    EXPECT_EQ(column.type, 2); // V's, under its owner SMITH
     EXPECT_EQ(findColumn(&column, list->next, nullptr, nullptr, "B", 0), 0);
-    EXPECT_EQ(column.type, 3);  // U's
+    EXPECT_EQ(column.type, 3); // U's
     EXPECT_EQ(findColumn(&column, list, nullptr, nullptr, "A", 0), 0);
     EXPECT_EQ(column.type, 1);
     EXPECT_EQ(findColumn(&column, list, nullptr, nullptr, "Z", 0), STATUS_FAILURE);

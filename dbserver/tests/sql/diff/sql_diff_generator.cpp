@@ -12,7 +12,7 @@ namespace {
 // Stored magnitudes stay below this, and '*' only ever multiplies by a
 // literal of at most 10, so integer expressions stay far inside 32 bits.
 constexpr double kLargestValue = 10000;
-constexpr int kValueSpread = 300;  // values are drawn from few units: many duplicates
+constexpr int kValueSpread = 300; // values are drawn from few units: many duplicates
 
 const char *const kComparisons[] = {"=", "<>", "<", ">", "<=", ">="};
 
@@ -34,15 +34,18 @@ std::string decimalText(long units, int scale) {
 std::string withTable(const std::string &text, const std::string &table) {
     std::string out;
     for (char c : text) {
-        if (c == kTableMark[0]) out += table;
-        else out += c;
+        if (c == kTableMark[0])
+            out += table;
+        else
+            out += c;
     }
     return out;
 }
 
 std::string TableSpec::createText() const {
     std::string text = std::string("CREATE TABLE ") + kTableMark + " (";
-    for (size_t i = 0; i < columns.size(); ++i) text += (i ? ", " : "") + columns[i].name + " " + columns[i].typeText;
+    for (size_t i = 0; i < columns.size(); ++i)
+        text += (i ? ", " : "") + columns[i].name + " " + columns[i].typeText;
     return text + ")";
 }
 
@@ -57,13 +60,20 @@ TableSpec Generator::randomTable() {
         if (kind == 0) {
             column.kind = Kind::Text;
             column.width = chance(10) ? 1 : uniform(1, 8);
-            column.typeText = column.width == 1 && chance(50) ? "CHAR" : "CHAR(" + std::to_string(column.width) + ")";
+            column.typeText =
+                column.width == 1 && chance(50) ? "CHAR" : "CHAR(" + std::to_string(column.width) + ")";
             column.name = std::string(1, 'C').append(std::to_string(i));
         } else if (kind == 1) {
             column.kind = Kind::Integer;
             switch (uniform(0, 2)) {
-            case 0: column.typeText = "INTEGER"; column.width = 11; break;
-            case 1: column.typeText = "SMALLINT"; column.width = 6; break;
+            case 0:
+                column.typeText = "INTEGER";
+                column.width = 11;
+                break;
+            case 1:
+                column.typeText = "SMALLINT";
+                column.width = 6;
+                break;
             default:
                 column.width = uniform(3, 9);
                 column.typeText = "NUMERIC(" + std::to_string(column.width) + ")";
@@ -74,8 +84,8 @@ TableSpec Generator::randomTable() {
             column.kind = Kind::Decimal;
             column.scale = uniform(1, 2);
             column.width = uniform(column.scale + 3, 10);
-            column.typeText = std::string(chance(50) ? "NUMERIC(" : "DECIMAL(") + std::to_string(column.width) + "," +
-                              std::to_string(column.scale) + ")";
+            column.typeText = std::string(chance(50) ? "NUMERIC(" : "DECIMAL(") +
+                              std::to_string(column.width) + "," + std::to_string(column.scale) + ")";
             column.name = std::string(1, 'D').append(std::to_string(i));
             numeric = true;
         }
@@ -104,10 +114,12 @@ std::string Generator::valueLiteral(const ColumnSpec &column, bool allowNegative
     // A leading minus takes one place of the width, and the point one more.
     int digits = column.kind == Kind::Integer ? column.width - 1 : column.width - 2;
     long largest = std::min<long>(powerOfTen(std::min(digits, 8)) - 1,
-                                  long(kValueSpread) * (column.kind == Kind::Decimal ? powerOfTen(column.scale) / 10 : 1));
+                                  long(kValueSpread) *
+                                      (column.kind == Kind::Decimal ? powerOfTen(column.scale) / 10 : 1));
     long units = uniform(allowNegative ? -int(largest) : 0, int(largest));
     if (column.kind == Kind::Integer) return std::to_string(units);
-    if (units % powerOfTen(column.scale) == 0 && chance(30)) return std::to_string(units / powerOfTen(column.scale));
+    if (units % powerOfTen(column.scale) == 0 && chance(30))
+        return std::to_string(units / powerOfTen(column.scale));
     return decimalText(units, column.scale);
 }
 
@@ -162,10 +174,12 @@ std::string Generator::comparison() {
         return column.name + " " + op + " " + other.name;
     }
     std::string literal;
-    if (column.kind == Kind::Text) literal = textLiteral(column.width + 1);
+    if (column.kind == Kind::Text)
+        literal = textLiteral(column.width + 1);
     else if (column.kind == Kind::Integer && chance(20))
         literal = decimalText(uniform(-kValueSpread * 10, kValueSpread * 10), 1);
-    else literal = valueLiteral(column, true);
+    else
+        literal = valueLiteral(column, true);
     return column.name + " " + op + " " + literal;
 }
 
@@ -196,8 +210,8 @@ Statement Generator::insert() {
         names += (i ? ", " : "") + column.name;
         values += (i ? ", " : "") + valueLiteral(column, true);
     }
-    statement.server = std::string("INSERT INTO ") + kTableMark + (listed ? " (" + names + ")" : "") + " VALUES (" +
-                       values + ")";
+    statement.server = std::string("INSERT INTO ") + kTableMark + (listed ? " (" + names + ")" : "") +
+                       " VALUES (" + values + ")";
     statement.sqlite = statement.server;
     return statement;
 }
@@ -250,8 +264,8 @@ Statement Generator::update() {
     statement.server = std::string("UPDATE ") + kTableMark + " SET " + target.name + " = " + value + where;
     statement.sqlite = target.kind == Kind::Text
                            ? statement.server
-                           : std::string("UPDATE ") + kTableMark + " SET " + target.name + " = round(" + value + ", " +
-                                 std::to_string(target.scale) + ")" + where;
+                           : std::string("UPDATE ") + kTableMark + " SET " + target.name + " = round(" +
+                                 value + ", " + std::to_string(target.scale) + ")" + where;
     statement.newValuesQuery = "SELECT " + value + " FROM " + kTableMark + where;
     return statement;
 }

@@ -24,7 +24,7 @@ enum class Kind { Text, Integer, Decimal };
 
 struct ColumnSpec {
     std::string name;
-    std::string typeText;  // as written in CREATE TABLE, the same for both sides
+    std::string typeText; // as written in CREATE TABLE, the same for both sides
     Kind kind = Kind::Text;
     int width = 1;
     int scale = 0;
@@ -32,7 +32,7 @@ struct ColumnSpec {
 
 struct TableSpec {
     std::vector<ColumnSpec> columns;
-    std::string createText() const;  // CREATE TABLE <mark> (...)
+    std::string createText() const; // CREATE TABLE <mark> (...)
 };
 
 // One drawn statement. The server and SQLite run the same text, except
@@ -43,7 +43,7 @@ struct Statement {
     enum Type { Select, Insert, Update, Delete } type = Select;
     std::string server;
     std::string sqlite;
-    std::vector<Kind> resultKinds;  // SELECT: the kind of each result column
+    std::vector<Kind> resultKinds; // SELECT: the kind of each result column
     // UPDATE: the SELECT (for SQLite) of the values the SET item would
     // store, checked against the target column before the UPDATE runs.
     std::string newValuesQuery;
@@ -66,7 +66,9 @@ public:
 private:
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
     bool chance(int percent) { return uniform(1, 100) <= percent; }
-    const ColumnSpec &pick(const std::vector<int> &columns) { return table_.columns[columns[uniform(0, int(columns.size()) - 1)]]; }
+    const ColumnSpec &pick(const std::vector<int> &columns) {
+        return table_.columns[columns[uniform(0, int(columns.size()) - 1)]];
+    }
     std::vector<int> columnsOf(bool numeric) const;
 
     std::string valueLiteral(const ColumnSpec &column, bool allowNegative);

@@ -19,9 +19,9 @@
 #include <sstream>
 
 #include "server_fixture.h"
+#include "sql_diff_generator.h"
 #include "sql_index_tag.h"
 #include "sql_session.h"
-#include "sql_diff_generator.h"
 #include "sqlite_reference.h"
 
 namespace {
@@ -78,7 +78,8 @@ protected:
         std::string library = std::string(TESSA_SQL_TAG_DIR) + "/libtessa_sql_tag_" + flavour + ".so";
         std::string error;
         ASSERT_TRUE(host::loadModule(library, tagLibrary_, error)) << error;
-        addTag_ = reinterpret_cast<SqlIndexTagAddFunction>(host::moduleSymbol(tagLibrary_, "sqlIndexTag_add"));
+        addTag_ =
+            reinterpret_cast<SqlIndexTagAddFunction>(host::moduleSymbol(tagLibrary_, "sqlIndexTag_add"));
         ASSERT_NE(addTag_, nullptr);
     }
     void TearDown() override {
@@ -106,7 +107,8 @@ protected:
                        std::to_string(wireType(kinds[i]));
         for (const auto &values : result.rows) {
             Row row;
-            for (size_t i = 0; i < values.size(); ++i) row.push_back(canonicalServerValue(values[i], kinds[i]));
+            for (size_t i = 0; i < values.size(); ++i)
+                row.push_back(canonicalServerValue(values[i], kinds[i]));
             rows.push_back(row);
         }
         std::sort(rows.begin(), rows.end());
@@ -204,7 +206,8 @@ std::string SqlDiffTest::runRound(uint32_t seed) {
     if (!sqlite.execute(withTable(table.createText(), kTable), error)) return failed(error);
     for (const char *name : {kTable, kIndexedTable}) {
         outcome = session.execute(withTable(table.createText(), name));
-        if (!outcome.ok()) return failed(withTable(table.createText(), name) + ": " + host::describeFailure(outcome));
+        if (!outcome.ok())
+            return failed(withTable(table.createText(), name) + ": " + host::describeFailure(outcome));
     }
     int rows = int(seed % kRowsAtMost) + 1;
     for (int i = 0; i < rows; ++i) {
@@ -249,7 +252,8 @@ TEST_P(SqlDiffTest, RandomStatementsAgreeWithSqlite) {
     const auto budget = std::chrono::seconds(environmentNumber("TESSA_SQL_DIFF_SECONDS", 6));
     const auto start = std::chrono::steady_clock::now();
     int rounds = 0;
-    for (uint32_t seed = firstSeed; rounds == 0 || std::chrono::steady_clock::now() - start < budget; ++seed) {
+    for (uint32_t seed = firstSeed; rounds == 0 || std::chrono::steady_clock::now() - start < budget;
+         ++seed) {
         std::string error = runRound(seed);
         ++rounds;
         if (!error.empty()) {

@@ -42,10 +42,12 @@ namespace {
 
 std::string canonicalSqliteValue(sqlite3_stmt *statement, int i, bool numeric) {
     switch (sqlite3_column_type(statement, i)) {
-    case SQLITE_NULL: return "<NULL>";
+    case SQLITE_NULL:
+        return "<NULL>";
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return numeric ? canonicalNumber(sqlite3_column_double(statement, i))
-                                      : reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+    case SQLITE_FLOAT:
+        return numeric ? canonicalNumber(sqlite3_column_double(statement, i))
+                       : reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
     default: {
         std::string text = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
         return numeric ? canonicalServerValue(text, Kind::Decimal) : text;
@@ -67,7 +69,8 @@ bool SqliteReference::query(const std::string &sql, const std::vector<Kind> &kin
     while ((answer = sqlite3_step(statement)) == SQLITE_ROW) {
         Row row;
         for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            row.push_back(canonicalSqliteValue(statement, i, size_t(i) < kinds.size() && kinds[i] != Kind::Text));
+            row.push_back(
+                canonicalSqliteValue(statement, i, size_t(i) < kinds.size() && kinds[i] != Kind::Text));
         rows.push_back(row);
     }
     sqlite3_finalize(statement);
@@ -78,8 +81,8 @@ bool SqliteReference::query(const std::string &sql, const std::vector<Kind> &kin
     return true;
 }
 
-bool SqliteReference::column(const std::string &sql, std::vector<double> &numbers, std::vector<std::string> &texts,
-                             std::string &error) {
+bool SqliteReference::column(const std::string &sql, std::vector<double> &numbers,
+                             std::vector<std::string> &texts, std::string &error) {
     numbers.clear();
     texts.clear();
     sqlite3_stmt *statement = nullptr;

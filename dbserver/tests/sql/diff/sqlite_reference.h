@@ -12,7 +12,6 @@
 
 #include "sql_diff_generator.h"
 
-
 namespace sqldiff {
 
 using Row = std::vector<std::string>;
@@ -35,7 +34,8 @@ public:
     int changes() const { return sqlite3_changes(db_); }
     // The rows of a query, each value canonical by its result column's kind
     // (kinds may be shorter than the row: the rest are taken as they come).
-    bool query(const std::string &sql, const std::vector<Kind> &kinds, std::vector<Row> &rows, std::string &error);
+    bool query(const std::string &sql, const std::vector<Kind> &kinds, std::vector<Row> &rows,
+               std::string &error);
     // The values of a one-column query as doubles (numeric) or texts.
     bool column(const std::string &sql, std::vector<double> &numbers, std::vector<std::string> &texts,
                 std::string &error);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_services.h"
 #include "catalog_setup.h"
 #include "host_control.h"
 #include "sql/eval/evaluator.h"
 #include "sql/lex/tokens.h"
 #include "sql_parse_support.h"
-#include "base/engine_services.h"
 
 using namespace dbserver;
 
@@ -35,17 +35,24 @@ protected:
         releaseStatement(parseText("SELECT A FROM T"));
         blocksBefore = host::liveBlockCount();
         // T: one column of each value type; U shares CH and NR with T.
-        const XbaseFieldInfo tFields[] = {{"CH", 'C', 10, 0}, {"DT", 'D', 8, 0},  {"DC", 'N', 10, 2},
-                                          {"NR", 'N', 8, 0},  {"LG", 'L', 1, 0},  {"DT2", 'D', 8, 0},
+        const XbaseFieldInfo tFields[] = {{"CH", 'C', 10, 0}, {"DT", 'D', 8, 0},   {"DC", 'N', 10, 2},
+                                          {"NR", 'N', 8, 0},  {"LG", 'L', 1, 0},   {"DT2", 'D', 8, 0},
                                           {"YES", 'C', 3, 0}, {"NUM", 'N', 12, 0}, {nullptr, 0, 0, 0}};
-        const XbaseFieldInfo uFields[] = {{"CH", 'C', 10, 0}, {"NR", 'N', 8, 0}, {"U2", 'N', 4, 0}, {nullptr, 0, 0, 0}};
+        const XbaseFieldInfo uFields[] = {
+            {"CH", 'C', 10, 0}, {"NR", 'N', 8, 0}, {"U2", 'N', 4, 0}, {nullptr, 0, 0, 0}};
         t = xbase_create(engineSettings(), dir.file("t.dbf").c_str(), tFields, nullptr);
         u = xbase_create(engineSettings(), dir.file("u.dbf").c_str(), uFields, nullptr);
         ASSERT_NE(t, nullptr);
         ASSERT_NE(u, nullptr);
         // Row 1: the values the matrix compares against.
-        append(t, {{"CH", "abc"}, {"DT", "19951231"}, {"DC", "10.50"}, {"NR", "7"}, {"LG", "T"},
-                   {"DT2", "19960101"}, {"YES", "Y"}, {"NUM", "5"}});
+        append(t, {{"CH", "abc"},
+                   {"DT", "19951231"},
+                   {"DC", "10.50"},
+                   {"NR", "7"},
+                   {"LG", "T"},
+                   {"DT2", "19960101"},
+                   {"YES", "Y"},
+                   {"NUM", "5"}});
         // Row 2: a malformed decimal, a blank date, a number beyond 32 bits.
         append(t, {{"CH", "xyz"}, {"DC", "123456789012"}, {"NR", "-3"}, {"LG", "F"}, {"NUM", "99999999999"}});
         append(u, {{"CH", "uuu"}, {"NR", "40"}, {"U2", "5"}});
@@ -61,7 +68,8 @@ protected:
     static void append(XbaseTable *table, const std::vector<Field> &fields) {
         ASSERT_EQ(xbase_appendStart(table, 0), 0);
         ASSERT_EQ(xbase_blankRecord(table), 0);
-        for (const Field &f : fields) ASSERT_EQ(xbase_assignText(xbase_fieldByName(table, f.name), f.text), 0) << f.name;
+        for (const Field &f : fields)
+            ASSERT_EQ(xbase_assignText(xbase_fieldByName(table, f.name), f.text), 0) << f.name;
         ASSERT_EQ(xbase_append(table), 0);
     }
 
@@ -81,7 +89,8 @@ protected:
         if (!statement) return -1;
         auto *select = static_cast<SelectStmt *>(statement->record);
         attachTables(select);
-        int32_t answer = evalCondition(select->where, RowSource(select->fromList->dataFile, select->fromList));
+        int32_t answer =
+            evalCondition(select->where, RowSource(select->fromList->dataFile, select->fromList));
         detachTables(select);
         releaseStatement(statement);
         return answer;
@@ -90,7 +99,7 @@ protected:
     struct Evaluated {
         int32_t status;
         int32_t type;
-        std::string text;  // the text, or the int32 written out
+        std::string text; // the text, or the int32 written out
     };
     // A select item evaluated without an expected type.
     Evaluated value(const std::string &expr, const std::string &from = "T") {
@@ -126,15 +135,15 @@ struct Op {
     const char *text;
     int32_t answer[3];
 };
-const Op kOps[] = {{"=", {0, 1, 0}},  {"<>", {1, 0, 1}}, {">", {0, 0, 1}},
-                   {"<", {1, 0, 0}},  {">=", {0, 1, 1}}, {"<=", {1, 1, 0}}};
+const Op kOps[] = {{"=", {0, 1, 0}}, {"<>", {1, 0, 1}}, {">", {0, 0, 1}},
+                   {"<", {1, 0, 0}}, {">=", {0, 1, 1}}, {"<=", {1, 1, 0}}};
 
 // One left column and one right literal, with the order between them, or
 // (order 2) a fixed answer whatever the operator.
 struct Pair {
     const char *left;
     const char *right;
-    int order;        // -1, 0, +1; 2: `fixed` for every operator
+    int order; // -1, 0, +1; 2: `fixed` for every operator
     int32_t fixed;
 };
 
@@ -143,31 +152,64 @@ constexpr int kFixed = 2;
 // Row 1 holds CH 'abc', DT 1995-12-31, DC 10.50, NR 7, LG true.
 const Pair kMatrix[] = {
     // character x character: byte-wise, case matters
-    {"CH", "'abb'", 1, 0}, {"CH", "'abc'", 0, 0}, {"CH", "'abd'", -1, 0}, {"CH", "'ABC'", 1, 0},
+    {"CH", "'abb'", 1, 0},
+    {"CH", "'abc'", 0, 0},
+    {"CH", "'abd'", -1, 0},
+    {"CH", "'ABC'", 1, 0},
     // character x logical: the truth of the text (abc is false) against the logical
-    {"CH", "FALSE", 0, 0}, {"CH", "TRUE", -1, 0}, {"YES", "TRUE", 0, 0}, {"YES", "FALSE", 1, 0},
+    {"CH", "FALSE", 0, 0},
+    {"CH", "TRUE", -1, 0},
+    {"YES", "TRUE", 0, 0},
+    {"YES", "FALSE", 1, 0},
     // character x date, decimal, integer: failure
-    {"CH", "DATE('12/31/95')", kFixed, kFail}, {"CH", "10.5", kFixed, kFail}, {"CH", "7", kFixed, kFail},
+    {"CH", "DATE('12/31/95')", kFixed, kFail},
+    {"CH", "10.5", kFixed, kFail},
+    {"CH", "7", kFixed, kFail},
     // date x date by day number; date x anything else fails
-    {"DT", "DATE('12/30/95')", 1, 0}, {"DT", "DATE('12/31/95')", 0, 0}, {"DT", "DATE('01/01/96')", -1, 0},
+    {"DT", "DATE('12/30/95')", 1, 0},
+    {"DT", "DATE('12/31/95')", 0, 0},
+    {"DT", "DATE('01/01/96')", -1, 0},
     {"DT", "DATE('1996')", -1, 0},
-    {"DT", "'12/31/95'", kFixed, kFail}, {"DT", "10.5", kFixed, kFail}, {"DT", "7", kFixed, kFail},
+    {"DT", "'12/31/95'", kFixed, kFail},
+    {"DT", "10.5", kFixed, kFail},
+    {"DT", "7", kFixed, kFail},
     {"DT", "TRUE", kFixed, kFail},
     // decimal x decimal and integer through the engine
-    {"DC", "10.49", 1, 0}, {"DC", "10.5", 0, 0}, {"DC", "10.500", 0, 0}, {"DC", "10.51", -1, 0},
-    {"DC", "-11.0", 1, 0}, {"DC", "10", 1, 0}, {"DC", "11", -1, 0}, {"DC", "3", 1, 0},
+    {"DC", "10.49", 1, 0},
+    {"DC", "10.5", 0, 0},
+    {"DC", "10.500", 0, 0},
+    {"DC", "10.51", -1, 0},
+    {"DC", "-11.0", 1, 0},
+    {"DC", "10", 1, 0},
+    {"DC", "11", -1, 0},
+    {"DC", "3", 1, 0},
     // decimal x character, date, logical: false
-    {"DC", "'10.50'", kFixed, 0}, {"DC", "DATE('12/31/95')", kFixed, 0}, {"DC", "TRUE", kFixed, 0},
+    {"DC", "'10.50'", kFixed, 0},
+    {"DC", "DATE('12/31/95')", kFixed, 0},
+    {"DC", "TRUE", kFixed, 0},
     // integer x integer, integer x decimal
-    {"NR", "6", 1, 0}, {"NR", "7", 0, 0}, {"NR", "8", -1, 0}, {"NR", "-8", 1, 0},
-    {"NR", "6.99", 1, 0}, {"NR", "7.00", 0, 0}, {"NR", "7.01", -1, 0},
+    {"NR", "6", 1, 0},
+    {"NR", "7", 0, 0},
+    {"NR", "8", -1, 0},
+    {"NR", "-8", 1, 0},
+    {"NR", "6.99", 1, 0},
+    {"NR", "7.00", 0, 0},
+    {"NR", "7.01", -1, 0},
     // integer x character, date, logical: false
-    {"NR", "'7'", kFixed, 0}, {"NR", "DATE('12/31/95')", kFixed, 0}, {"NR", "TRUE", kFixed, 0},
+    {"NR", "'7'", kFixed, 0},
+    {"NR", "DATE('12/31/95')", kFixed, 0},
+    {"NR", "TRUE", kFixed, 0},
     // logical x logical, character, integer: the operator is computed
-    {"LG", "TRUE", 0, 0}, {"LG", "FALSE", 1, 0}, {"LG", "'T'", 0, 0}, {"LG", "'y'", 0, 0},
-    {"LG", "'N'", 1, 0}, {"LG", "1", 0, 0}, {"LG", "0", 1, 0},
+    {"LG", "TRUE", 0, 0},
+    {"LG", "FALSE", 1, 0},
+    {"LG", "'T'", 0, 0},
+    {"LG", "'y'", 0, 0},
+    {"LG", "'N'", 1, 0},
+    {"LG", "1", 0, 0},
+    {"LG", "0", 1, 0},
     // logical x date, decimal: false (no value word to compare)
-    {"LG", "DATE('12/31/95')", kFixed, 0}, {"LG", "1.0", kFixed, 0},
+    {"LG", "DATE('12/31/95')", kFixed, 0},
+    {"LG", "1.0", kFixed, 0},
 };
 
 TEST_F(EvaluatorTest, TypeByTypeByOperatorMatrix) {

@@ -43,7 +43,8 @@ protected:
         ASSERT_TRUE(session_->createDatabase(dir_.path).ok());
         ASSERT_TRUE(session_->openDatabase(dir_.path).ok());
         for (const char *statement : {
-                 "CREATE TABLE T (A INTEGER, B CHAR(20), C DECIMAL(10,2), D DATE, F LOGICAL, N CHAR(5) NOT NULL, "
+                 "CREATE TABLE T (A INTEGER, B CHAR(20), C DECIMAL(10,2), D DATE, F LOGICAL, N CHAR(5) NOT "
+                 "NULL, "
                  "D2 DATE)",
                  "CREATE TABLE U (K INTEGER, X CHAR(3))",
                  "CREATE TABLE V (Z DECIMAL(6,1))",
@@ -63,8 +64,8 @@ protected:
     host::SqlRows query(const std::string &select) { return session_->query(select); }
     Rows rows(const std::string &select) {
         host::SqlRows result = query(select);
-        EXPECT_TRUE(result.outcome.ok()) << select << ": " << result.outcome.errorCode << " "
-                                         << result.outcome.message;
+        EXPECT_TRUE(result.outcome.ok())
+            << select << ": " << result.outcome.errorCode << " " << result.outcome.message;
         return result.rows;
     }
 
@@ -79,7 +80,8 @@ struct Described {
     uint16_t size;
 };
 
-void expectColumns(const host::SqlRows &result, const std::vector<Described> &expected, const std::string &what) {
+void expectColumns(const host::SqlRows &result, const std::vector<Described> &expected,
+                   const std::string &what) {
     ASSERT_EQ(result.columns.size(), expected.size()) << what;
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(result.columns[i].name, expected[i].name) << what << " column " << i;
@@ -107,18 +109,19 @@ TEST_P(ResultSetTest, NamesTypesAndSizesOfSelectItems) {
                    {"D+1", kDate, false, 0}},
                   "select list");
     ASSERT_EQ(result.rows.size(), 3u);
-    EXPECT_EQ(result.rows[0], (std::vector<std::string>{"7", "8", "5", "1.5", "abc", "3.50", "12/31/95", "1", "n",
-                                                        "10.500000", "q", "01/01/96"}));
-    EXPECT_EQ(result.rows[1], (std::vector<std::string>{"2", "3", "5", "1.5", "xyz", "10.25", "06/15/96", "0", "m",
-                                                        "12.250000", "q", "06/16/96"}));
-    EXPECT_EQ(result.rows[2], (std::vector<std::string>{"-4", "-3", "5", "1.5", "Y", "-0.50", "02/28/96", "0", "k",
-                                                        "-4.500000", "q", "02/29/96"}));
+    EXPECT_EQ(result.rows[0], (std::vector<std::string>{"7", "8", "5", "1.5", "abc", "3.50", "12/31/95", "1",
+                                                        "n", "10.500000", "q", "01/01/96"}));
+    EXPECT_EQ(result.rows[1], (std::vector<std::string>{"2", "3", "5", "1.5", "xyz", "10.25", "06/15/96", "0",
+                                                        "m", "12.250000", "q", "06/16/96"}));
+    EXPECT_EQ(result.rows[2], (std::vector<std::string>{"-4", "-3", "5", "1.5", "Y", "-0.50", "02/28/96", "0",
+                                                        "k", "-4.500000", "q", "02/29/96"}));
 }
 
 // The parser keeps no node for parentheses around an operand; the names
 // keep those that the operators' precedence needs, and no others.
 TEST_P(ResultSetTest, NamesKeepTheParenthesesTheExpressionNeeds) {
-    host::SqlRows result = query("SELECT A * (A + 1), (A + 1) * 2, A - (A - 1), (A * 2) + 1, A / (2 * 2) FROM T WHERE A = 7");
+    host::SqlRows result =
+        query("SELECT A * (A + 1), (A + 1) * 2, A - (A - 1), (A * 2) + 1, A / (2 * 2) FROM T WHERE A = 7");
     ASSERT_TRUE(result.outcome.ok()) << result.outcome.errorCode << " " << result.outcome.message;
     std::vector<std::string> names;
     for (const auto &column : result.columns) names.push_back(column.name);
@@ -130,8 +133,8 @@ TEST_P(ResultSetTest, EvaluatedValues) {
     EXPECT_EQ(rows("SELECT 7 / 2, 7 / 2.0, -7 / 2, A * 2 - 1, 1 + D, D - 1 FROM T WHERE A = 7"),
               (Rows{{"3", "3.500000", "-3", "13", "01/01/96", "12/30/95"}}));
     // A division by zero, or a result beyond 32 bits, fails the fetch.
-    for (const char *select : {"SELECT 1 / 0 FROM T", "SELECT A / (A - A) FROM T", "SELECT 2147483647 + A FROM T",
-                               "SELECT 65536 * 65536 * A FROM T"}) {
+    for (const char *select : {"SELECT 1 / 0 FROM T", "SELECT A / (A - A) FROM T",
+                               "SELECT 2147483647 + A FROM T", "SELECT 65536 * 65536 * A FROM T"}) {
         host::SqlRows result = query(select);
         EXPECT_FALSE(result.outcome.ok()) << select;
         EXPECT_TRUE(result.rows.empty()) << select;
@@ -160,8 +163,8 @@ TEST_P(ResultSetTest, StarOverSeveralTables) {
                   "star");
     // U is walked; T and V are read at the row they stand on.
     ASSERT_EQ(result.rows.size(), 1u);
-    EXPECT_EQ(result.rows[0],
-              (std::vector<std::string>{"40", "u1", "7", "abc", "3.50", "12/31/95", "T", "n", "01/01/96", "2.5"}));
+    EXPECT_EQ(result.rows[0], (std::vector<std::string>{"40", "u1", "7", "abc", "3.50", "12/31/95", "T", "n",
+                                                        "01/01/96", "2.5"}));
     EXPECT_EQ(rows("SELECT * FROM U"), (Rows{{"40", "u1"}}));
 }
 
@@ -202,9 +205,10 @@ TEST_P(ResultSetTest, WhereConditions) {
 // A condition that cannot be evaluated fails the statement; it never lets
 // a row through.
 TEST_P(ResultSetTest, EvaluationFailuresFailTheStatement) {
-    for (const char *select : {"SELECT A FROM T WHERE 1 / 0 = 1", "SELECT A FROM T WHERE A = 99 AND 1 / 0 = 1",
-                               "SELECT A FROM T WHERE A / (A - 2) = 2 OR A = 99", "SELECT A FROM T WHERE NOT (1 / 0 = 1)",
-                               "SELECT * FROM T WHERE A * 1000000 * 1000 > 0"}) {
+    for (const char *select :
+         {"SELECT A FROM T WHERE 1 / 0 = 1", "SELECT A FROM T WHERE A = 99 AND 1 / 0 = 1",
+          "SELECT A FROM T WHERE A / (A - 2) = 2 OR A = 99", "SELECT A FROM T WHERE NOT (1 / 0 = 1)",
+          "SELECT * FROM T WHERE A * 1000000 * 1000 > 0"}) {
         host::SqlRows result = query(select);
         EXPECT_FALSE(result.outcome.ok()) << select;
         EXPECT_TRUE(result.rows.empty()) << select;

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
+#include "base/text.h"
 #include "host_control.h"
 #include "sql/eval/result_set.h"
-#include "sql/eval/result_set.h"
-#include "sql/eval/result_set.h"
-#include "base/text.h"
 
 using namespace dbserver;
 

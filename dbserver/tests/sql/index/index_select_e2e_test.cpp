@@ -3,23 +3,23 @@
 // statement on a copy of its data file that has no index (TS): the same
 // rows, and through the tag in key order (descending for < and <=).
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "access/fields.h"
+#include "access/key_walk.h"
 #include "catalog/catalog_layout.h"
 #include "index_test_table.h"
 #include "sql_exec_fixture.h"
-#include "access/fields.h"
-#include "access/key_walk.h"
 
 using namespace dbserver;
 
 namespace {
 
 const std::vector<TestColumn> kColumns = {
-    {"K", 4, 4, 0, 1},    {"NAME", 1, 6, 0, 1}, {"AMT", 3, 9, 2, 1}, {"AMTS", 3, 6, 2, 1},
-    {"D", 2, 8, 0, 1},    {"A", 4, 3, 0, 1},    {"B", 4, 3, 0, 1},   {"FLAG", 5, 1, 0, 1},
+    {"K", 4, 4, 0, 1}, {"NAME", 1, 6, 0, 1}, {"AMT", 3, 9, 2, 1}, {"AMTS", 3, 6, 2, 1},
+    {"D", 2, 8, 0, 1}, {"A", 4, 3, 0, 1},    {"B", 4, 3, 0, 1},   {"FLAG", 5, 1, 0, 1},
 };
 
 void registerFile(const TempDir &dir, const char *name, const char *file, const char *mdxFile) {
@@ -84,12 +84,13 @@ struct Operator {
     const char *text;
     bool descending;
 };
-const Operator kOperators[] = {{"=", false}, {"<>", false}, {">", false}, {">=", false}, {"<", true}, {"<=", true}};
+const Operator kOperators[] = {{"=", false},  {"<>", false}, {">", false},
+                               {">=", false}, {"<", true},   {"<=", true}};
 
 TEST_P(IndexSelectTest, EveryOperatorGivesTheRowsOfTheScanInKeyOrder) {
     struct Column {
         const char *name;
-        std::vector<std::string> values;  // smallest, present, absent, below all, above all, all deleted, last
+        std::vector<std::string> values; // smallest, present, absent, below all, above all, all deleted, last
     };
     const Column columns[] = {
         {"K", {"10", "20", "25", "1", "99", "40", "60"}},
@@ -126,10 +127,26 @@ TEST_P(IndexSelectTest, EveryOperatorGivesTheRowsOfTheScanInKeyOrder) {
 
 TEST_P(IndexSelectTest, ConditionsThatUseATagOrScanGiveTheRowsOfTheScan) {
     const char *conditions[] = {
-        "A = 1 AND K > 20",  "K > 20 AND A = 1", "A = 1 OR K = 50",  "NOT K = 20",   "NOT (K > 10 AND A = 1)",
-        "T.K = 30",          "K = B",            "K > -B",           "A = -(B - 2)", "A + B = 3",
-        "A+B >= 2",          "a + b < 5",        "AMT = 5/2",        "AMTS = 5/2",   "K = 41/2",
-        "NAME = 'N20 '",     "FLAG = TRUE",      "K >= 60",          "K > 99",       "K < 10",
+        "A = 1 AND K > 20",
+        "K > 20 AND A = 1",
+        "A = 1 OR K = 50",
+        "NOT K = 20",
+        "NOT (K > 10 AND A = 1)",
+        "T.K = 30",
+        "K = B",
+        "K > -B",
+        "A = -(B - 2)",
+        "A + B = 3",
+        "A+B >= 2",
+        "a + b < 5",
+        "AMT = 5/2",
+        "AMTS = 5/2",
+        "K = 41/2",
+        "NAME = 'N20 '",
+        "FLAG = TRUE",
+        "K >= 60",
+        "K > 99",
+        "K < 10",
     };
     for (const char *where : conditions) {
         SCOPED_TRACE(where);

@@ -24,8 +24,8 @@ struct Walked {
     int32_t status = 0;
     int32_t indexed = 0;
     XbaseTag *tag = nullptr;
-    std::vector<long> records;  // in walk order
-    std::vector<int> keys;      // K of each row, in walk order
+    std::vector<long> records; // in walk order
+    std::vector<int> keys;     // K of each row, in walk order
 };
 
 class IndexWalkTest : public ::testing::Test {
@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         if (indexed_) xbase_close(indexed_);
         if (plain_) xbase_close(plain_);
-        lexReleaseText();  // the lexer keeps the last text until the next parse
+        lexReleaseText(); // the lexer keeps the last text until the next parse
         EXPECT_EQ(host::liveBlockCount(), blocksBefore_) << "host blocks leaked";
     }
 
@@ -61,7 +61,8 @@ protected:
     // IDX the walked table, OTHER the scan handle.
     Walked walk(XbaseTable *table, const std::string &where, const std::string &fromText = "") {
         Walked out;
-        std::string sql = "SELECT * FROM " + (fromText.empty() ? std::string("IDX") : fromText) + " WHERE " + where;
+        std::string sql =
+            "SELECT * FROM " + (fromText.empty() ? std::string("IDX") : fromText) + " WHERE " + where;
         StmtObj *statement = parseText(sql);
         EXPECT_NE(statement, nullptr) << sql;
         if (!statement) return out;
@@ -133,32 +134,51 @@ struct Sought {
 };
 
 struct Column {
-    const char *name;  // also the tag answering it
+    const char *name; // also the tag answering it
     std::vector<Sought> values;
 };
 
 std::vector<Column> matrixColumns() {
     auto dates = [] {
         std::vector<Sought> v;
-        for (auto [k, what] : std::vector<std::pair<int, const char *>>{
-                 {10, "smallest key"}, {20, "present"}, {25, "absent"}, {-5, "below all"},
-                 {99, "above all"}, {40, "all deleted"}, {60, "all deleted, last"}})
+        for (auto [k, what] : std::vector<std::pair<int, const char *>>{{10, "smallest key"},
+                                                                        {20, "present"},
+                                                                        {25, "absent"},
+                                                                        {-5, "below all"},
+                                                                        {99, "above all"},
+                                                                        {40, "all deleted"},
+                                                                        {60, "all deleted, last"}})
             v.push_back({keyDateLiteral(k), k, what});
         return v;
     };
     return {
         {"K",
-         {{"10", 10, "smallest key"}, {"20", 20, "present"}, {"25", 25, "absent"}, {"1", 1, "below all"},
-          {"99", 99, "above all"}, {"40", 40, "all deleted"}, {"60", 60, "all deleted, last"},
-          {"41/2", 20, "integer division"}, {"-3", -3, "negative"}}},
+         {{"10", 10, "smallest key"},
+          {"20", 20, "present"},
+          {"25", 25, "absent"},
+          {"1", 1, "below all"},
+          {"99", 99, "above all"},
+          {"40", 40, "all deleted"},
+          {"60", 60, "all deleted, last"},
+          {"41/2", 20, "integer division"},
+          {"-3", -3, "negative"}}},
         {"NAME",
-         {{"'N10'", 10, "smallest key"}, {"'N20'", 20, "present"}, {"'N25'", 25, "absent"},
-          {"'A'", 0, "below all"}, {"'Z'", 1000, "above all"}, {"'N40'", 40, "all deleted"},
+         {{"'N10'", 10, "smallest key"},
+          {"'N20'", 20, "present"},
+          {"'N25'", 25, "absent"},
+          {"'A'", 0, "below all"},
+          {"'Z'", 1000, "above all"},
+          {"'N40'", 40, "all deleted"},
           {"'N60'", 60, "all deleted, last"}}},
         {"AMT",
-         {{"2.50", 10, "smallest key"}, {"5", 20, "present, integer"}, {"6.25", 25, "absent"},
-          {"0", 0, "below all"}, {"100", 400, "above all"}, {"10", 40, "all deleted"},
-          {"15.00", 60, "all deleted, last"}, {"5/2", 10, "division, decimal expected"}}},
+         {{"2.50", 10, "smallest key"},
+          {"5", 20, "present, integer"},
+          {"6.25", 25, "absent"},
+          {"0", 0, "below all"},
+          {"100", 400, "above all"},
+          {"10", 40, "all deleted"},
+          {"15.00", 60, "all deleted, last"},
+          {"5/2", 10, "division, decimal expected"}}},
         {"D", dates()},
     };
 }
@@ -260,15 +280,15 @@ TEST_F(IndexWalkTest, DeletedRowsNeverEndAWalkEarly) {
 TEST_F(IndexWalkTest, TheFirstUsableComparisonOfAnAndWins) {
     struct Case {
         const char *where;
-        const char *tag;        // null: scanned
-        bool leftFlagged;       // which side of the top AND got the tag flag
+        const char *tag;  // null: scanned
+        bool leftFlagged; // which side of the top AND got the tag flag
         bool rightFlagged;
     };
     const Case cases[] = {
         {"A = 1 AND K = 30", "A", true, false},
         {"K = 30 AND A = 1", "K", true, false},
-        {"B = 2 AND K = 30", "K", false, true},    // B has no tag
-        {"K = B AND A = 1", "A", false, true},     // a column on the right
+        {"B = 2 AND K = 30", "K", false, true}, // B has no tag
+        {"K = B AND A = 1", "A", false, true},  // a column on the right
         {"A = 1 OR K = 30", nullptr, false, false},
         {"NOT K = 30", nullptr, false, false},
         {"NOT (K = 30 AND A = 1)", nullptr, false, false},
@@ -370,24 +390,25 @@ TEST_F(IndexWalkTest, TheSeekPositionsByTheOperatorsTable) {
         const char *constant;
         int32_t op;
         int32_t answer;
-        int key;  // K of the candidate row when the answer is 0
+        int key; // K of the candidate row when the answer is 0
     };
     const Case cases[] = {
-        {"20", TOKEN_EQ, 0, 20},          {"25", TOKEN_EQ, XBASE_NOT_FOUND, 0},
-        {"99", TOKEN_EQ, XBASE_EOF, 0},   {"40", TOKEN_EQ, XBASE_NOT_FOUND, 0},
-        {"20", TOKEN_GT, 0, 30},          {"25", TOKEN_GT, 0, 30},
-        {"99", TOKEN_GT, XBASE_EOF, 0},   {"50", TOKEN_GT, 0, 60},
-        {"25", TOKEN_GE, 0, 30},          {"99", TOKEN_GE, XBASE_EOF, 0},
-        {"20", TOKEN_LT, 0, 10},          {"10", TOKEN_LT, 0, 10},   // the deleted 10 before the live one
-        {"1", TOKEN_LT, XBASE_BOF, 0},
-        {"99", TOKEN_LT, 0, 60},          {"20", TOKEN_LE, 0, 20},
-        {"10", TOKEN_NE, 0, 20},          {"25", TOKEN_NE, 0, 10},
+        {"20", TOKEN_EQ, 0, 20},        {"25", TOKEN_EQ, XBASE_NOT_FOUND, 0},
+        {"99", TOKEN_EQ, XBASE_EOF, 0}, {"40", TOKEN_EQ, XBASE_NOT_FOUND, 0},
+        {"20", TOKEN_GT, 0, 30},        {"25", TOKEN_GT, 0, 30},
+        {"99", TOKEN_GT, XBASE_EOF, 0}, {"50", TOKEN_GT, 0, 60},
+        {"25", TOKEN_GE, 0, 30},        {"99", TOKEN_GE, XBASE_EOF, 0},
+        {"20", TOKEN_LT, 0, 10},        {"10", TOKEN_LT, 0, 10}, // the deleted 10 before the live one
+        {"1", TOKEN_LT, XBASE_BOF, 0},  {"99", TOKEN_LT, 0, 60},
+        {"20", TOKEN_LE, 0, 20},        {"10", TOKEN_NE, 0, 20},
+        {"25", TOKEN_NE, 0, 10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.constant) + " op " + std::to_string(c.op));
         StmtObj *statement = parseText(std::string("SELECT * FROM IDX WHERE K = ") + c.constant);
         ASSERT_NE(statement, nullptr);
-        const SqlExpr *right = static_cast<SelectStmt *>(statement->record)->where->predicate->comparison->right;
+        const SqlExpr *right =
+            static_cast<SelectStmt *>(statement->record)->where->predicate->comparison->right;
         char key[kKeyTextSize];
         EXPECT_EQ(seekByCondition(key, sizeof key, indexed_, tag, right, c.op), c.answer);
         if (c.answer == 0) {

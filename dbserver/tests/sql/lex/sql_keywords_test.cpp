@@ -37,11 +37,26 @@ TEST(SqlKeywordsTest, RowsInTableOrder) {
         int32_t token;
     };
     const Row rows[] = {
-        {1, "AND", 322},       {9, "CHARACTER", 264}, {17, "DECIMAL", 272}, {18, "DEC", 272},
-        {23, "DOUBLE_PRECISION", 355}, {24, "DROP", 358}, {42, "NOT", 324}, {43, "NULL", 294},
-        {44, "NUMERIC", 353},  {49, "OR", 323},       {60, "SMALLINT", 354}, {73, "WORK", 321},
-        {74, "AVG", 337},      {78, "COUNT", 341},    {79, "INTEGER", 346}, {80, "INT", 346},
-        {82, "STRING", 348},   {83, "DATE", 350},     {86, "LOGICAL", 357}, {88, "DATABASE", 360},
+        {1, "AND", 322},
+        {9, "CHARACTER", 264},
+        {17, "DECIMAL", 272},
+        {18, "DEC", 272},
+        {23, "DOUBLE_PRECISION", 355},
+        {24, "DROP", 358},
+        {42, "NOT", 324},
+        {43, "NULL", 294},
+        {44, "NUMERIC", 353},
+        {49, "OR", 323},
+        {60, "SMALLINT", 354},
+        {73, "WORK", 321},
+        {74, "AVG", 337},
+        {78, "COUNT", 341},
+        {79, "INTEGER", 346},
+        {80, "INT", 346},
+        {82, "STRING", 348},
+        {83, "DATE", 350},
+        {86, "LOGICAL", 357},
+        {88, "DATABASE", 360},
     };
     for (const Row &row : rows) {
         EXPECT_STREQ(keywordTable[row.index].name, row.name);
@@ -51,10 +66,10 @@ TEST(SqlKeywordsTest, RowsInTableOrder) {
 
 TEST(SqlKeywordsTest, Lookup) {
     const std::pair<const char *, int32_t> cases[] = {
-        {"select", TOKEN_SELECT}, {"SeLeCt", TOKEN_SELECT}, {"dec", TOKEN_DECIMAL},
-        {"Character", TOKEN_CHAR}, {"int", TOKEN_INTEGER},  {"pl1", TOKEN_PL1},
+        {"select", TOKEN_SELECT},    {"SeLeCt", TOKEN_SELECT},    {"dec", TOKEN_DECIMAL},
+        {"Character", TOKEN_CHAR},   {"int", TOKEN_INTEGER},      {"pl1", TOKEN_PL1},
         {"$eot$", TOKEN_IDENTIFIER}, {"$EOT$", TOKEN_IDENTIFIER}, {"selects", TOKEN_IDENTIFIER},
-        {"", TOKEN_IDENTIFIER},   {nullptr, TOKEN_IDENTIFIER},
+        {"", TOKEN_IDENTIFIER},      {nullptr, TOKEN_IDENTIFIER},
     };
     for (auto &c : cases) EXPECT_EQ(lookupKeyword(c.first), c.second) << (c.first ? c.first : "null");
 }

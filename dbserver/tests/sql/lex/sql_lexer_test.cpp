@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "reply/error_reply.h"
 #include "host_control.h"
+#include "reply/error_reply.h"
 #include "sql/lex/lexer.h"
 #include "sql/lex/tokens.h"
 #include "tree_dump.h"
@@ -131,7 +131,7 @@ TEST_F(LexerTest, NoTextGivesOnlyTheEnd) {
     EXPECT_EQ(setLexInput("UPDATE"), -1);
     host::failAllocationAfter(0);
     EXPECT_EQ(lexNextToken(), TOKEN_END);
-    EXPECT_EQ(host::liveBlockCount(), before - 1);  // the old copy is gone too
+    EXPECT_EQ(host::liveBlockCount(), before - 1); // the old copy is gone too
 }
 
 TEST_F(LexerTest, TheTextIsCopied) {
@@ -144,7 +144,7 @@ TEST_F(LexerTest, TheTextIsCopied) {
 // Double-byte code set: lead bytes 0x81-0x9F and 0xE0-0xFC.
 TEST_F(LexerTest, MultiByteNames) {
     host::setCodeSet(host::CodeSet::DoubleByte);
-    const std::string kanji = "\x88\x9f\x88\xa0";  // two double-byte letters
+    const std::string kanji = "\x88\x9f\x88\xa0"; // two double-byte letters
     struct Case {
         std::string sql;
         std::string tokens;
@@ -155,7 +155,10 @@ TEST_F(LexerTest, MultiByteNames) {
         {kanji + "a_1,b", "id:" + kanji + "a_1 44 id:b"},
         {"abc" + kanji, "id:abc id:" + kanji},
         {"SELECT " + kanji + ".x FROM t", "kw307:SELECT id:" + kanji + " 46 id:x kw282:FROM id:t"},
-        {"\x88\x9f" "date", "id:\x88\x9f" "date"},  // never a keyword
+        {"\x88\x9f"
+         "date",
+         "id:\x88\x9f"
+         "date"}, // never a keyword
         {"'" + kanji + "'", "str:" + kanji},
     };
     for (const Case &c : cases) EXPECT_EQ(tokensOf(c.sql), c.tokens) << c.sql;
@@ -166,14 +169,12 @@ TEST_F(LexerTest, MultiByteNameOfTheLongestLength) {
     host::setCodeSet(host::CodeSet::DoubleByte);
     std::string name;
     for (int i = 0; i < 511; ++i) name += "\x88\x9f";
-    EXPECT_EQ(tokensOf(name + "a"), "id:" + name + "a");  // 1023 bytes
-    EXPECT_EQ(tokensOf(name + "\x88\x9f"), "ERROR");      // 1024 bytes
+    EXPECT_EQ(tokensOf(name + "a"), "id:" + name + "a"); // 1023 bytes
+    EXPECT_EQ(tokensOf(name + "\x88\x9f"), "ERROR");     // 1024 bytes
     EXPECT_EQ(extmain_getPendingError(), ERR_SQL_SYNTAX);
 }
 
-TEST_F(LexerTest, SingleByteCodeSetHasNoMultiByteNames) {
-    EXPECT_EQ(tokensOf("\x88\x9f"), "136 159");
-}
+TEST_F(LexerTest, SingleByteCodeSetHasNoMultiByteNames) { EXPECT_EQ(tokensOf("\x88\x9f"), "136 159"); }
 
 // Bytes that are no character of the code set after a multi-byte name end
 // the parse with an error instead of ending the text there.

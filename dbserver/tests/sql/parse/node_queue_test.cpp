@@ -4,7 +4,6 @@
 
 #include "host_control.h"
 #include "sql/parse/parser.h"
-#include "sql/parse/parser.h"
 
 using namespace dbserver;
 

@@ -15,7 +15,7 @@ namespace {
 
 struct GrammarReport {
     std::vector<std::string> lines;
-    std::map<int, std::string> rules;  // number -> "lhs : right side"
+    std::map<int, std::string> rules; // number -> "lhs : right side"
 };
 
 std::string trimmed(const std::string &text) {
@@ -65,7 +65,8 @@ TEST(SqlGrammarAutomatonTest, StateCount) {
         }
     }
     EXPECT_TRUE(found);
-    for (const std::string &line : report.lines) EXPECT_EQ(line.find("never reduced"), std::string::npos) << line;
+    for (const std::string &line : report.lines)
+        EXPECT_EQ(line.find("never reduced"), std::string::npos) << line;
 }
 
 TEST(SqlGrammarAutomatonTest, OnlyConflictsAreTheParenthesisedExpressions) {
@@ -80,10 +81,11 @@ TEST(SqlGrammarAutomatonTest, OnlyConflictsAreTheParenthesisedExpressions) {
         int state = 0, first = 0, second = 0;
         char what[64] = "";
         char token[64] = "";
-        if (std::sscanf(line.c_str(), "State %d contains %63[^.].", &state, what) == 2) summaries.push_back(what);
+        if (std::sscanf(line.c_str(), "State %d contains %63[^.].", &state, what) == 2)
+            summaries.push_back(what);
         if (line.find("shift/reduce") != std::string::npos) ADD_FAILURE() << line;
-        if (std::sscanf(line.c_str(), "%d: reduce/reduce conflict (reduce %d, reduce %d) on %63s", &state, &first,
-                        &second, token) == 4) {
+        if (std::sscanf(line.c_str(), "%d: reduce/reduce conflict (reduce %d, reduce %d) on %63s", &state,
+                        &first, &second, token) == 4) {
             ++conflicts;
             states.insert(state);
             pairs.insert(std::to_string(first) + "/" + std::to_string(second));

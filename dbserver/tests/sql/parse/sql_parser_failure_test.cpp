@@ -110,10 +110,14 @@ TEST_F(SqlParserFailureTest, AnUnfinishedStringEndsTheText) {
 
 TEST_F(SqlParserFailureTest, RefusedColumnTypes) {
     const char *texts[] = {
-        "CREATE TABLE t (c CHAR(0))",         "CREATE TABLE t (c CHAR(255))",
-        "CREATE TABLE t (n DECIMAL(20))",     "CREATE TABLE t (n DECIMAL(0))",
-        "CREATE TABLE t (n NUMERIC(21))",     "CREATE TABLE t (n NUMERIC(20,19))",
-        "CREATE TABLE t (n DECIMAL(5,10))",   "CREATE TABLE t (n NUMERIC(5,6))",
+        "CREATE TABLE t (c CHAR(0))",
+        "CREATE TABLE t (c CHAR(255))",
+        "CREATE TABLE t (n DECIMAL(20))",
+        "CREATE TABLE t (n DECIMAL(0))",
+        "CREATE TABLE t (n NUMERIC(21))",
+        "CREATE TABLE t (n NUMERIC(20,19))",
+        "CREATE TABLE t (n DECIMAL(5,10))",
+        "CREATE TABLE t (n NUMERIC(5,6))",
         "CREATE TABLE t (a INT, c CHAR(2147483647))",
     };
     for (const char *sql : texts) expectFailure(sql, ERR_SQL_SYNTAX);

@@ -79,8 +79,10 @@ TEST(SqlParserTest, PrecedenceAndAssociativity) {
 TEST(SqlParserTest, DataChangingStatements) {
     const Case cases[] = {
         {"UPDATE q.t SET a = 1", "UPDATE Q.T SET A=int(1)"},
-        {"UPDATE t SET a = b + 1, c = 'x' WHERE d = 2", "UPDATE T SET A=(col(B) + int(1)), C=str(x) WHERE (col(D) = int(2))"},
-        {"UPDATE q.t SET abcdefghijkl = 1 WHERE a = 1", "UPDATE Q.T SET ABCDEFGHIJ=int(1) WHERE (col(A) = int(1))"},
+        {"UPDATE t SET a = b + 1, c = 'x' WHERE d = 2",
+         "UPDATE T SET A=(col(B) + int(1)), C=str(x) WHERE (col(D) = int(2))"},
+        {"UPDATE q.t SET abcdefghijkl = 1 WHERE a = 1",
+         "UPDATE Q.T SET ABCDEFGHIJ=int(1) WHERE (col(A) = int(1))"},
         {"UPDATE t SET a = NULL, b = 1", "UPDATE T SET B=int(1)"},
         {"UPDATE t SET a = NULL", "UPDATE T SET"},
         {"DELETE FROM t", "DELETE T"},
@@ -93,7 +95,8 @@ TEST(SqlParserTest, DataChangingStatements) {
         {"INSERT INTO t (a) VALUES (TRUE)", "INSERT T (A) VALUES (true)"},
         {"INSERT INTO q.t VALUES (-x)", "INSERT Q.T VALUES (negated:col(X))"},
         {"INSERT INTO t SELECT * FROM u", "INSERT T SELECT * FROM U"},
-        {"INSERT INTO q.t SELECT a, b FROM u WHERE a > 1", "INSERT Q.T SELECT col(A), col(B) FROM U WHERE (col(A) > int(1))"},
+        {"INSERT INTO q.t SELECT a, b FROM u WHERE a > 1",
+         "INSERT Q.T SELECT col(A), col(B) FROM U WHERE (col(A) > int(1))"},
     };
     expectTrees(cases, std::size(cases));
 }
@@ -104,7 +107,8 @@ TEST(SqlParserTest, DefinitionStatements) {
          "CREATE TABLE T (A NUMERIC(20,0), B CHAR(1,0), C DECIMAL(5,0))"},
         {"CREATE TABLE q.parts (abcdefghijkl CHAR(254), n NUMERIC(20,18), d DEC(19,2), i INT NOT NULL, "
          "s SMALLINT, r REAL, x DOUBLE_PRECISION, day DATE, f LOGICAL, w INTEGER, c CHARACTER(3) NOT NULL)",
-         "CREATE TABLE Q.PARTS (ABCDEFGHIJKL CHAR(254,0), N NUMERIC(20,18), D DECIMAL(19,2), I INTEGER(11,0) NOT NULL, "
+         "CREATE TABLE Q.PARTS (ABCDEFGHIJKL CHAR(254,0), N NUMERIC(20,18), D DECIMAL(19,2), I INTEGER(11,0) "
+         "NOT NULL, "
          "S SMALLINT(6,0), R REAL(20,18), X DOUBLE_PRECISION(20,18), DAY DATE(8,0), F LOGICAL(1,0), "
          "W INTEGER(11,0), C CHAR(3,0) NOT NULL)"},
         {"CREATE TABLE t (n NUMERIC(5), m DECIMAL(7,7))", "CREATE TABLE T (N NUMERIC(5,0), M DECIMAL(7,7))"},
@@ -137,10 +141,14 @@ TEST(SqlParserTest, StatementKindsAndFields) {
         uint16_t kind;
     };
     const KindCase cases[] = {
-        {"SELECT * FROM t", SQL_STMT_SELECT},         {"UPDATE t SET a = 1", SQL_STMT_UPDATE},
-        {"DELETE FROM t", SQL_STMT_DELETE},           {"INSERT INTO t VALUES (1)", SQL_STMT_INSERT},
-        {"CREATE TABLE t (a INT)", SQL_STMT_CREATE_TABLE}, {"DROP TABLE t", SQL_STMT_DROP_TABLE},
-        {"CREATE INDEX i ON t (a)", SQL_STMT_CREATE_INDEX}, {"CREATE DATABASE 'x'", SQL_STMT_CREATE_DATABASE},
+        {"SELECT * FROM t", SQL_STMT_SELECT},
+        {"UPDATE t SET a = 1", SQL_STMT_UPDATE},
+        {"DELETE FROM t", SQL_STMT_DELETE},
+        {"INSERT INTO t VALUES (1)", SQL_STMT_INSERT},
+        {"CREATE TABLE t (a INT)", SQL_STMT_CREATE_TABLE},
+        {"DROP TABLE t", SQL_STMT_DROP_TABLE},
+        {"CREATE INDEX i ON t (a)", SQL_STMT_CREATE_INDEX},
+        {"CREATE DATABASE 'x'", SQL_STMT_CREATE_DATABASE},
     };
     for (const KindCase &c : cases) {
         StmtObj *statement = parseText(c.sql);

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "unit_client.h"
-#include "host_control.h"
 #include "base/debug.h"
+#include "host_control.h"
 #include "sql_parse_support.h"
+#include "unit_client.h"
 
 using namespace dbserver;
 

@@ -2,10 +2,10 @@
 // is matched against the key expressions of the tags.
 #include <string>
 
-#include "catalog_setup.h"
-#include "sql/parse/tree_text.h"
-#include "sql/lex/lexer.h"
 #include "base/text.h"
+#include "catalog_setup.h"
+#include "sql/lex/lexer.h"
+#include "sql/parse/tree_text.h"
 #include "sql_parse_support.h"
 
 using namespace dbserver;
@@ -69,7 +69,7 @@ TEST(ExprTextTest, BlanksOutsideQuotesAreSqueezedOut) {
         {"A + B", "A+B"},
         {" A +\"x y\" ", "A+\"x y\""},
         {"NAME + 'a b' + B", "NAME+'a b'+B"},
-        {"'it\"s a' + B", "'it\"sa' + B"},  // either quote character toggles
+        {"'it\"s a' + B", "'it\"sa' + B"}, // either quote character toggles
         {"", ""},
     };
     for (const Case &c : cases) {

@@ -29,8 +29,10 @@ protected:
     // when they fill their fields).
     ServerRequest describeRaw(const std::string &table, const std::string &column) {
         ServerRequest request = host::makeRequest(DS_DescribeColumn);
-        std::memcpy(reinterpret_cast<char *>(&request) + 24, table.data(), std::min<size_t>(table.size(), 32));
-        std::memcpy(reinterpret_cast<char *>(&request) + 56, column.data(), std::min<size_t>(column.size(), 32));
+        std::memcpy(reinterpret_cast<char *>(&request) + 24, table.data(),
+                    std::min<size_t>(table.size(), 32));
+        std::memcpy(reinterpret_cast<char *>(&request) + 56, column.data(),
+                    std::min<size_t>(column.size(), 32));
         if (column.size() > 32)
             std::memcpy(reinterpret_cast<char *>(&request) + 88, column.data() + 32, column.size() - 32);
         send(request);
@@ -45,7 +47,7 @@ protected:
 
 TEST_P(DescribeColumnTest, ReplyWordsByType) {
     const ColumnWords cases[] = {
-        {"N", 2, 0, 2, 2560, 1}, {"C", 1, 20, 0, 0, 0}, {"L", 4, 0, 1, 0, 1},
+        {"N", 2, 0, 2, 2560, 1}, {"C", 1, 20, 0, 0, 0},   {"L", 4, 0, 1, 0, 1},
         {"D", 3, 8, 0, 0, 1},    {"K", 4, 0, 0, 2816, 0}, {"S", 4, 0, 0, 1536, 1},
     };
     for (const ColumnWords &c : cases) {
@@ -82,8 +84,16 @@ TEST_P(DescribeColumnTest, NamesAreBoundedAndMustBePlain) {
     EXPECT_EQ(intAt(request, 24), -2007);
 
     const std::pair<const char *, const char *> crafted[] = {
-        {"T WHERE K = 1", "K"}, {"T", "K FROM T WHERE K"}, {"T", "K, C"}, {"T", "*"}, {"T", "K + 1"},
-        {"T", "'K'"},          {"T,T", "K"},             {"T", "K\tFROM"}, {"T.", "K"}, {"T", ".K"},
+        {"T WHERE K = 1", "K"},
+        {"T", "K FROM T WHERE K"},
+        {"T", "K, C"},
+        {"T", "*"},
+        {"T", "K + 1"},
+        {"T", "'K'"},
+        {"T,T", "K"},
+        {"T", "K\tFROM"},
+        {"T.", "K"},
+        {"T", ".K"},
     };
     for (auto [table, column] : crafted) {
         request = describe(table, column);

@@ -12,7 +12,8 @@ protected:
     void SetUp() override {
         SqlExecTest::SetUp();
         createAndOpen();
-        ASSERT_EQ(exec("CREATE TABLE T (K INTEGER, NAME CHAR(10), PRICE NUMERIC(8,2), D DATE)"), 0) << lastCode();
+        ASSERT_EQ(exec("CREATE TABLE T (K INTEGER, NAME CHAR(10), PRICE NUMERIC(8,2), D DATE)"), 0)
+            << lastCode();
         ASSERT_EQ(exec("INSERT INTO T VALUES (1, 'ONE', 1.5, DATE('12/31/95'))"), 0) << lastCode();
     }
     // The table is as SetUp left it: the database still answers.
@@ -81,8 +82,7 @@ TEST_P(SqlBadInputTest, OverLongAndOddStatementsFailCleanly) {
         EXPECT_TRUE(last_.status == 0 || last_.status == -100 || last_.status == 4081) << shown;
         int32_t slot = openCursor(text);
         if (slot >= 0) {
-            while (fetch(slot) == 0) {
-            }
+            while (fetch(slot) == 0) {}
             EXPECT_EQ(closeCursor(slot), 0) << shown;
         } else {
             EXPECT_TRUE(last_.status == -100 || last_.status == 0x8000) << shown << ": " << last_.status;

@@ -5,10 +5,10 @@
 // answers of every statement kind.
 #include <memory>
 
-#include "catalog/catalog_layout.h"
-#include "sql_exec_fixture.h"
 #include "access/fields.h"
 #include "access/key_walk.h"
+#include "catalog/catalog_layout.h"
+#include "sql_exec_fixture.h"
 
 using namespace dbserver;
 
@@ -49,8 +49,8 @@ protected:
         ASSERT_EQ(openDatabase(*dirs_.back()).status, 0);
         for (const char *table : {"T", "PLAIN"})
             for (size_t i = 0; i < keys.size(); ++i)
-                ASSERT_EQ(exec(std::string("INSERT INTO ") + table + " VALUES (" + std::to_string(keys[i]) + ", 'R" +
-                               std::to_string(i + 1) + "')"),
+                ASSERT_EQ(exec(std::string("INSERT INTO ") + table + " VALUES (" + std::to_string(keys[i]) +
+                               ", 'R" + std::to_string(i + 1) + "')"),
                           0)
                     << lastCode();
     }
@@ -134,8 +134,9 @@ TEST_P(SqlChangeTest, TextForAMemoFieldIsRefused) {
     prepareDatabase(dir_, {{"M", {{"K", 4, 4, 0, 0}, {"NOTES", 6, 10, 0, 1}}}});
     ASSERT_EQ(openDatabase(dir_).status, 0);
     ASSERT_EQ(exec("INSERT INTO M (K) VALUES (1)"), 0) << lastCode();
-    for (const char *statement : {"INSERT INTO M VALUES (2, 'a note')", "INSERT INTO M (K, NOTES) VALUES (2, 'x')",
-                                  "UPDATE M SET NOTES = 'a note'", "UPDATE M SET K = 5, NOTES = 'x'"}) {
+    for (const char *statement :
+         {"INSERT INTO M VALUES (2, 'a note')", "INSERT INTO M (K, NOTES) VALUES (2, 'x')",
+          "UPDATE M SET NOTES = 'a note'", "UPDATE M SET K = 5, NOTES = 'x'"}) {
         EXPECT_EQ(exec(statement), -100) << statement;
         EXPECT_EQ(lastCode(), -2005) << statement;
     }
@@ -182,7 +183,9 @@ protected:
         SqlExecTest::SetUp();
         createAndOpen();
         ASSERT_EQ(exec("CREATE TABLE S (K INTEGER, L LOGICAL, D DATE, NAME CHAR(10), P NUMERIC(6,2))"), 0);
-        ASSERT_EQ(exec("CREATE TABLE T2 (NAME CHAR(10), D DATE, L LOGICAL, P NUMERIC(8,3), K INTEGER, X CHAR(4))"), 0);
+        ASSERT_EQ(
+            exec("CREATE TABLE T2 (NAME CHAR(10), D DATE, L LOGICAL, P NUMERIC(8,3), K INTEGER, X CHAR(4))"),
+            0);
         ASSERT_EQ(exec("INSERT INTO S VALUES (1, TRUE, DATE('12/31/95'), 'FIRST', 2.5)"), 0) << lastCode();
         ASSERT_EQ(exec("INSERT INTO S VALUES (2, FALSE, DATE('01/01/96'), 'SECOND', 3)"), 0) << lastCode();
         // A date of another century than two-digit years are read in.

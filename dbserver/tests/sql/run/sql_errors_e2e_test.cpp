@@ -9,7 +9,7 @@
 namespace {
 
 struct FailingStatement {
-    int32_t request;  // DS_ProcessStatement or DS_OpenCursor
+    int32_t request; // DS_ProcessStatement or DS_OpenCursor
     const char *text;
     int32_t code;
 };
@@ -123,7 +123,8 @@ TEST_P(SqlErrorTest, AReadOnlyTableRefusesUpdateAndDelete) {
         }
         int wstatus = 0;
         ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-        EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "a statement was not refused with -2013";
+        EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0)
+            << "a statement was not refused with -2013";
     }
     chmod(file.c_str(), 0644);
     EXPECT_EQ(contents(), (Rows{{"1", "ONE", "12/31/95"}}));

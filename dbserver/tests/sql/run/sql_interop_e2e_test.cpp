@@ -16,8 +16,9 @@ TEST_P(SqlInteropTest, RowsWrittenBySqlReadBackInDbfDump) {
                    "ADDED DATE, INSTOCK LOGICAL)"),
               0)
         << lastCode();
-    for (const char *values : {"(1, 'BOLT', 2.50, DATE('12/31/95'), TRUE)", "(2, 'NUT', 0.75, DATE('01/02/96'), FALSE)",
-                               "(3, 'WASHER', 12, DATE('06/15/97'), TRUE)", "(4, 'GONE', 1, DATE('  /  /  '), FALSE)"})
+    for (const char *values :
+         {"(1, 'BOLT', 2.50, DATE('12/31/95'), TRUE)", "(2, 'NUT', 0.75, DATE('01/02/96'), FALSE)",
+          "(3, 'WASHER', 12, DATE('06/15/97'), TRUE)", "(4, 'GONE', 1, DATE('  /  /  '), FALSE)"})
         ASSERT_EQ(exec(std::string("INSERT INTO PARTS VALUES ") + values), 0) << values << " " << lastCode();
     ASSERT_EQ(exec("UPDATE PARTS SET PRICE = PRICE * 2, NAME = 'BIG NUT' WHERE PARTNO = 2"), 0) << lastCode();
     ASSERT_EQ(exec("UPDATE PARTS SET ADDED = ADDED + 1 WHERE NAME = 'BOLT'"), 0) << lastCode();
@@ -26,18 +27,16 @@ TEST_P(SqlInteropTest, RowsWrittenBySqlReadBackInDbfDump) {
     EXPECT_EQ(query("SELECT * FROM PARTS"), (Rows{{"1", "BOLT", "2.50", "01/01/96", "T"},
                                                   {"2", "BIG NUT", "1.50", "01/02/96", "F"},
                                                   {"3", "WASHER", "12.00", "06/15/97", "T"}}));
-    EXPECT_EQ(dump("parts.dbf"),
-              "1:BOLT:2.5:19960101:1\n"
-              "2:BIG NUT:1.5:19960102:0\n"
-              "3:WASHER:12:19970615:1\n");
+    EXPECT_EQ(dump("parts.dbf"), "1:BOLT:2.5:19960101:1\n"
+                                 "2:BIG NUT:1.5:19960102:0\n"
+                                 "3:WASHER:12:19970615:1\n");
     EXPECT_EQ(run("dbf_dump --fields TABLE,FILENAME,CREATOR,COLCOUNT " + dir_.file("sqltable.dbf")),
               "PARTS:parts:PUBLIC:5\n");
-    EXPECT_EQ(run("dbf_dump " + dir_.file("sqlcolmn.dbf")),
-              "PARTS:PARTNO:PUBLIC:N:11:0:1:0\n"
-              "PARTS:NAME:PUBLIC:C:20:0:2:1\n"
-              "PARTS:PRICE:PUBLIC:N:10:2:3:1\n"
-              "PARTS:ADDED:PUBLIC:D:8:0:4:1\n"
-              "PARTS:INSTOCK:PUBLIC:L:1:0:5:1\n");
+    EXPECT_EQ(run("dbf_dump " + dir_.file("sqlcolmn.dbf")), "PARTS:PARTNO:PUBLIC:N:11:0:1:0\n"
+                                                            "PARTS:NAME:PUBLIC:C:20:0:2:1\n"
+                                                            "PARTS:PRICE:PUBLIC:N:10:2:3:1\n"
+                                                            "PARTS:ADDED:PUBLIC:D:8:0:4:1\n"
+                                                            "PARTS:INSTOCK:PUBLIC:L:1:0:5:1\n");
 
     // DELETE without WHERE removes the records themselves.
     ASSERT_EQ(exec("DELETE FROM PARTS"), 0);

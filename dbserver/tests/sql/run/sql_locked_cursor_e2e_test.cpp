@@ -4,10 +4,10 @@
 // with the table between its fetches.
 #include <functional>
 
-#include "catalog/catalog_layout.h"
-#include "sql_exec_fixture.h"
 #include "access/fields.h"
 #include "access/key_walk.h"
+#include "catalog/catalog_layout.h"
+#include "sql_exec_fixture.h"
 
 using namespace dbserver;
 
@@ -80,7 +80,8 @@ TEST_P(SqlLockedCursorTest, OtherStatementsBetweenFetchesDoNotMoveTheCursor) {
 }
 
 TEST_P(SqlLockedCursorTest, TwoCursorsOverTheLockedTableWalkOnTheirOwn) {
-    const std::string selects[] = {"SELECT K FROM T", "SELECT K FROM T WHERE K > 0", "SELECT K FROM T WHERE K < 4"};
+    const std::string selects[] = {"SELECT K FROM T", "SELECT K FROM T WHERE K > 0",
+                                   "SELECT K FROM T WHERE K < 4"};
     const std::vector<std::string> expected[] = {{"3", "1", "4", "2"}, {"1", "2", "3", "4"}, {"3", "2", "1"}};
     for (size_t a = 0; a < 3; ++a) {
         for (size_t b = 0; b < 3; ++b) {

@@ -68,7 +68,8 @@ TEST_P(SqlMemoryTest, EveryAllocationFailingInTurnLeavesNothingBehind) {
             EXPECT_EQ(close.status, 0);
         } else {
             ++failedOpens;
-            EXPECT_TRUE(open.status == -100 || open.status == 4000 || open.status == STATUS_FAILURE) << open.status;
+            EXPECT_TRUE(open.status == -100 || open.status == 4000 || open.status == STATUS_FAILURE)
+                << open.status;
         }
         EXPECT_EQ(host::liveBlockCount(), baseline);
     }

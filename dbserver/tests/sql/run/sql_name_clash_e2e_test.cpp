@@ -28,7 +28,8 @@ TEST_P(SqlNameClashTest, ATableNamedLikeAnExistingFileIsNotCreated) {
         ASSERT_FALSE(before.empty()) << path;
         EXPECT_EQ(exec(std::string("CREATE TABLE ") + name + " (K INTEGER)"), -100) << name;
         EXPECT_EQ(bytesOf(path), before) << name;
-        EXPECT_EQ(exec(std::string("DROP TABLE ") + name), -100) << name << ": no catalog row, nothing dropped";
+        EXPECT_EQ(exec(std::string("DROP TABLE ") + name), -100)
+            << name << ": no catalog row, nothing dropped";
         EXPECT_EQ(bytesOf(path), before) << name;
     }
     EXPECT_EQ(query("SELECT K FROM T"), (Rows{{"1"}}));

@@ -14,21 +14,19 @@ const char *const kCreateParts =
     "ADDED DATE, INSTOCK LOGICAL)";
 
 const std::vector<DescribedColumn> kPartsDescription = {
-    {"PARTNO", 4, 11 * 256},
-    {"NAME", 1 | kNullable, 20},
-    {"PRICE", 2 | kNullable, 10 * 256 + 2},
-    {"ADDED", 3 | kNullable, 8},
-    {"INSTOCK", 1 | kNullable, 1},
+    {"PARTNO", 4, 11 * 256},     {"NAME", 1 | kNullable, 20},   {"PRICE", 2 | kNullable, 10 * 256 + 2},
+    {"ADDED", 3 | kNullable, 8}, {"INSTOCK", 1 | kNullable, 1},
 };
 
 class SqlRoadTest : public SqlExecTest {
 protected:
     void insertParts() {
         ASSERT_EQ(exec(kCreateParts), 0) << lastCode();
-        for (const char *values : {"(1, 'BOLT', 2.50, DATE('12/31/95'), TRUE)",
-                                   "(2, 'NUT', 0.75, DATE('01/02/96'), FALSE)",
-                                   "(3, 'WASHER', 12, DATE('06/15/97'), TRUE)"}) {
-            ASSERT_EQ(exec(std::string("INSERT INTO PARTS VALUES ") + values), 0) << values << " " << lastCode();
+        for (const char *values :
+             {"(1, 'BOLT', 2.50, DATE('12/31/95'), TRUE)", "(2, 'NUT', 0.75, DATE('01/02/96'), FALSE)",
+              "(3, 'WASHER', 12, DATE('06/15/97'), TRUE)"}) {
+            ASSERT_EQ(exec(std::string("INSERT INTO PARTS VALUES ") + values), 0)
+                << values << " " << lastCode();
         }
     }
 };
@@ -69,16 +67,16 @@ TEST_P(SqlRoadTest, CreateInsertSelectUpdateDeleteDrop) {
 
     // UPDATE with matching rows: 0, the statement text stays attached for
     // the host; with none: 4081, nothing attached.
-    ServerRequest update = withText(DS_ProcessStatement, "UPDATE PARTS SET PRICE = PRICE + 1 WHERE PARTNO > 1");
+    ServerRequest update =
+        withText(DS_ProcessStatement, "UPDATE PARTS SET PRICE = PRICE + 1 WHERE PARTNO > 1");
     send(update);
     EXPECT_EQ(update.status, 0) << intAt(update, 24);
     EXPECT_EQ(update.length, 0);
     EXPECT_EQ(update.attached, 1);
     releaseAttached(update);
-    EXPECT_EQ(query("SELECT * FROM PARTS"),
-              (Rows{{"1", "BOLT", "2.50", "12/31/95", "T"},
-                    {"2", "NUT", "1.75", "01/02/96", "F"},
-                    {"3", "WASHER", "13.00", "06/15/97", "T"}}));
+    EXPECT_EQ(query("SELECT * FROM PARTS"), (Rows{{"1", "BOLT", "2.50", "12/31/95", "T"},
+                                                  {"2", "NUT", "1.75", "01/02/96", "F"},
+                                                  {"3", "WASHER", "13.00", "06/15/97", "T"}}));
 
     ServerRequest none = withText(DS_ProcessStatement, "UPDATE PARTS SET PRICE = 0 WHERE PARTNO = 99");
     send(none);
@@ -113,7 +111,8 @@ TEST_P(SqlRoadTest, SelectListDescriptionAndValues) {
     createAndOpen();
     insertParts();
     std::string description;
-    int32_t slot = openCursor("SELECT NAME, PARTNO + 1, INSTOCK, ADDED FROM PARTS WHERE PARTNO >= 2", &description);
+    int32_t slot =
+        openCursor("SELECT NAME, PARTNO + 1, INSTOCK, ADDED FROM PARTS WHERE PARTNO >= 2", &description);
     ASSERT_GE(slot, 0) << lastCode();
     EXPECT_EQ(description, descriptionBytes({{"NAME", 1 | kNullable, 20},
                                              {"PARTNO+1", 4, 0},
@@ -155,14 +154,16 @@ TEST_P(SqlRoadTest, TheLastTableOfTheFromClauseIsWalked) {
     createAndOpen();
     ASSERT_EQ(exec("CREATE TABLE A (X INTEGER)"), 0);
     ASSERT_EQ(exec("CREATE TABLE B (Y INTEGER, Z CHAR(2))"), 0);
-    for (const char *text : {"INSERT INTO A VALUES (1)", "INSERT INTO A VALUES (2)", "INSERT INTO B VALUES (10, 'P')",
-                             "INSERT INTO B VALUES (20, 'Q')", "INSERT INTO B VALUES (30, 'R')"})
+    for (const char *text :
+         {"INSERT INTO A VALUES (1)", "INSERT INTO A VALUES (2)", "INSERT INTO B VALUES (10, 'P')",
+          "INSERT INTO B VALUES (20, 'Q')", "INSERT INTO B VALUES (30, 'R')"})
         ASSERT_EQ(exec(text), 0) << text;
     std::string description;
     int32_t slot = openCursor("SELECT * FROM A, B", &description);
     ASSERT_GE(slot, 0) << lastCode();
-    EXPECT_EQ(description, descriptionBytes({{"Y", 4 | kNullable, 11 * 256}, {"Z", 1 | kNullable, 2},
-                                             {"X", 4 | kNullable, 11 * 256}}));
+    EXPECT_EQ(description,
+              descriptionBytes(
+                  {{"Y", 4 | kNullable, 11 * 256}, {"Z", 1 | kNullable, 2}, {"X", 4 | kNullable, 11 * 256}}));
     EXPECT_EQ(closeCursor(slot), 0);
     Rows rows = query("SELECT Y, Z FROM A, B");
     EXPECT_EQ(rows, (Rows{{"10", "P"}, {"20", "Q"}, {"30", "R"}}));

@@ -31,7 +31,7 @@ TEST_P(TableOpenTraceTest, ATableThatDoesNotOpenIsTracedWithItsPath) {
     host::captureOutput(nullptr);
     const std::string line = "error opening table: <" + db.path + "\\t>\n";
     EXPECT_EQ(output, line + line);
-    db.path.clear();  // removed with dir_
+    db.path.clear(); // removed with dir_
 }
 
 INSTANTIATE_FOR_THIS_MODULE(TableOpenTraceTest);

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Headers, CreateRefuses,
                                            BadHeader{"BeyondTheLimit", APX_MAX_ELEMENT_WORDS + 1, 40},
                                            BadHeader{"AttributesInsideTheHeader", 40, 10},
                                            BadHeader{"AttributesBeyondTheEnd", 40, 41}),
-                         [](const ::testing::TestParamInfo<BadHeader> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BadHeader> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ElementDescriptors, CreateCopiesTheElementIntoOneHostBlock) {
     ElementBuffer buffer = shapeBuffer({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
@@ -144,8 +146,8 @@ TEST(ElementDescriptors, DuplicateSingleFailsCleanlyAtEveryAllocation) {
 // Where the descriptor to be replaced sits: which chain and which place.
 struct ReplaceCase {
     const char *name;
-    int topIndex;        // element of the top chain
-    int componentIndex;  // -1: the top element itself, else its component
+    int topIndex;       // element of the top chain
+    int componentIndex; // -1: the top element itself, else its component
     const char *after;
 };
 
@@ -169,7 +171,7 @@ TEST_P(ReplaceDscr, SplicesTheNewDescriptorIntoTheOldPlace) {
         target = target->firstComponent;
         for (int i = 0; i < c.componentIndex; ++i) target = target->next;
     }
-    ElementDescriptor *holder = target;  // the variable the caller passes
+    ElementDescriptor *holder = target; // the variable the caller passes
     ElementDescriptor **slot = target == chain.head ? &chain.head : &holder;
 
     size_t freed = 1;
@@ -186,16 +188,17 @@ TEST_P(ReplaceDscr, SplicesTheNewDescriptorIntoTheOldPlace) {
     EXPECT_EQ(host::invalidFreeCount(), invalidFrees);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, ReplaceDscr,
-    ::testing::Values(ReplaceCase{"Head", 0, -1, "99 1 cell[10 11 12] 3"},
-                      ReplaceCase{"Middle", 1, -1, "0 99 cell[10 11 12] 3"},
-                      ReplaceCase{"Last", 3, -1, "0 1 cell[10 11 12] 99"},
-                      ReplaceCase{"ComplexWithItsComponents", 2, -1, "0 1 99 3"},
-                      ReplaceCase{"FirstComponent", 2, 0, "0 1 cell[99 11 12] 3"},
-                      ReplaceCase{"MiddleComponent", 2, 1, "0 1 cell[10 99 12] 3"},
-                      ReplaceCase{"LastComponent", 2, 2, "0 1 cell[10 11 99] 3"}),
-    [](const ::testing::TestParamInfo<ReplaceCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, ReplaceDscr,
+                         ::testing::Values(ReplaceCase{"Head", 0, -1, "99 1 cell[10 11 12] 3"},
+                                           ReplaceCase{"Middle", 1, -1, "0 99 cell[10 11 12] 3"},
+                                           ReplaceCase{"Last", 3, -1, "0 1 cell[10 11 12] 99"},
+                                           ReplaceCase{"ComplexWithItsComponents", 2, -1, "0 1 99 3"},
+                                           ReplaceCase{"FirstComponent", 2, 0, "0 1 cell[99 11 12] 3"},
+                                           ReplaceCase{"MiddleComponent", 2, 1, "0 1 cell[10 99 12] 3"},
+                                           ReplaceCase{"LastComponent", 2, 2, "0 1 cell[10 11 99] 3"}),
+                         [](const ::testing::TestParamInfo<ReplaceCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ElementDescriptors, ReplaceDscrRefusesWhatWouldBreakTheChain) {
     OwnedChain chain;
@@ -314,11 +317,13 @@ TEST(Elements, CreateShapeClosesTheShapeAndChecksItsRoom) {
     EXPECT_EQ(std::memcmp(buffer.bytes.data() + 44 + 36, &corners[0], 12), 0) << "closing vertex";
     EXPECT_EQ(head.header.attributeWords, head.header.elementWords);
 
-    EXPECT_EQ(apxElement_createShape(buffer.element(), 44 + 3 * 12, corners, 3), APX_ERROR) << "buffer too small";
+    EXPECT_EQ(apxElement_createShape(buffer.element(), 44 + 3 * 12, corners, 3), APX_ERROR)
+        << "buffer too small";
     EXPECT_EQ(apxElement_createShape(buffer.element(), buffer.bytes.size(), corners, 1), APX_ERROR);
     std::vector<IPoint3d> tooMany(700, IPoint3d{0, 0, 0});
     EXPECT_EQ(apxElement_createShape(buffer.element(), buffer.bytes.size(), tooMany.data(), 700), APX_ERROR);
-    EXPECT_EQ(apxElement_createComplexHeader(buffer.element(), buffer.bytes.size(), APX_ELEMENT_SHAPE), APX_ERROR);
+    EXPECT_EQ(apxElement_createComplexHeader(buffer.element(), buffer.bytes.size(), APX_ELEMENT_SHAPE),
+              APX_ERROR);
 }
 
 } // namespace

@@ -20,15 +20,17 @@ TEST_P(RoundDoubleToLong, NearestWithHalvesAwayFromZero) {
     EXPECT_EQ(apxCnv_roundDoubleToLong(GetParam().value), GetParam().expected) << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RoundDoubleToLong,
-    ::testing::Values(RoundCase{0.0, 0}, RoundCase{0.5, 1}, RoundCase{-0.5, -1}, RoundCase{1.5, 2},
-                      RoundCase{2.5, 3}, RoundCase{-2.5, -3}, RoundCase{0.49999999999999994, 0},
-                      RoundCase{-0.49999999999999994, 0}, RoundCase{32766.5, 32767}, RoundCase{-32766.5, -32767},
-                      RoundCase{2.4, 2}, RoundCase{-2.6, -3}, RoundCase{2147483646.5, INT32_MAX},
-                      RoundCase{1e12, INT32_MAX}, RoundCase{-1e12, INT32_MIN}, RoundCase{-2147483648.0, INT32_MIN},
-                      RoundCase{std::numeric_limits<double>::infinity(), INT32_MAX},
-                      RoundCase{std::numeric_limits<double>::quiet_NaN(), 0}));
+INSTANTIATE_TEST_SUITE_P(Values, RoundDoubleToLong,
+                         ::testing::Values(RoundCase{0.0, 0}, RoundCase{0.5, 1}, RoundCase{-0.5, -1},
+                                           RoundCase{1.5, 2}, RoundCase{2.5, 3}, RoundCase{-2.5, -3},
+                                           RoundCase{0.49999999999999994, 0},
+                                           RoundCase{-0.49999999999999994, 0}, RoundCase{32766.5, 32767},
+                                           RoundCase{-32766.5, -32767}, RoundCase{2.4, 2},
+                                           RoundCase{-2.6, -3}, RoundCase{2147483646.5, INT32_MAX},
+                                           RoundCase{1e12, INT32_MAX}, RoundCase{-1e12, INT32_MIN},
+                                           RoundCase{-2147483648.0, INT32_MIN},
+                                           RoundCase{std::numeric_limits<double>::infinity(), INT32_MAX},
+                                           RoundCase{std::numeric_limits<double>::quiet_NaN(), 0}));
 
 TEST(Vectors, DotAddAndNormalize) {
     DVector3d a = {1, 2, 3}, b = {-4, 5, 0.5};
@@ -37,7 +39,7 @@ TEST(Vectors, DotAddAndNormalize) {
     apxVec_addPoint(&sum, &a, &b);
     EXPECT_EQ(sum.x, -3);
     EXPECT_EQ(sum.z, 3.5);
-    apxVec_addPoint(&a, &a, &a);  // the result may be an input
+    apxVec_addPoint(&a, &a, &a); // the result may be an input
     EXPECT_EQ(a.y, 4);
 
     DVector3d v = {3, 0, 4};

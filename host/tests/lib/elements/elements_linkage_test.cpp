@@ -8,7 +8,7 @@ namespace {
 
 using namespace elements_test;
 
-const LinkageFormat kWordsFormat = APX_LINKAGE_FORMAT(2, 6);  // count at 2, 6-byte items
+const LinkageFormat kWordsFormat = APX_LINKAGE_FORMAT(2, 6); // count at 2, 6-byte items
 
 // Data of the kWordsFormat layout: a reserved word, the count, the items.
 std::vector<uint8_t> itemData(uint16_t count, uint8_t fill) {
@@ -53,7 +53,8 @@ TEST(Linkages, OccurrencesAreCountedPerIdentifierAndInsertedBefore) {
     uint8_t firstItem[10];
     int expected[] = {4, 1, 3};
     for (int occurrence = 1; occurrence <= 3; ++occurrence) {
-        ASSERT_NE(apxLinkage_extractFromElement(firstItem, element, 7, occurrence, &kWordsFormat, 0, 0), nullptr);
+        ASSERT_NE(apxLinkage_extractFromElement(firstItem, element, 7, occurrence, &kWordsFormat, 0, 0),
+                  nullptr);
         EXPECT_EQ(firstItem[4], expected[occurrence - 1]) << occurrence;
     }
     ASSERT_EQ(apxLinkage_deleteFromElement(element, 7, 2, &kWordsFormat, 0, 0), 0);
@@ -68,7 +69,8 @@ TEST(Linkages, DeleteShrinksTheElementBackAndMissesCleanly) {
     ElementBuffer buffer = triangle();
     std::vector<uint8_t> before = buffer.current();
     LinkageHeader header = {APX_LINKAGE_USER_DATA, 20899};
-    ASSERT_EQ(apxLinkage_appendToElement(buffer.element(), &header, itemData(4, 9).data(), 1, &kWordsFormat), 0);
+    ASSERT_EQ(apxLinkage_appendToElement(buffer.element(), &header, itemData(4, 9).data(), 1, &kWordsFormat),
+              0);
     ASSERT_EQ(apxLinkage_deleteFromElement(buffer.element(), 20899, 1, &kWordsFormat, 0, 0), 0);
     EXPECT_EQ(buffer.current(), before);
     EXPECT_EQ(apxLinkage_deleteFromElement(buffer.element(), 20899, 1, &kWordsFormat, 0, 0), APX_ERROR);
@@ -76,13 +78,14 @@ TEST(Linkages, DeleteShrinksTheElementBackAndMissesCleanly) {
 }
 
 TEST(Linkages, AppendPastTheElementSizeLimitFailsAndChangesNothing) {
-    std::vector<IPoint3d> corners(600, IPoint3d{1, 2, 3});  // 44 + 601 * 12 = 7256 bytes
+    std::vector<IPoint3d> corners(600, IPoint3d{1, 2, 3}); // 44 + 601 * 12 = 7256 bytes
     ElementBuffer buffer = shapeBuffer(corners);
     std::vector<uint8_t> before = buffer.current();
     LinkageHeader header = {APX_LINKAGE_USER_DATA, 20899};
     // 4 + 4 + 6 * 601 = 3614 bytes would pass 8192.
-    EXPECT_EQ(apxLinkage_appendToElement(buffer.element(), &header, itemData(601, 0).data(), 1, &kWordsFormat),
-              APX_ERROR);
+    EXPECT_EQ(
+        apxLinkage_appendToElement(buffer.element(), &header, itemData(601, 0).data(), 1, &kWordsFormat),
+        APX_ERROR);
     EXPECT_EQ(buffer.current(), before);
     // Exactly up to the limit is allowed: 7256 + 4 + 4 + 2 * 464 = 8192.
     const LinkageFormat wordItems = APX_LINKAGE_FORMAT(2, 2);
@@ -118,7 +121,7 @@ TEST(Linkages, BadArgumentsAreRefused) {
 
 struct DamageCase {
     const char *name;
-    uint16_t headerWord;  // of the linkage placed first in the area
+    uint16_t headerWord; // of the linkage placed first in the area
 };
 
 class DamagedArea : public ::testing::TestWithParam<DamageCase> {};
@@ -162,12 +165,16 @@ TEST(Linkages, BufferToFileFormatWritesEachRecordByItsCount) {
 TEST(Linkages, InPlaceUpdateThroughTheExtractedAddress) {
     ElementBuffer buffer = triangle();
     LinkageHeader header = {APX_LINKAGE_USER_DATA, 20899};
-    ASSERT_EQ(apxLinkage_appendToElement(buffer.element(), &header, itemData(2, 1).data(), 1, &kWordsFormat), 0);
+    ASSERT_EQ(apxLinkage_appendToElement(buffer.element(), &header, itemData(2, 1).data(), 1, &kWordsFormat),
+              0);
     std::vector<uint8_t> data(16);
-    LinkageHeader *found = apxLinkage_extractFromElement(data.data(), buffer.element(), 20899, 1, &kWordsFormat, 0, 0);
+    LinkageHeader *found =
+        apxLinkage_extractFromElement(data.data(), buffer.element(), 20899, 1, &kWordsFormat, 0, 0);
     ASSERT_NE(found, nullptr);
     data[4] = 0x77;
-    ASSERT_EQ(apxCnv_bufferToFileFormat(0, reinterpret_cast<uint8_t *>(found) + 4, &kWordsFormat, data.data(), 1), 0);
+    ASSERT_EQ(
+        apxCnv_bufferToFileFormat(0, reinterpret_cast<uint8_t *>(found) + 4, &kWordsFormat, data.data(), 1),
+        0);
     std::vector<uint8_t> again(16);
     apxLinkage_extractFromElement(again.data(), buffer.element(), 20899, 1, &kWordsFormat, 0, 0);
     EXPECT_EQ(again[4], 0x77);

@@ -25,7 +25,8 @@ TEST_P(ShapeNormal, IsTheUnitNewellNormal) {
     ASSERT_NE(dscr, nullptr);
     DVector3d normal;
     ASSERT_EQ(apxElmdscr_extractNormal(&normal, nullptr, dscr, nullptr), 0);
-    double length = std::sqrt(c.expected.x * c.expected.x + c.expected.y * c.expected.y + c.expected.z * c.expected.z);
+    double length =
+        std::sqrt(c.expected.x * c.expected.x + c.expected.y * c.expected.y + c.expected.z * c.expected.z);
     EXPECT_NEAR(normal.x, c.expected.x / length, 1e-12);
     EXPECT_NEAR(normal.y, c.expected.y / length, 1e-12);
     EXPECT_NEAR(normal.z, c.expected.z / length, 1e-12);
@@ -43,8 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         NormalCase{"TiltedTriangle", {{0, 0, 0}, {100, 0, 0}, {0, 100, 50}}, {0, -1, 2}},
         // A non-planar quad: Newell gives the mean plane's normal.
         NormalCase{"WarpedQuad", {{0, 0, 0}, {10, 0, 1}, {10, 10, 0}, {0, 10, 1}}, {0, 0, 1}},
-        NormalCase{"ConcaveL", {{0, 0, 5}, {20, 0, 5}, {20, 10, 5}, {10, 10, 5}, {10, 20, 5}, {0, 20, 5}}, {0, 0, 1}},
-        NormalCase{"AtTheLimits", {{-kBig, -kBig, 7}, {kBig, -kBig, 7}, {kBig, kBig, 7}, {-kBig, kBig, 7}}, {0, 0, 1}}),
+        NormalCase{"ConcaveL",
+                   {{0, 0, 5}, {20, 0, 5}, {20, 10, 5}, {10, 10, 5}, {10, 20, 5}, {0, 20, 5}},
+                   {0, 0, 1}},
+        NormalCase{"AtTheLimits",
+                   {{-kBig, -kBig, 7}, {kBig, -kBig, 7}, {kBig, kBig, 7}, {-kBig, kBig, 7}},
+                   {0, 0, 1}}),
     [](const ::testing::TestParamInfo<NormalCase> &info) { return std::string(info.param.name); });
 
 TEST(ShapeNormalPoint, IsTheMeanOfTheCorners) {
@@ -61,7 +66,7 @@ TEST(ShapeNormalPoint, IsTheMeanOfTheCorners) {
 struct DegenerateCase {
     const char *name;
     std::vector<IPoint3d> corners;
-    int16_t countOverride;  // 0: keep
+    int16_t countOverride; // 0: keep
 };
 
 class DegenerateShape : public ::testing::TestWithParam<DegenerateCase> {};

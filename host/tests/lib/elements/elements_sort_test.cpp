@@ -39,13 +39,27 @@ std::vector<Record> makeInput(Shape shape, size_t count, unsigned seed) {
         int32_t n = static_cast<int32_t>(i), m = static_cast<int32_t>(count);
         int32_t key = 0;
         switch (shape) {
-        case Shape::Random: key = static_cast<int32_t>(random()); break;
-        case Shape::Sorted: key = n; break;
-        case Shape::Reversed: key = m - n; break;
-        case Shape::AllEqual: key = 7; break;
-        case Shape::FewKeys: key = static_cast<int32_t>(random() % 4); break;
-        case Shape::OrganPipe: key = n < m / 2 ? n : m - n; break;
-        case Shape::SawTooth: key = n % 17; break;
+        case Shape::Random:
+            key = static_cast<int32_t>(random());
+            break;
+        case Shape::Sorted:
+            key = n;
+            break;
+        case Shape::Reversed:
+            key = m - n;
+            break;
+        case Shape::AllEqual:
+            key = 7;
+            break;
+        case Shape::FewKeys:
+            key = static_cast<int32_t>(random() % 4);
+            break;
+        case Shape::OrganPipe:
+            key = n < m / 2 ? n : m - n;
+            break;
+        case Shape::SawTooth:
+            key = n % 17;
+            break;
         }
         records[i] = {key, shape == Shape::AllEqual ? 0 : n % 3, 0};
     }
@@ -67,8 +81,8 @@ TEST_P(QuickSort, OrdersLikeTheStandardSortWithinMLogMComparisons) {
               [&](const Record &a, const Record &b) { return compareRecords(&a, &b, &counter) < 0; });
     counter.comparisons = 0;
     if (!records.empty())
-        apxUtil_dlmQuickSort(records.data(), records.data() + records.size() - 1, sizeof(Record), compareRecords,
-                             &counter);
+        apxUtil_dlmQuickSort(records.data(), records.data() + records.size() - 1, sizeof(Record),
+                             compareRecords, &counter);
     for (size_t i = 0; i < records.size(); ++i) {
         ASSERT_EQ(records[i].key, expected[i].key) << i;
         ASSERT_EQ(records[i].tag, expected[i].tag) << i;
