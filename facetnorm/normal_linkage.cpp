@@ -12,12 +12,10 @@
 
 namespace facetnorm {
 
-LinkageFormat normalLinkageFormat = APX_LINKAGE_FORMAT(kDataCountOffset, kSlotBytes);
-
 namespace {
 
 void writeSlot(uint8_t *data, size_t slot, const PackedNormal &packed) {
-    std::memcpy(data + kDataFirstSlotOffset + slot * kSlotBytes, &packed, sizeof packed);
+    std::memcpy(data + normalSlotDataOffset(slot), &packed, sizeof packed);
 }
 
 // Slot v, and the closing vertex's slot with vertex 0.
@@ -38,20 +36,20 @@ enum class Update { Done, Failed, Rebuild };
 Update updateExistingLinkage(LinkageHeader *linkage, Element &element, int vertex, int vertexCount,
                              const PackedNormal &packed, int &status) {
     size_t dataBytes = static_cast<size_t>(apxLinkage_dataSize(linkage));
-    if (dataBytes < kDataFirstSlotOffset) return Update::Rebuild;
+    if (dataBytes < kNormalDataFirstSlotOffset) return Update::Rebuild;
     PrivateBuffer buffer(dataBytes);
     if (!buffer) {
         status = APX_NO_MEMORY;
         return Update::Failed;
     }
     auto *data = static_cast<uint8_t *>(buffer.get());
-    apxLinkage_extractFromElement(data, &element, kNormalLinkageId, 1, &normalLinkageFormat, 0, 0);
-    size_t count = readWord(data + kDataCountOffset);
+    apxLinkage_extractFromElement(data, &element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
+    size_t count = readWord(data + kNormalDataCountOffset);
     if (count != static_cast<size_t>(vertexCount) || normalDataBytes(count) > dataBytes)
         return Update::Rebuild;
     writeVertexSlots(data, vertex, vertexCount, packed);
     status = apxCnv_bufferToFileFormat(0, reinterpret_cast<uint8_t *>(linkage) + APX_LINKAGE_HEADER_BYTES,
-                                       &normalLinkageFormat, data, 1);
+                                       &kNormalLinkageFormat, data, 1);
     return Update::Done;
 }
 
@@ -64,8 +62,8 @@ int writeNewLinkage(ShapeRecord &record, bool replaceExisting, int vertex, int v
     if (!dataBuffer) return APX_NO_MEMORY;
     auto *data = static_cast<uint8_t *>(dataBuffer.get());
     uint16_t reserved = 0, count = static_cast<uint16_t>(vertexCount);
-    std::memcpy(data, &reserved, sizeof reserved);
-    std::memcpy(data + kDataCountOffset, &count, sizeof count);
+    std::memcpy(data + kNormalDataReservedOffset, &reserved, sizeof reserved);
+    std::memcpy(data + kNormalDataCountOffset, &count, sizeof count);
     PackedNormal face = packNormal(record.faceNormal, false);
     for (int i = 0; i < vertexCount; ++i) writeSlot(data, static_cast<size_t>(i), face);
     writeVertexSlots(data, vertex, vertexCount, packed);
@@ -76,10 +74,10 @@ int writeNewLinkage(ShapeRecord &record, bool replaceExisting, int vertex, int v
     if (!elementBuffer) return APX_NO_MEMORY;
     auto *copy = static_cast<Element *>(elementBuffer.get());
     std::memcpy(copy, &element, elementBytes);
-    if (replaceExisting) apxLinkage_deleteFromElement(copy, kNormalLinkageId, 1, &normalLinkageFormat, 0, 0);
+    if (replaceExisting) apxLinkage_deleteFromElement(copy, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
 
     LinkageHeader header = {kNormalLinkageHeaderWord, static_cast<uint16_t>(kNormalLinkageId)};
-    int status = apxLinkage_appendToElement(copy, &header, data, 1, &normalLinkageFormat);
+    int status = apxLinkage_appendToElement(copy, &header, data, 1, &kNormalLinkageFormat);
     if (status != 0) return status;
     return apxElmdscr_replaceElement(&record.workingCopy, copy);
 }
@@ -87,7 +85,7 @@ int writeNewLinkage(ShapeRecord &record, bool replaceExisting, int vertex, int v
 } // namespace
 
 PackedNormal packNormal(const DVector3d &normal, bool negate) {
-    double scale = negate ? -32767.0 : 32767.0;
+    double scale = negate ? -kNormalComponentScale : kNormalComponentScale;
     return {static_cast<int16_t>(apxCnv_roundDoubleToLong(scale * normal.x)),
             static_cast<int16_t>(apxCnv_roundDoubleToLong(scale * normal.y)),
             static_cast<int16_t>(apxCnv_roundDoubleToLong(scale * normal.z))};
@@ -101,7 +99,7 @@ int setVertexNormal(ShapeTable &table, const VertexRef &ref, const DVector3d &no
     PackedNormal packed = packNormal(normal, negate);
 
     LinkageHeader *existing =
-        apxLinkage_extractFromElement(nullptr, &element, kNormalLinkageId, 1, &normalLinkageFormat, 0, 0);
+        apxLinkage_extractFromElement(nullptr, &element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
     if (existing) {
         int status = 0;
         Update update = updateExistingLinkage(existing, element, ref.vertex, vertexCount, packed, status);

@@ -13,15 +13,7 @@
 
 namespace facetnorm {
 
-// Short names of the linkage's data offsets for this module's files.
-constexpr size_t kDataCountOffset = kNormalDataCountOffset;
-constexpr size_t kDataFirstSlotOffset = kNormalDataFirstSlotOffset;
-constexpr size_t kSlotBytes = kNormalSlotBytes;
-
-// The format word every linkage call of the module passes by address.
-extern LinkageFormat normalLinkageFormat;
-
-// 32767 x each component, rounded; negated when `negate`.
+// kNormalComponentScale x each component, rounded; negated when `negate`.
 PackedNormal packNormal(const DVector3d &normal, bool negate);
 
 // Stores `normal` as the normal of the vertex `ref` names, in the normal

@@ -81,6 +81,20 @@ typedef struct ShapeElementHead {
 } ShapeElementHead;
 enum { APX_SHAPE_VERTEX_COUNT_OFFSET = 40, APX_SHAPE_VERTICES_OFFSET = 44, APX_SHAPE_VERTEX_BYTES = 12 };
 
+/* A line string (type 4): an open run of points. Its count and its
+ * IPoint3d vertices sit where a shape's do; the count has no closing
+ * vertex to include. */
+typedef struct LineStringElementHead {
+    ElementHeader header; /* 0 */
+    uint16_t vertexCount; /* 40 */
+    uint16_t reserved;    /* 42 */
+} LineStringElementHead;
+enum {
+    APX_LINE_STRING_VERTEX_COUNT_OFFSET = 40,
+    APX_LINE_STRING_VERTICES_OFFSET = 44,
+    APX_LINE_STRING_VERTEX_BYTES = 12
+};
+
 /* A complex header (types 2, 12, 14): the number of its components. */
 typedef struct ComplexElementHead {
     ElementHeader header;    /* 0 */
@@ -117,6 +131,11 @@ static_assert(offsetof(ElementHeader, graphicGroup) == 36);
 static_assert(sizeof(ShapeElementHead) == APX_SHAPE_VERTICES_OFFSET);
 static_assert(offsetof(ShapeElementHead, vertexCount) == APX_SHAPE_VERTEX_COUNT_OFFSET);
 static_assert(offsetof(ShapeElementHead, reserved) == 42);
+static_assert(APX_SHAPE_VERTEX_BYTES == sizeof(IPoint3d));
+static_assert(sizeof(LineStringElementHead) == APX_LINE_STRING_VERTICES_OFFSET);
+static_assert(offsetof(LineStringElementHead, vertexCount) == APX_LINE_STRING_VERTEX_COUNT_OFFSET);
+static_assert(offsetof(LineStringElementHead, reserved) == 42);
+static_assert(APX_LINE_STRING_VERTEX_BYTES == sizeof(IPoint3d));
 static_assert(sizeof(ComplexElementHead) == 44);
 static_assert(offsetof(ComplexElementHead, componentCount) == 40);
 static_assert(offsetof(ElementDescriptor, next) == 0);

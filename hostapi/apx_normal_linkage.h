@@ -46,15 +46,39 @@ static_assert(offsetof(VertexNormalLinkageHead, reserved) == 4);
 static_assert(offsetof(VertexNormalLinkageHead, count) == 6);
 
 // Offsets within the linkage data (from byte 4 of the linkage).
+constexpr size_t kNormalDataReservedOffset = 0;
 constexpr size_t kNormalDataCountOffset = 2;
 constexpr size_t kNormalDataFirstSlotOffset = 4;
 constexpr size_t kNormalSlotBytes = sizeof(PackedNormal);
-static_assert(offsetof(VertexNormalLinkageHead, count) == 4 + kNormalDataCountOffset);
-static_assert(sizeof(VertexNormalLinkageHead) == 4 + kNormalDataFirstSlotOffset);
+static_assert(offsetof(VertexNormalLinkageHead, reserved) ==
+              APX_LINKAGE_HEADER_BYTES + kNormalDataReservedOffset);
+static_assert(offsetof(VertexNormalLinkageHead, count) == APX_LINKAGE_HEADER_BYTES + kNormalDataCountOffset);
+static_assert(sizeof(VertexNormalLinkageHead) == APX_LINKAGE_HEADER_BYTES + kNormalDataFirstSlotOffset);
 
+// Bytes of data of a linkage with `vertexCount` slots.
 constexpr size_t normalDataBytes(size_t vertexCount) {
     return kNormalDataFirstSlotOffset + kNormalSlotBytes * vertexCount;
 }
+
+// Where slot `slot` starts in the linkage data, and in the whole linkage
+// (from its header word, as apxLinkage_extractFromElement returns it).
+constexpr size_t normalSlotDataOffset(size_t slot) {
+    return kNormalDataFirstSlotOffset + kNormalSlotBytes * slot;
+}
+constexpr size_t normalSlotLinkageOffset(size_t slot) {
+    return APX_LINKAGE_HEADER_BYTES + normalSlotDataOffset(slot);
+}
+static_assert(normalSlotLinkageOffset(0) == sizeof(VertexNormalLinkageHead));
+static_assert(normalSlotDataOffset(1) == 10 && normalDataBytes(5) == 34);
+
+// Whole slots that `dataBytes` bytes of linkage data hold, whatever the
+// count says.
+constexpr size_t normalSlotsFitting(size_t dataBytes) {
+    return dataBytes < kNormalDataFirstSlotOffset
+               ? 0
+               : (dataBytes - kNormalDataFirstSlotOffset) / kNormalSlotBytes;
+}
+static_assert(normalSlotsFitting(2) == 0 && normalSlotsFitting(9) == 0 && normalSlotsFitting(10) == 1);
 
 // The format word the linkage calls take for this linkage.
 constexpr LinkageFormat kNormalLinkageFormat = APX_LINKAGE_FORMAT(kNormalDataCountOffset, kNormalSlotBytes);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "apx_facetnorm.h"
+#include "apx_normal_linkage.h"
 #include "curved_grid.h"
 #include "elements/element_control.h"
 #include "reference_smoothing.h"
@@ -21,23 +22,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const double kAngle = 30 * M_PI / 180.0;
-const LinkageFormat kNormalFormat = APX_LINKAGE_FORMAT(2, 6);
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+int16_t packedComponent(double unit) {
+    return static_cast<int16_t>(apxCnv_roundDoubleToLong(kNormalComponentScale * unit));
+}
+
 // Slot k of the shape's normal linkage, or the packed face normal.
 bool moduleSlot(ElementDescriptor *shape, int k, const std::array<int16_t, 3> &face,
                 std::array<int16_t, 3> &out) {
-    LinkageHeader *linkage =
-        apxLinkage_extractFromElement(nullptr, &shape->element, 20899, 1, &kNormalFormat, 0, 0);
+    LinkageHeader *linkage = apxLinkage_extractFromElement(nullptr, &shape->element, kNormalLinkageId, 1,
+                                                           &kNormalLinkageFormat, 0, 0);
     if (!linkage) {
         out = face;
         return true;
     }
-    if (apxLinkage_dataSize(linkage) < 4 + 6 * 5) return false;
-    std::memcpy(out.data(), reinterpret_cast<uint8_t *>(linkage) + 8 + 6 * k, 6);
+    // A quad's linkage: four corners and the closing vertex.
+    if (static_cast<size_t>(apxLinkage_dataSize(linkage)) < normalDataBytes(5)) return false;
+    PackedNormal packed;
+    size_t slotAt = normalSlotLinkageOffset(static_cast<size_t>(k));
+    std::memcpy(&packed, reinterpret_cast<uint8_t *>(linkage) + slotAt, sizeof packed);
+    out = {packed.x, packed.y, packed.z};
     return true;
 }
 
@@ -47,9 +55,7 @@ size_t mismatches(ElementDescriptor *head, const PackedSlots &reference) {
     for (ElementDescriptor *shape = head; shape; shape = shape->next, ++f) {
         DVector3d n;
         apxElmdscr_extractNormal(&n, nullptr, shape, nullptr);
-        std::array<int16_t, 3> face = {static_cast<int16_t>(apxCnv_roundDoubleToLong(32767 * n.x)),
-                                       static_cast<int16_t>(apxCnv_roundDoubleToLong(32767 * n.y)),
-                                       static_cast<int16_t>(apxCnv_roundDoubleToLong(32767 * n.z))};
+        std::array<int16_t, 3> face = {packedComponent(n.x), packedComponent(n.y), packedComponent(n.z)};
         for (int k = 0; k < 4; ++k) {
             std::array<int16_t, 3> got;
             const std::array<int16_t, 3> &want = reference[4 * f + static_cast<size_t>(k)];

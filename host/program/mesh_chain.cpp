@@ -66,7 +66,7 @@ std::optional<std::vector<DVector3d>> linkageNormals(ElementDescriptor *shape, s
     std::vector<DVector3d> normals;
     for (size_t i = 0; i < corners; ++i) {
         PackedNormal packed;
-        std::memcpy(&packed, data.data() + kNormalDataFirstSlotOffset + i * kNormalSlotBytes, sizeof packed);
+        std::memcpy(&packed, data.data() + normalSlotDataOffset(i), sizeof packed);
         DVector3d n = {packed.x / kNormalComponentScale, packed.y / kNormalComponentScale,
                        packed.z / kNormalComponentScale};
         apxVec_normalize(&n, &n);

@@ -1,3 +1,6 @@
+// What the two index formats' tags share: key padding, insert and remove
+// on the tag's B-tree, flushing its nodes and its root, and its cursor.
+// MdxTag and CdxTag derive from it; it knows no header layout or node codec.
 #include "btree_tag.h"
 
 #include "tree_cursor.h"

@@ -2,6 +2,7 @@
 #include "support/chain_builder.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace facetnorm_test {
@@ -38,16 +39,16 @@ ElementDescriptor *makeComplexHeader(int type) {
 }
 
 ElementDescriptor *makeLineString(const std::vector<IPoint3d> &points) {
-    size_t size = 44 + 12 * points.size();
+    size_t size = APX_LINE_STRING_VERTICES_OFFSET + APX_LINE_STRING_VERTEX_BYTES * points.size();
     std::vector<uint8_t> buffer(size, 0);
-    ElementHeader header{};
-    header.typeWord = APX_ELEMENT_LINE_STRING << APX_ELEMENT_TYPE_SHIFT;
-    header.elementWords = static_cast<uint16_t>(size / 2);
-    header.attributeWords = static_cast<uint16_t>(size / 2);
-    std::memcpy(buffer.data(), &header, sizeof header);
-    uint16_t count = static_cast<uint16_t>(points.size());
-    std::memcpy(buffer.data() + 40, &count, 2);
-    std::memcpy(buffer.data() + 44, points.data(), 12 * points.size());
+    LineStringElementHead head{};
+    head.header.typeWord = APX_ELEMENT_LINE_STRING << APX_ELEMENT_TYPE_SHIFT;
+    head.header.elementWords = static_cast<uint16_t>(size / 2);
+    head.header.attributeWords = static_cast<uint16_t>(size / 2);
+    head.vertexCount = static_cast<uint16_t>(points.size());
+    std::memcpy(buffer.data(), &head, sizeof head);
+    std::memcpy(buffer.data() + APX_LINE_STRING_VERTICES_OFFSET, points.data(),
+                APX_LINE_STRING_VERTEX_BYTES * points.size());
     ElementDescriptor *dscr = nullptr;
     apxElmdscr_create(&dscr, reinterpret_cast<Element *>(buffer.data()));
     return dscr;
@@ -100,18 +101,19 @@ std::vector<uint8_t> elementBytes(const ElementDescriptor *dscr) {
 
 int vertexCount(const Element &element) {
     int16_t count;
-    std::memcpy(&count, bytes(element) + 40, 2);
+    std::memcpy(&count, bytes(element) + APX_SHAPE_VERTEX_COUNT_OFFSET, sizeof count);
     return count;
 }
 
 IPoint3d vertex(const Element &element, int index) {
     IPoint3d point;
-    std::memcpy(&point, bytes(element) + 44 + 12 * static_cast<size_t>(index), 12);
+    size_t at = APX_SHAPE_VERTICES_OFFSET + APX_SHAPE_VERTEX_BYTES * static_cast<size_t>(index);
+    std::memcpy(&point, bytes(element) + at, sizeof point);
     return point;
 }
 
 void setVertexCount(Element &element, int16_t count) {
-    std::memcpy(reinterpret_cast<uint8_t *>(&element) + 40, &count, 2);
+    std::memcpy(reinterpret_cast<uint8_t *>(&element) + APX_SHAPE_VERTEX_COUNT_OFFSET, &count, sizeof count);
 }
 
 namespace {
@@ -120,10 +122,12 @@ template <typename Visit>
 void forEachLinkage(const Element &element, Visit visit) {
     size_t end = 2 * static_cast<size_t>(element.header.elementWords);
     size_t offset = 2 * static_cast<size_t>(element.header.attributeWords);
-    while (offset + 4 <= end) {
-        size_t length = 2 * static_cast<size_t>(word(bytes(element) + offset) & 0x0FFF);
-        if (length < 4 || offset + length > end) return;
-        if (!visit(offset, length, word(bytes(element) + offset + 2))) return;
+    while (offset + APX_LINKAGE_HEADER_BYTES <= end) {
+        const uint8_t *linkage = bytes(element) + offset;
+        size_t length = 2 * static_cast<size_t>(word(linkage + offsetof(LinkageHeader, headerWord)) &
+                                                APX_LINKAGE_LENGTH_MASK);
+        if (length < APX_LINKAGE_HEADER_BYTES || offset + length > end) return;
+        if (!visit(offset, length, word(linkage + offsetof(LinkageHeader, identifier)))) return;
         offset += length;
     }
 }
@@ -133,13 +137,14 @@ std::optional<NormalLinkage> readNormalLinkage(const Element &element) {
     std::optional<NormalLinkage> found;
     forEachLinkage(element, [&](size_t offset, size_t length, int identifier) {
         if (identifier != kNormalLinkageId) return true;
-        const uint8_t *data = bytes(element) + offset + 4;
+        const uint8_t *data = bytes(element) + offset + APX_LINKAGE_HEADER_BYTES;
+        size_t dataBytes = length - APX_LINKAGE_HEADER_BYTES;
         NormalLinkage linkage;
-        linkage.count = length >= 8 ? word(data + 2) : -1;
-        for (size_t at = 4; at + 6 <= length - 4; at += 6) {
-            int16_t v[3];
-            std::memcpy(v, data + at, 6);
-            linkage.slots.push_back({v[0], v[1], v[2]});
+        linkage.count = dataBytes >= kNormalDataFirstSlotOffset ? word(data + kNormalDataCountOffset) : -1;
+        for (size_t slot = 0; slot < normalSlotsFitting(dataBytes); ++slot) {
+            PackedNormal v;
+            std::memcpy(&v, data + normalSlotDataOffset(slot), sizeof v);
+            linkage.slots.push_back({v.x, v.y, v.z});
         }
         found = linkage;
         return false;
@@ -157,36 +162,39 @@ int countLinkages(const Element &element, int identifier) {
 }
 
 bool attachNormalLinkage(ElementDescriptor **dscr, int count, const std::vector<Packed> &slots) {
-    std::vector<uint8_t> data(4 + 6 * slots.size());
+    std::vector<uint8_t> data(normalDataBytes(slots.size()));
     uint16_t reserved = 0, storedCount = static_cast<uint16_t>(count);
-    std::memcpy(data.data(), &reserved, 2);
-    std::memcpy(data.data() + 2, &storedCount, 2);
+    std::memcpy(data.data() + kNormalDataReservedOffset, &reserved, sizeof reserved);
+    std::memcpy(data.data() + kNormalDataCountOffset, &storedCount, sizeof storedCount);
     for (size_t i = 0; i < slots.size(); ++i) {
-        int16_t v[3] = {static_cast<int16_t>(slots[i].x), static_cast<int16_t>(slots[i].y),
-                        static_cast<int16_t>(slots[i].z)};
-        std::memcpy(data.data() + 4 + 6 * i, v, 6);
+        PackedNormal v = {static_cast<int16_t>(slots[i].x), static_cast<int16_t>(slots[i].y),
+                          static_cast<int16_t>(slots[i].z)};
+        std::memcpy(data.data() + normalSlotDataOffset(i), &v, sizeof v);
     }
     std::vector<uint8_t> copy = elementBytes(*dscr);
-    copy.resize(copy.size() + 8 + data.size());
+    // Room for the linkage's header and data, and a spare header's worth.
+    copy.resize(copy.size() + 2 * APX_LINKAGE_HEADER_BYTES + data.size());
     // The format counts the slots actually present, whatever count says.
     std::vector<uint8_t> formatted = data;
     uint16_t present = static_cast<uint16_t>(slots.size());
-    std::memcpy(formatted.data() + 2, &present, 2);
-    LinkageFormat format = APX_LINKAGE_FORMAT(2, 6);
-    LinkageHeader header = {APX_LINKAGE_USER_DATA, kNormalLinkageId};
+    std::memcpy(formatted.data() + kNormalDataCountOffset, &present, sizeof present);
+    LinkageHeader header = {kNormalLinkageHeaderWord, kNormalLinkageId};
     auto *element = reinterpret_cast<Element *>(copy.data());
-    if (apxLinkage_appendToElement(element, &header, formatted.data(), 1, &format) != 0) return false;
+    if (apxLinkage_appendToElement(element, &header, formatted.data(), 1, &kNormalLinkageFormat) != 0)
+        return false;
     // Put the claimed count back into the stored linkage.
     LinkageHeader *stored =
-        apxLinkage_extractFromElement(nullptr, element, kNormalLinkageId, 1, &format, 0, 0);
+        apxLinkage_extractFromElement(nullptr, element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
     if (!stored) return false;
-    std::memcpy(reinterpret_cast<uint8_t *>(stored) + 6, &storedCount, 2);
+    std::memcpy(reinterpret_cast<uint8_t *>(stored) + offsetof(VertexNormalLinkageHead, count), &storedCount,
+                sizeof storedCount);
     return apxElmdscr_replaceElement(dscr, element) == 0;
 }
 
 Packed pack(double x, double y, double z) {
-    return {static_cast<int>(std::round(32767.0 * x)), static_cast<int>(std::round(32767.0 * y)),
-            static_cast<int>(std::round(32767.0 * z))};
+    return {static_cast<int>(std::round(kNormalComponentScale * x)),
+            static_cast<int>(std::round(kNormalComponentScale * y)),
+            static_cast<int>(std::round(kNormalComponentScale * z))};
 }
 
 ChainSnapshot snapshot(ElementDescriptor *head) {

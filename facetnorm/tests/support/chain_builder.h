@@ -1,7 +1,7 @@
 /* Building element chains for the tests through the host's calls, and
  * reading them back straight from the bytes of the documented layout
- * (links, shape vertices, the normal linkage), independently of the
- * module. */
+ * (links, shape vertices, the normal linkage), through the records of
+ * hostapi/ and independently of the module. */
 #ifndef FACETNORM_TESTS_CHAIN_BUILDER_H
 #define FACETNORM_TESTS_CHAIN_BUILDER_H
 
@@ -9,11 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "apx_normal_linkage.h"
 #include "apxapi.h"
 
 namespace facetnorm_test {
-
-constexpr int kNormalLinkageId = 20899;
 
 struct Packed {
     int x, y, z;
@@ -51,7 +50,7 @@ bool linksAreConsistent(ElementDescriptor *head);
 std::vector<uint8_t> elementBytes(const ElementDescriptor *dscr);
 int vertexCount(const Element &element);
 IPoint3d vertex(const Element &element, int index);
-// Sets the 16-bit vertex count at byte 40.
+// Sets the shape's 16-bit vertex count.
 void setVertexCount(Element &element, int16_t count);
 
 struct NormalLinkage {
