@@ -34,7 +34,8 @@ size_t findLinkage(const Element *element, int identifier, int occurrence, size_
     size_t offset = attributeStart(element);
     int seen = 0;
     while (linkageFitsAt(element, offset)) {
-        if (readWord(bytesOf(element) + offset + offsetof(LinkageHeader, identifier)) == identifier && ++seen == occurrence) return offset;
+        uint16_t found = readWord(bytesOf(element) + offset + offsetof(LinkageHeader, identifier));
+        if (found == identifier && ++seen == occurrence) return offset;
         offset += linkageBytesAt(element, offset);
     }
     if (endOfLinkages) *endOfLinkages = offset;

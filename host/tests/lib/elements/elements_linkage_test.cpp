@@ -170,7 +170,8 @@ TEST(Linkages, InPlaceUpdateThroughTheExtractedAddress) {
     LinkageHeader *found = apxLinkage_extractFromElement(data.data(), buffer.element(), 20899, 1, &kWordsFormat, 0, 0);
     ASSERT_NE(found, nullptr);
     data[4] = 0x77;
-    ASSERT_EQ(apxCnv_bufferToFileFormat(0, reinterpret_cast<uint8_t *>(found) + APX_LINKAGE_HEADER_BYTES, &kWordsFormat, data.data(), 1), 0);
+    uint8_t *fileData = reinterpret_cast<uint8_t *>(found) + APX_LINKAGE_HEADER_BYTES;
+    ASSERT_EQ(apxCnv_bufferToFileFormat(0, fileData, &kWordsFormat, data.data(), 1), 0);
     std::vector<uint8_t> again(16);
     apxLinkage_extractFromElement(again.data(), buffer.element(), 20899, 1, &kWordsFormat, 0, 0);
     EXPECT_EQ(again[4], 0x77);
