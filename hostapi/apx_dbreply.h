@@ -52,6 +52,15 @@ constexpr uint16_t kReplyDecimalsMask = 0xFF;
 constexpr int32_t kReplyBufferSize = 2048;
 constexpr int32_t kReplyHeaderSize = 6;
 constexpr int32_t kReplyMaxSize = 32767;
+static_assert(kReplyHeaderSize == sizeof(ReplyBufferHeader));
+
+// Where the n type words of a description start, given the bytes of its
+// names (every NUL counted): after the header and the names, on an even
+// offset. The n width words follow them.
+constexpr size_t replyTypeWordsAt(size_t nameBytes) {
+    size_t end = kReplyHeaderSize + nameBytes;
+    return end + end % 2;
+}
 
 // The block lengths of the replies that attach a buffer.
 constexpr int32_t kDescribeTableLength = 40;

@@ -98,6 +98,8 @@ enum RequestOffset : size_t {
     // reads it from here; DS_CloseCursor reads it from OFFSET_DATA.
     OFFSET_CURSOR_SLOT = 32,
     OFFSET_CLOSE_CURSOR_SLOT = 24,
+    // DS_FetchRow: a 16-bit argument the server keeps and never acts on.
+    OFFSET_FETCH_ARGUMENT = 36,
     // DS_CopyTable: source and new table names, char[32] each.
     OFFSET_COPY_SOURCE_NAME = 24,
     OFFSET_COPY_NEW_NAME = 56,

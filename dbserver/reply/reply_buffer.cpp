@@ -182,7 +182,7 @@ int32_t reply_fillDescription(ServerRequest *request, const ResultSet *set) {
 
 int32_t reply_fillRow(ServerRequest *request, const ResultSet *set) {
     ReplyBuilder *builder = startBuilder(&rowBuilder, request);
-    builder->fetchArgument = static_cast<int16_t>(requestInt(request, 36));
+    builder->fetchArgument = static_cast<int16_t>(requestInt(request, OFFSET_FETCH_ARGUMENT));
     return fillReply(builder, request, set, REPLY_ROW);
 }
 

@@ -50,7 +50,7 @@ struct ReplyBuilder {
     int16_t capacity;       // bytes of the buffer
     int16_t used;           // bytes written, header included
     ServerRequest *request; // whose offset 28 holds the buffer; a grown buffer is stored back there
-    int16_t fetchArgument;  // row builder: the request's offset 36; read by nothing
+    int16_t fetchArgument;  // row builder: OFFSET_FETCH_ARGUMENT of the request; read by nothing
 };
 
 // Each phase writes at *position, advances it, and adds the bytes to the

@@ -19,9 +19,6 @@ namespace dbserver {
 
 namespace {
 
-constexpr size_t kSubRequestAt = 28;
-constexpr size_t kReplyLengthAt = 24;
-constexpr int32_t kReplyPartLength = 8;
 constexpr const char kLinkColumn[] = "DQLINK";
 
 struct SubResult {
@@ -88,7 +85,7 @@ SubResult closeQuery(void *) { return {closeLinkQuery(), 0, false}; }
 } // namespace
 
 int32_t extmain_additionalRequest(ServerRequest *request) {
-    void *block = requestPointer(request, kSubRequestAt);
+    void *block = requestPointer(request, OFFSET_SUB_REQUEST);
     if (!block) return extmain_setErrorReply(request, STATUS_FAILURE, 1);
     int32_t subCode;
     std::memcpy(&subCode, block, sizeof subCode);
@@ -123,8 +120,8 @@ int32_t extmain_additionalRequest(ServerRequest *request) {
         int32_t replied = extmain_setErrorReply(request, result.replyCode, 1);
         return subCode == LINK_HIGHEST ? result.status : replied;
     }
-    setRequestInt(request, kReplyLengthAt, result.replyLength);
-    request->length = result.replyLength > 0 ? kReplyPartLength : 0;
+    setRequestInt(request, OFFSET_SUB_REPLY_LENGTH, result.replyLength);
+    request->length = result.replyLength > 0 ? kLinkReplyBlockLength : 0;
     return result.status;
 }
 

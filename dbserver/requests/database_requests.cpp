@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apx_dbreply.h"
 #include "apxapi.h"
 #include "base/client_channel.h"
 #include "base/debug.h"
@@ -25,40 +26,6 @@ namespace dbserver {
 /* --- DS_DatabaseProfile: the fixed capability profile, written into the
  * request block from offset 24. */
 namespace {
-
-struct ProfileDataType {
-    int32_t supported;
-    char name[32];
-};
-
-// The profile as it lies in the block from offset 24.
-struct DatabaseProfile {
-    char database[32];         // 24
-    char loaderModule[32];     // 56
-    char unused[36];           // 88
-    int32_t flags[4];          // 124
-    ProfileDataType types[16]; // 140
-    int32_t moreFlags[9];      // 716
-    char formExtension[12];    // 752
-    uint16_t value764;         // 764
-    uint16_t value766;         // 766
-    int32_t value768;          // 768
-    int32_t value772;          // 772
-};
-constexpr size_t kBase = 24;
-static_assert(sizeof(DatabaseProfile) == 776 - kBase);
-static_assert(offsetof(DatabaseProfile, loaderModule) + kBase == 56);
-static_assert(offsetof(DatabaseProfile, unused) + kBase == 88);
-static_assert(offsetof(DatabaseProfile, flags) + kBase == 124);
-static_assert(offsetof(DatabaseProfile, types) + kBase == 140);
-static_assert(offsetof(DatabaseProfile, moreFlags) + kBase == 716);
-static_assert(offsetof(DatabaseProfile, formExtension) + kBase == 752);
-static_assert(offsetof(DatabaseProfile, value764) + kBase == 764);
-static_assert(offsetof(DatabaseProfile, value766) + kBase == 766);
-static_assert(offsetof(DatabaseProfile, value768) + kBase == 768);
-static_assert(offsetof(DatabaseProfile, value772) + kBase == 772);
-
-constexpr int32_t kProfileLength = 752;
 
 const ProfileDataType kDataTypes[16] = {
     {1, "CHARACTER"}, {0, ""},        {1, "REAL"}, {1, "DOUBLE"}, {1, "INTEGER"},   {1, "SMALLINT"},
@@ -81,7 +48,7 @@ int32_t extmain_databaseProfile(ServerRequest *request) {
     profile.value766 = 3969;
     profile.value768 = 1;
     profile.value772 = 10;
-    std::memcpy(requestBytes(request) + kBase, &profile, sizeof profile);
+    std::memcpy(requestBytes(request) + kProfileOffset, &profile, sizeof profile);
     request->length = kProfileLength;
     return STATUS_OK;
 }
@@ -91,7 +58,6 @@ int32_t extmain_databaseProfile(ServerRequest *request) {
  * the client's open settings (DQ_XBDDPATH, DQ_DBMODE, DQ_XBBUF). */
 namespace {
 
-constexpr size_t kDatabaseNameSize = 128;
 constexpr size_t kValueSize = CALL_VAR_VALUE_SIZE;
 
 // The client's value of a configuration variable; empty when it has none.
@@ -119,8 +85,8 @@ void applyOpenSettings() {
 } // namespace
 
 int32_t extmain_openDatabase(ServerRequest *request) {
-    char name[kDatabaseNameSize];
-    copyRequestText(name, sizeof name, request, OFFSET_DATA, kDatabaseNameSize);
+    char name[DATABASE_NAME_SIZE];
+    copyRequestText(name, sizeof name, request, OFFSET_DATABASE_NAME, DATABASE_NAME_SIZE);
     char directory[CALL_DIRECTORY_SIZE];
     if (extmain_getDatabaseDirectory(directory, name) != 0) return STATUS_FAILURE;
 
@@ -170,17 +136,12 @@ int32_t extmain_createDABuffer(ServerRequest *) { return STATUS_OK; }
  * holds it until DS_CommitTransaction. The error reply reports this
  * request's own failure: the pending code and the engine error are
  * cleared first. */
-namespace {
-constexpr size_t kLockNameAt = 24;
-constexpr size_t kLockNameField = 128;
-} // namespace
-
 int32_t extmain_lockTable(ServerRequest *request) {
-    char name[kLockNameField];
-    copyRequestText(name, sizeof name, request, kLockNameAt, kLockNameField);
+    char name[LOCK_TABLE_NAME_SIZE];
+    copyRequestText(name, sizeof name, request, OFFSET_LOCK_TABLE_NAME, LOCK_TABLE_NAME_SIZE);
     upperCase(name);
     if (extmain_debugFlags() & DEBUG_EXTSERVER_TRACE) {
-        char line[kLockNameField + 64];
+        char line[LOCK_TABLE_NAME_SIZE + 64];
         std::snprintf(line, sizeof line, "EXTSERVER: locking table <%s>", name);
         extmain_sendMessage(line, 4);
     }
@@ -201,17 +162,11 @@ int32_t extmain_lockTable(ServerRequest *request) {
 /* --- DS_CopyTable: an empty table with the columns of another under a new
  * name. The error reply reports this request's own failure: the pending
  * code and the engine error are cleared first. */
-namespace {
-constexpr size_t kCopySourceAt = 24;
-constexpr size_t kCopyNewNameAt = 56;
-constexpr size_t kCopyNameField = 32;
-} // namespace
-
 int32_t extmain_copyTable(ServerRequest *request) {
-    char source[kCopyNameField + 1];
-    char newName[kCopyNameField + 1];
-    copyRequestText(source, sizeof source, request, kCopySourceAt, kCopyNameField);
-    copyRequestText(newName, sizeof newName, request, kCopyNewNameAt, kCopyNameField);
+    char source[TABLE_NAME_SIZE + 1];
+    char newName[TABLE_NAME_SIZE + 1];
+    copyRequestText(source, sizeof source, request, OFFSET_COPY_SOURCE_NAME, TABLE_NAME_SIZE);
+    copyRequestText(newName, sizeof newName, request, OFFSET_COPY_NEW_NAME, TABLE_NAME_SIZE);
     extmain_setPendingError(0);
     clearEngineError();
     int32_t result = STATUS_FAILURE;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apx_dbreply.h"
 #include "apxapi.h"
 #include "base/client_channel.h"
 #include "base/debug.h"
@@ -44,15 +45,12 @@ int32_t extmain_describeDatabase(ServerRequest *request) {
  * "PUBLIC"), in catalog position order, as an attached reply buffer. */
 namespace {
 
-constexpr size_t kTableNameAt = 32;
-constexpr size_t kTableNameField = 32;
-
 // Upper-cases the name field in place, never past its 32 bytes, and copies it.
 void takeTableName(char *out, size_t size, ServerRequest *request) {
-    char *field = requestText(request, kTableNameAt);
-    for (size_t i = 0; i < kTableNameField && field[i]; ++i)
+    char *field = requestText(request, OFFSET_DESCRIBE_TABLE_NAME);
+    for (size_t i = 0; i < TABLE_NAME_SIZE && field[i]; ++i)
         if (field[i] >= 'a' && field[i] <= 'z') field[i] = static_cast<char>(field[i] - 'a' + 'A');
-    copyRequestText(out, size, request, kTableNameAt, kTableNameField);
+    copyRequestText(out, size, request, OFFSET_DESCRIBE_TABLE_NAME, TABLE_NAME_SIZE);
 }
 
 // What the block held before the reply buffer was attached.
@@ -93,7 +91,7 @@ int32_t describeColumns(ResultSet *set, const char *table) {
 } // namespace
 
 int32_t extmain_describeTable(ServerRequest *request) {
-    char table[kTableNameField + 1];
+    char table[TABLE_NAME_SIZE + 1];
     takeTableName(table, sizeof table, request);
     const Attachment before = currentAttachment(request);
     if (!reply_attachNew(request, kDescribeTableLength))
@@ -123,19 +121,6 @@ int32_t extmain_describeTable(ServerRequest *request) {
  * qualified) identifiers, so that neither can add anything to the
  * statement text. */
 namespace {
-
-constexpr size_t kColumnTableNameAt = 24;
-constexpr size_t kColumnColumnNameAt = 56;
-constexpr size_t kColumnNameField = 32;
-constexpr int32_t kDescribeColumnLength = 74;
-
-enum ColumnReplyOffset : size_t {
-    AT_TYPE = 88,
-    AT_WIDTH = 90,
-    AT_DECIMALS = 92,
-    AT_SIZE = 94,
-    AT_NULLABLE = 96
-};
 
 bool identifierByte(unsigned char c, bool first) {
     if (c >= 0x80) return true;
@@ -186,27 +171,27 @@ void fillColumnReply(ServerRequest *request, const ResultSet *set) {
         word = 1;
         break;
     }
-    putWord(request, AT_TYPE, word);
+    putWord(request, OFFSET_COLUMN_TYPE, word);
     if (word == 2 || word == 4) {
         int32_t high = 0;
         int32_t low = 0;
         unpackWidthDecimals(&high, &low, set->sizes[0]);
-        putWord(request, AT_WIDTH, 0);
-        putWord(request, AT_DECIMALS, low);
-        putWord(request, AT_SIZE, high);
+        putWord(request, OFFSET_COLUMN_WIDTH, 0);
+        putWord(request, OFFSET_COLUMN_DECIMALS, low);
+        putWord(request, OFFSET_COLUMN_SIZE, high);
     } else {
-        putWord(request, AT_WIDTH, set->sizes[0]);
+        putWord(request, OFFSET_COLUMN_WIDTH, set->sizes[0]);
     }
-    putWord(request, AT_NULLABLE, nullable ? 1 : 0);
+    putWord(request, OFFSET_COLUMN_NULLABLE, nullable ? 1 : 0);
 }
 
 } // namespace
 
 int32_t extmain_describeColumn(ServerRequest *request) {
-    char table[kColumnNameField + 1];
-    char column[kColumnNameField + 1];
-    copyRequestText(table, sizeof table, request, kColumnTableNameAt, kColumnNameField);
-    copyRequestText(column, sizeof column, request, kColumnColumnNameAt, kColumnNameField);
+    char table[TABLE_NAME_SIZE + 1];
+    char column[TABLE_NAME_SIZE + 1];
+    copyRequestText(table, sizeof table, request, OFFSET_COLUMN_TABLE_NAME, TABLE_NAME_SIZE);
+    copyRequestText(column, sizeof column, request, OFFSET_COLUMN_NAME, TABLE_NAME_SIZE);
     if (extmain_debugFlags() & DEBUG_EXTSERVER_TRACE) {
         char line[512];
         std::snprintf(line, sizeof line, "EXTSERVER: describe column <%.*s>", 93, column);
@@ -215,7 +200,7 @@ int32_t extmain_describeColumn(ServerRequest *request) {
     request->length = kDescribeColumnLength;
     StmtObj *statement = nullptr;
     if (isPlainName(table) && isPlainName(column)) {
-        char text[2 * kColumnNameField + 16];
+        char text[2 * TABLE_NAME_SIZE + 16];
         std::snprintf(text, sizeof text, "select %s from %s", column, table);
         statement = parseSqlText(text);
     }

@@ -68,8 +68,6 @@ int32_t extmain_processStatement(ServerRequest *request) {
  * statement text, and the cursor opens on its first row. */
 namespace {
 
-constexpr size_t kSlotNumberAt = 32;
-
 void trace(const char *format, int width, const char *text) {
     if (!(extmain_debugFlags() & DEBUG_EXTSERVER_TRACE)) return;
     char line[512];
@@ -104,7 +102,7 @@ int32_t extmain_openCursor(ServerRequest *request) {
         std::snprintf(line, sizeof line, "EXTSERVER: Using cursor #%d", static_cast<int>(number));
         extmain_sendMessage(line, 4);
     }
-    setRequestInt(request, kSlotNumberAt, number);
+    setRequestInt(request, OFFSET_CURSOR_SLOT, number);
     CursorSlot *slot = cursorSlotAt(number);
     std::memset(static_cast<void *>(&slot->cursor), 0, sizeof slot->cursor);
 
@@ -138,8 +136,6 @@ int32_t extmain_openCursor(ServerRequest *request) {
  * A slot number outside 0..9 is answered like a slot that is not open. */
 namespace {
 
-constexpr size_t kFetchSlotNumberAt = 32;
-
 void detach(ServerRequest *request) {
     setRequestPointer(request, OFFSET_BUFFER, nullptr);
     setRequestInt(request, OFFSET_USED_LENGTH, 0);
@@ -150,7 +146,7 @@ void detach(ServerRequest *request) {
 } // namespace
 
 int32_t extmain_fetchRow(ServerRequest *request) {
-    int32_t number = requestInt(request, kFetchSlotNumberAt);
+    int32_t number = requestInt(request, OFFSET_CURSOR_SLOT);
     // A buffer the host still has attached from an earlier fetch is its
     // own: it is replaced, never freed here.
     uint8_t *buffer = reply_attachNew(request, kFetchRowLength);
@@ -181,7 +177,7 @@ int32_t extmain_fetchRow(ServerRequest *request) {
  * statement) and the slot freed with its result set. A slot number outside
  * 0..9, or a slot that is not open, gets the error reply. */
 int32_t extmain_closeCursor(ServerRequest *request) {
-    CursorSlot *slot = cursorSlotAt(requestInt(request, OFFSET_DATA));
+    CursorSlot *slot = cursorSlotAt(requestInt(request, OFFSET_CLOSE_CURSOR_SLOT));
     if (!slot) {
         clearSqlErrors();
         return extmain_setErrorReply(request, STATUS_ERROR_REPLY, 1);

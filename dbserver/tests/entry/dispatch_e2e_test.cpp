@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "apx_dbreply.h"
 #include "server_fixture.h"
 
 namespace {
@@ -47,15 +48,16 @@ TEST_P(DispatchTest, EveryCodeAnswersItsStatusAndLength) {
         send(request);
         EXPECT_EQ(request.status, c.status) << "code " << c.code;
         if (c.length == kLastErrorLength) {
-            EXPECT_EQ(intAt(request, 24), lastErrorCode) << "code " << c.code;
-            EXPECT_EQ(textAt(request, 28, 512), lastErrorText) << "code " << c.code;
+            EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), lastErrorCode) << "code " << c.code;
+            EXPECT_EQ(textAt(request, OFFSET_ERROR_TEXT, ERROR_TEXT_SIZE), lastErrorText)
+                << "code " << c.code;
             EXPECT_EQ(request.length, static_cast<int32_t>(lastErrorText.size() + 5)) << "code " << c.code;
         } else {
             EXPECT_EQ(request.length, c.length) << "code " << c.code;
         }
         if (request.length == 516) {
-            lastErrorCode = intAt(request, 24);
-            lastErrorText = textAt(request, 28, 512);
+            lastErrorCode = intAt(request, OFFSET_ERROR_CODE);
+            lastErrorText = textAt(request, OFFSET_ERROR_TEXT, ERROR_TEXT_SIZE);
         }
     }
     EXPECT_NE(lastErrorCode, 0) << "the requests that need a database said why they failed";
@@ -110,11 +112,17 @@ TEST_P(DispatchTest, ProfileWritesExactlyItsBytes) {
     send(request);
     ASSERT_EQ(request.status, 0);
     EXPECT_EQ(request.length, 752);
-    EXPECT_EQ(textAt(request, 24, 32), "Xbase");
-    EXPECT_EQ(textAt(request, 56, 32), GetParam() == "tabsrvfp" ? "fpldrmod" : "d4ldrmod");
-    for (size_t i = 24 + 5; i < 56; ++i) EXPECT_EQ(reinterpret_cast<uint8_t *>(&request)[i], 0) << i;
-    for (size_t i = 88; i < 124; ++i) EXPECT_EQ(reinterpret_cast<uint8_t *>(&request)[i], 0) << i;
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(intAt(request, 124 + 4 * i), 1);
+    // The profile as the host reads it: a copy of the block's bytes from kProfileOffset.
+    DatabaseProfile profile;
+    std::memcpy(&profile, requestBytes(&request) + kProfileOffset, sizeof profile);
+    const auto *database = reinterpret_cast<const uint8_t *>(profile.database);
+    const auto *unused = reinterpret_cast<const uint8_t *>(profile.unused);
+    EXPECT_EQ(std::string(profile.database, strnlen(profile.database, sizeof profile.database)), "Xbase");
+    EXPECT_EQ(std::string(profile.loaderModule, strnlen(profile.loaderModule, sizeof profile.loaderModule)),
+              GetParam() == "tabsrvfp" ? "fpldrmod" : "d4ldrmod");
+    for (size_t i = std::strlen("Xbase"); i < sizeof profile.database; ++i) EXPECT_EQ(database[i], 0) << i;
+    for (size_t i = 0; i < sizeof profile.unused; ++i) EXPECT_EQ(unused[i], 0) << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(profile.flags[i], 1);
     const struct {
         int32_t supported;
         const char *name;
@@ -123,18 +131,18 @@ TEST_P(DispatchTest, ProfileWritesExactlyItsBytes) {
                    {1, "DATE"},      {0, ""},         {1, "TIMESTAMP"}, {0, ""},
                    {0, ""},          {0, ""},         {0, ""},          {0, ""}};
     for (size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(intAt(request, 140 + 36 * i), types[i].supported) << i;
-        EXPECT_EQ(textAt(request, 144 + 36 * i, 32), types[i].name) << i;
+        const ProfileDataType &type = profile.types[i];
+        EXPECT_EQ(type.supported, types[i].supported) << i;
+        EXPECT_EQ(std::string(type.name, strnlen(type.name, sizeof type.name)), types[i].name) << i;
     }
-    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(intAt(request, 716 + 4 * i), 1);
-    EXPECT_EQ(textAt(request, 752, 12), ".fmt");
-    uint16_t w764, w766;
-    std::memcpy(&w764, reinterpret_cast<uint8_t *>(&request) + 764, 2);
-    std::memcpy(&w766, reinterpret_cast<uint8_t *>(&request) + 766, 2);
-    EXPECT_EQ(w764, 29179);
-    EXPECT_EQ(w766, 3969);
-    EXPECT_EQ(intAt(request, 768), 1);
-    EXPECT_EQ(intAt(request, 772), 10);
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(profile.moreFlags[i], 1);
+    EXPECT_EQ(
+        std::string(profile.formExtension, strnlen(profile.formExtension, sizeof profile.formExtension)),
+        ".fmt");
+    EXPECT_EQ(profile.value764, 29179);
+    EXPECT_EQ(profile.value766, 3969);
+    EXPECT_EQ(profile.value768, 1);
+    EXPECT_EQ(profile.value772, 10);
 }
 
 TEST_P(DispatchTest, ErrorInformationRightAfterLoadIsEmpty) {
@@ -142,8 +150,8 @@ TEST_P(DispatchTest, ErrorInformationRightAfterLoadIsEmpty) {
     std::memset(request.data, 'x', sizeof request.data);
     send(request);
     EXPECT_EQ(request.status, 0);
-    EXPECT_EQ(intAt(request, 24), 0);
-    EXPECT_EQ(textAt(request, 28, 512), "");
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), 0);
+    EXPECT_EQ(textAt(request, OFFSET_ERROR_TEXT, ERROR_TEXT_SIZE), "");
     EXPECT_EQ(request.length, 5);
 }
 
@@ -177,7 +185,7 @@ TEST_P(StartupTest, StartsWithoutMessageFileAndWithoutClient) {
         // No registerClient: every trace goes to reference 0, which the host refuses.
         ServerRequest flags = host::makeRequest(DS_DebugMode);
         int32_t six = 6;
-        std::memcpy(flags.data, &six, 4);
+        setRequestInt(&flags, OFFSET_DEBUG_FLAGS, six);
         client.process(flags);
         for (int32_t code : {1, 2, 5, 6, 7, 10, 15, 16, 18, 99, 4}) {
             ServerRequest request = host::makeRequest(code);

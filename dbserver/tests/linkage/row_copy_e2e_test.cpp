@@ -34,7 +34,7 @@ protected:
     void expectErrorReply(const ServerRequest &request, int32_t code) {
         EXPECT_EQ(request.status, STATUS_ERROR_REPLY);
         EXPECT_EQ(request.length, 516);
-        EXPECT_EQ(intAt(request, 24), code);
+        EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), code);
     }
     void expectWorkFileUntouched() {
         auto rows = readTable("work");
@@ -50,7 +50,7 @@ TEST_P(RowCopyTest, HighestLinkSkipsTrailingDeletedRows) {
     EXPECT_EQ(request.status, 0);
     EXPECT_EQ(value, 41) << "the deleted 99 is stepped over; the name is upper-cased";
     EXPECT_EQ(request.length, 8);
-    EXPECT_EQ(intAt(request, 24), LINK_HIGHEST_REPLY);
+    EXPECT_EQ(intAt(request, OFFSET_SUB_REPLY_LENGTH), LINK_HIGHEST_REPLY);
 
     request = highest("EMPTY", &value);
     EXPECT_EQ(request.status, 0);
@@ -74,7 +74,7 @@ TEST_P(RowCopyTest, RowWithLinkReplacesTheWorkFile) {
         ServerRequest request = toWorkFile(byKey(key, "work", &link));
         ASSERT_EQ(request.status, 0) << key;
         EXPECT_EQ(request.length, 8);
-        EXPECT_EQ(intAt(request, 24), LINK_ROW_TO_WORK_FILE_REPLY);
+        EXPECT_EQ(intAt(request, OFFSET_SUB_REPLY_LENGTH), LINK_ROW_TO_WORK_FILE_REPLY);
         EXPECT_EQ(link, 41) << key;
         auto rows = readTable("work");
         ASSERT_EQ(rows.size(), 1u) << "replaceAll keeps only the copy";
@@ -156,7 +156,7 @@ TEST_P(RowCopyTest, ANewLinkWaitsForTheTableLock) {
 // finding the highest link moves it, and the new link still goes into the
 // row being copied.
 TEST_P(RowCopyTest, ANewLinkInALockedTableGoesIntoTheCopiedRow) {
-    ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+    ServerRequest lock = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "PARTS");
     send(lock);
     ASSERT_EQ(lock.status, 0);
     int32_t link = -1;

@@ -28,7 +28,7 @@ protected:
         block.query = query;
         ServerRequest request = subRequest(&block);
         EXPECT_EQ(request.length, 8);
-        EXPECT_EQ(intAt(request, 24), LINK_ONE_ROW_QUERY_REPLY);
+        EXPECT_EQ(intAt(request, OFFSET_SUB_REPLY_LENGTH), LINK_ONE_ROW_QUERY_REPLY);
         OneRow row{request.status, block.totalLength, block.columnCount, {}};
         if (values) {
             for (int32_t i = 0; i < block.columnCount; ++i) {
@@ -43,14 +43,14 @@ protected:
         OpenQueryRequest block{LINK_OPEN_QUERY, query, withColumns};
         ServerRequest request = subRequest(&block);
         EXPECT_EQ(request.length, 8);
-        EXPECT_EQ(intAt(request, 24), LINK_OPEN_QUERY_REPLY);
+        EXPECT_EQ(intAt(request, OFFSET_SUB_REPLY_LENGTH), LINK_OPEN_QUERY_REPLY);
         return request.status;
     }
     int32_t fetch(QueryRowHeader *header) {
         FetchRowRequest block{LINK_FETCH_ROW, header};
         ServerRequest request = subRequest(&block);
         EXPECT_EQ(request.length, 8);
-        EXPECT_EQ(intAt(request, 24), LINK_FETCH_ROW_REPLY);
+        EXPECT_EQ(intAt(request, OFFSET_SUB_REPLY_LENGTH), LINK_FETCH_ROW_REPLY);
         return request.status;
     }
     int32_t closeQuery() {
@@ -166,7 +166,7 @@ TEST_P(SimpleQueryTest, ALaterFailureDoesNotReportAnEarlierQuerysCode) {
     int32_t value = 0;
     ServerRequest request = highest("NOSUCH", &value);
     EXPECT_EQ(request.length, 516);
-    EXPECT_EQ(intAt(request, 24), lastCode) << "the pair of the last reply, not -2003";
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), lastCode) << "the pair of the last reply, not -2003";
 
     ASSERT_EQ(oneRowAsArray("Select * from PARTS").status, ERR_SQL_SYNTAX);
     RowToWorkFileRequest copy{};
@@ -176,7 +176,7 @@ TEST_P(SimpleQueryTest, ALaterFailureDoesNotReportAnEarlierQuerysCode) {
     copy.workFile = "work";
     request = toWorkFile(copy);
     EXPECT_EQ(request.status, STATUS_ERROR_REPLY);
-    EXPECT_EQ(intAt(request, 24), lastCode);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), lastCode);
 }
 
 TEST_P(SimpleQueryTest, SimpleSelectForms) {
@@ -376,7 +376,7 @@ class NoDatabaseTest : public RequestTest {};
 TEST_P(NoDatabaseTest, SubRequestsAnswerWithoutADatabase) {
     auto sendBlock = [&](void *block) {
         ServerRequest request = host::makeRequest(DS_AdditionalRequest);
-        std::memcpy(request.data + 4, &block, sizeof block);
+        setRequestPointer(&request, OFFSET_SUB_REQUEST, block);
         send(request);
         return request;
     };

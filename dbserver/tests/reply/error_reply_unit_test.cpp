@@ -48,9 +48,10 @@ TEST_F(ErrorReplyTest, PendingCodeGivesItsMessageFromTheFile) {
     EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), -2007);
     EXPECT_EQ(replyText(request), "Statement text gave no statement.");
     // The 516 bytes were cleared before the reply was written.
-    EXPECT_EQ(requestBytes(&request)[24 + 4 + 40], 0);
-    EXPECT_EQ(requestBytes(&request)[539], 0);
-    EXPECT_EQ(requestBytes(&request)[540], 'z');
+    const size_t pastTheMessage = 40; // a byte of the text field after the message and its NUL
+    EXPECT_EQ(requestText(&request, OFFSET_ERROR_TEXT)[pastTheMessage], 0);
+    EXPECT_EQ(requestBytes(&request)[OFFSET_DATA + ERROR_REPLY_LENGTH - 1], 0);
+    EXPECT_EQ(requestBytes(&request)[OFFSET_DATA + ERROR_REPLY_LENGTH], 'z');
 }
 
 TEST_F(ErrorReplyTest, EveryServerCodeHasAText) {

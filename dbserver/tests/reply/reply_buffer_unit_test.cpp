@@ -20,6 +20,16 @@ uint16_t wordAt(const uint8_t *buffer, size_t offset) {
     return word;
 }
 
+ReplyBufferHeader headerOf(const uint8_t *buffer) {
+    ReplyBufferHeader header;
+    std::memcpy(&header, buffer, sizeof header);
+    return header;
+}
+
+const char *payloadOf(const uint8_t *buffer) {
+    return reinterpret_cast<const char *>(buffer) + kReplyHeaderSize;
+}
+
 ServerRequest blankRequest() {
     ServerRequest request;
     std::memset(&request, 0, sizeof request);
@@ -66,17 +76,23 @@ TEST_F(ReplyBuilderTest, DescriptionOfThreeColumns) {
     freeResultSet(set);
 
     const uint8_t *b = attached(request);
-    EXPECT_EQ(wordAt(b, 0), 3);
-    EXPECT_EQ(wordAt(b, 2), 0);
-    EXPECT_EQ(wordAt(b, 4), 9);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(b) + 6, 9), std::string("A\0BB\0CCC\0", 9));
-    EXPECT_EQ(b[15], 0) << "pad byte";
-    EXPECT_EQ(wordAt(b, 16), 0x8001);
-    EXPECT_EQ(wordAt(b, 18), 2);
-    EXPECT_EQ(wordAt(b, 20), 0x8003);
-    EXPECT_EQ(wordAt(b, 22), 20);
-    EXPECT_EQ(wordAt(b, 24), 10 * 256 + 2);
-    EXPECT_EQ(wordAt(b, 26), 8);
+    EXPECT_EQ(headerOf(b).columnCount, 3);
+    EXPECT_EQ(headerOf(b).kind, REPLY_DESCRIPTION);
+    EXPECT_EQ(headerOf(b).items, 9);
+    const size_t nameBytes = 9;
+    EXPECT_EQ(std::string(payloadOf(b), nameBytes), std::string("A\0BB\0CCC\0", 9));
+    const size_t typesAt = replyTypeWordsAt(nameBytes);
+    EXPECT_EQ(typesAt, kReplyHeaderSize + nameBytes + 1) << "the names end at an odd offset";
+    EXPECT_EQ(b[typesAt - 1], 0) << "pad byte";
+    const uint16_t types[] = {0x8001, 2, 0x8003};
+    const uint16_t widths[] = {20, 10 * 256 + 2, 8};
+    const size_t columns = 3;
+    const size_t widthsAt = typesAt + 2 * columns;
+    for (size_t i = 0; i < columns; ++i) {
+        EXPECT_EQ(wordAt(b, typesAt + 2 * i), types[i]) << i;
+        EXPECT_EQ(wordAt(b, widthsAt + 2 * i), widths[i]) << i;
+    }
+    EXPECT_EQ(requestInt(&request, OFFSET_USED_LENGTH), static_cast<int32_t>(widthsAt + 2 * columns));
     EXPECT_EQ(requestInt(&request, OFFSET_USED_LENGTH), 28);
     EXPECT_EQ(request.length, kDescribeTableLength);
     dlmSystem_apxFree(attached(request));
@@ -89,12 +105,13 @@ TEST_F(ReplyBuilderTest, NamesEndingOnAnEvenOffsetGetNoPad) {
     ASSERT_EQ(reply_fillDescription(&request, set), 0);
     freeResultSet(set);
     const uint8_t *b = attached(request);
-    EXPECT_EQ(wordAt(b, 4), 6);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(b) + 6, 4), std::string("A\0B\0", 4));
-    EXPECT_EQ(wordAt(b, 10), 4);
-    EXPECT_EQ(wordAt(b, 12), 0x8001);
-    EXPECT_EQ(wordAt(b, 14), 11 * 256);
-    EXPECT_EQ(wordAt(b, 16), 1);
+    EXPECT_EQ(headerOf(b).items, 6);
+    const size_t nameBytes = 4;
+    EXPECT_EQ(std::string(payloadOf(b), nameBytes), std::string("A\0B\0", 4));
+    const size_t typesAt = replyTypeWordsAt(nameBytes);
+    EXPECT_EQ(typesAt, kReplyHeaderSize + nameBytes) << "no pad byte";
+    const uint16_t words[] = {4, 0x8001, 11 * 256, 1}; // two types, two widths
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(wordAt(b, typesAt + 2 * i), words[i]) << i;
     EXPECT_EQ(requestInt(&request, OFFSET_USED_LENGTH), 18);
     dlmSystem_apxFree(attached(request));
 }
@@ -118,11 +135,12 @@ TEST_F(ReplyBuilderTest, RowValuesGrowTheBufferInSteps) {
         ASSERT_EQ(reply_fillRow(&request, set), 0);
         freeResultSet(set);
         const uint8_t *b = attached(request);
-        EXPECT_EQ(wordAt(b, 0), c.lengths.size());
-        EXPECT_EQ(wordAt(b, 2), 1);
-        EXPECT_EQ(wordAt(b, 4), c.lengths.size());
-        EXPECT_EQ(std::string(reinterpret_cast<const char *>(b) + 6, expected.size()), expected);
-        EXPECT_EQ(requestInt(&request, OFFSET_USED_LENGTH), static_cast<int32_t>(6 + expected.size()));
+        EXPECT_EQ(headerOf(b).columnCount, c.lengths.size());
+        EXPECT_EQ(headerOf(b).kind, REPLY_ROW);
+        EXPECT_EQ(headerOf(b).items, c.lengths.size());
+        EXPECT_EQ(std::string(payloadOf(b), expected.size()), expected);
+        EXPECT_EQ(requestInt(&request, OFFSET_USED_LENGTH),
+                  static_cast<int32_t>(kReplyHeaderSize + expected.size()));
         EXPECT_EQ(request.attachedSize, 2048) << "the size field keeps the size at creation";
         EXPECT_EQ(request.length, kFetchRowLength);
         // The host's ledger knows the block and its size.
@@ -141,9 +159,9 @@ TEST_F(ReplyBuilderTest, DescriptionGrowsPastItsFirstBuffer) {
     ASSERT_EQ(reply_fillDescription(&request, set), 0);
     freeResultSet(set);
     const uint8_t *b = attached(request);
-    EXPECT_EQ(wordAt(b, 4), 450);
+    EXPECT_EQ(headerOf(b).items, 450);
     size_t names = 150 * 11;
-    size_t typesAt = 6 + names + ((6 + names) % 2);
+    size_t typesAt = replyTypeWordsAt(names);
     EXPECT_EQ(wordAt(b, typesAt), 1);
     EXPECT_EQ(wordAt(b, typesAt + 2 * 150 + 2 * 149), 10);
     EXPECT_EQ(requestInt(&request, OFFSET_USED_LENGTH), static_cast<int32_t>(typesAt + 4 * 150));

@@ -44,9 +44,9 @@ TEST_P(ReplyOwnershipTest, AttachedFieldOtherThanOneIsNoBuffer) {
     ServerRequest request = host::makeRequest(DS_ProcessStatement);
     request.attached = 2;
     int32_t used = 10;
-    std::memcpy(request.data, &used, 4);
+    setRequestInt(&request, OFFSET_USED_LENGTH, used);
     void *notABuffer = reinterpret_cast<void *>(0x1234);
-    std::memcpy(request.data + 4, &notABuffer, sizeof notABuffer);
+    setRequestPointer(&request, OFFSET_BUFFER, notABuffer);
     unsigned long invalidBefore = host::invalidFreeCount();
     send(request);
     EXPECT_EQ(request.status, -100);

@@ -26,8 +26,8 @@ TEST_P(DatabaseRequestTest, ADirectoryWithoutCatalogDoesNotOpen) {
     ServerRequest request = openDatabase(empty);
     EXPECT_EQ(request.status, -100);
     EXPECT_EQ(request.length, 516);
-    EXPECT_EQ(intAt(request, 24), -2011);
-    EXPECT_FALSE(textAt(request, 28, 512).empty());
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2011);
+    EXPECT_FALSE(textAt(request, OFFSET_ERROR_TEXT, ERROR_TEXT_SIZE).empty());
     // The directory, then only the SQL trace switch for the failed open's
     // trace line: none of the open settings.
     EXPECT_EQ(client_->callSubCodes(), (std::vector<int32_t>{CLIENT_DATABASE_DIRECTORY, CLIENT_CONFIG_VAR}));
@@ -77,7 +77,7 @@ TEST_P(DatabaseRequestTest, DescribeDatabaseListsTheLiveTables) {
     EXPECT_EQ(request.status, 0);
     EXPECT_EQ(request.attached, 1);
     EXPECT_EQ(request.attachedSize, 6);
-    EXPECT_EQ(intAt(request, 24), 6);
+    EXPECT_EQ(intAt(request, OFFSET_USED_LENGTH), 6);
     EXPECT_EQ(takeAttached(request), std::string("A\0BB\0\0", 6));
 }
 
@@ -90,19 +90,23 @@ TEST_P(DatabaseRequestTest, DescribeTableRepliesTheColumnDescription) {
     EXPECT_EQ(request.length, 40);
     EXPECT_EQ(request.attached, 1);
     EXPECT_EQ(request.attachedSize, 2048);
-    EXPECT_EQ(textAt(request, 32, 32), "PARTS") << "upper-cased in place";
+    EXPECT_EQ(textAt(request, OFFSET_DESCRIBE_TABLE_NAME, TABLE_NAME_SIZE), "PARTS")
+        << "upper-cased in place";
     std::string b = takeAttached(request);
     const std::string names("PARTNO\0NAME\0PRICE\0ADDED\0INSTOCK\0", 32);
-    ASSERT_EQ(b.size(), 6 + names.size() + 20);
-    EXPECT_EQ(wordAt(b, 0), 5);
-    EXPECT_EQ(wordAt(b, 2), 0);
-    EXPECT_EQ(wordAt(b, 4), 15);
-    EXPECT_EQ(b.substr(6, names.size()), names);
+    ASSERT_EQ(b.size(), kReplyHeaderSize + names.size() + 20);
+    EXPECT_EQ(replyHeader(b).columnCount, 5);
+    EXPECT_EQ(replyHeader(b).kind, REPLY_DESCRIPTION);
+    EXPECT_EQ(replyHeader(b).items, 15);
+    EXPECT_EQ(b.substr(kReplyHeaderSize, names.size()), names);
     const uint16_t types[] = {4, 0x8001, 0x8002, 3, 0x8001};
     const uint16_t widths[] = {6 * 256, 20, 10 * 256 + 2, 8, 1};
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(wordAt(b, 38 + 2 * i), types[i]) << i;
-        EXPECT_EQ(wordAt(b, 48 + 2 * i), widths[i]) << i;
+    const size_t columns = 5;
+    const size_t typesAt = replyTypeWordsAt(names.size());
+    const size_t widthsAt = typesAt + 2 * columns;
+    for (size_t i = 0; i < columns; ++i) {
+        EXPECT_EQ(wordAt(b, typesAt + 2 * i), types[i]) << i;
+        EXPECT_EQ(wordAt(b, widthsAt + 2 * i), widths[i]) << i;
     }
 }
 
@@ -120,23 +124,31 @@ TEST_P(DatabaseRequestTest, DescribeTablePadsAndGrows) {
     ASSERT_EQ(request.status, 0);
     EXPECT_EQ(request.attachedSize, 2048);
     std::string b = takeAttached(request);
-    const size_t typesAt = 6 + n * 11 + 1; // the names end at an odd offset
+    const size_t typesAt = replyTypeWordsAt(n * 11);
+    EXPECT_EQ(typesAt, kReplyHeaderSize + n * 11 + 1) << "the names end at an odd offset";
     ASSERT_EQ(b.size(), typesAt + 4 * n);
     EXPECT_GT(b.size(), 2048u);
-    EXPECT_EQ(wordAt(b, 4), 3 * n);
-    EXPECT_EQ(b.substr(6 + (n - 1) * 11, 11), std::string("COLUMN1198\0", 11));
+    EXPECT_EQ(replyHeader(b).items, 3 * n);
+    const size_t last = n - 1;
+    EXPECT_EQ(b.substr(kReplyHeaderSize + last * 11, 11), std::string("COLUMN1198\0", 11));
     EXPECT_EQ(b[typesAt - 1], '\0') << "pad byte";
+    const size_t second = 1;
     EXPECT_EQ(wordAt(b, typesAt), 1);
-    EXPECT_EQ(wordAt(b, typesAt + 2), 0x8001);
-    EXPECT_EQ(wordAt(b, typesAt + 2 * n + 2 * (n - 1)), 10);
+    EXPECT_EQ(wordAt(b, typesAt + 2 * second), 0x8001);
+    const size_t widthsAt = typesAt + 2 * n;
+    EXPECT_EQ(wordAt(b, widthsAt + 2 * last), 10);
 
     request = describeTable("ODD");
     ASSERT_EQ(request.status, 0);
     b = takeAttached(request);
-    ASSERT_EQ(b.size(), 6 + 3 + 1 + 4u);
-    EXPECT_EQ(b.substr(6, 4), std::string("AB\0\0", 4)) << "name, then the pad byte";
-    EXPECT_EQ(wordAt(b, 10), 1);
-    EXPECT_EQ(wordAt(b, 12), 3);
+    const size_t oddNameBytes = 3;
+    const size_t oddColumns = 1;
+    const size_t oddTypesAt = replyTypeWordsAt(oddNameBytes);
+    EXPECT_EQ(oddTypesAt, kReplyHeaderSize + oddNameBytes + 1) << "the name ends at an odd offset";
+    ASSERT_EQ(b.size(), oddTypesAt + 4 * oddColumns);
+    EXPECT_EQ(b.substr(kReplyHeaderSize, 4), std::string("AB\0\0", 4)) << "name, then the pad byte";
+    EXPECT_EQ(wordAt(b, oddTypesAt), 1);
+    EXPECT_EQ(wordAt(b, oddTypesAt + 2 * oddColumns), 3);
 }
 
 TEST_P(DatabaseRequestTest, DescribeOfAnUnknownTableIs2001) {
@@ -146,9 +158,9 @@ TEST_P(DatabaseRequestTest, DescribeOfAnUnknownTableIs2001) {
     ServerRequest request = describeTable("NOSUCH");
     EXPECT_EQ(request.status, -2001);
     EXPECT_EQ(request.length, 516);
-    EXPECT_EQ(intAt(request, 24), -2001);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2001);
     EXPECT_EQ(request.attached, 0) << "the reply buffer was freed";
-    EXPECT_EQ(intAt(request, 28 + 512 - 4), 0);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_TEXT + ERROR_TEXT_SIZE - 4), 0);
 }
 
 // A table row whose column rows are gone: the first missing column stops
@@ -171,7 +183,8 @@ TEST_P(DatabaseRequestTest, CopyTableKeepsTheNullsFlags) {
     TempDir dir;
     prepareDatabase(dir, {{"PARTS", kPartColumns}});
     ASSERT_EQ(openDatabase(dir).status, 0);
-    ServerRequest request = withNames(DS_CopyTable, 24, "parts", 56, "parts_backup");
+    ServerRequest request =
+        withNames(DS_CopyTable, OFFSET_COPY_SOURCE_NAME, "parts", OFFSET_COPY_NEW_NAME, "parts_backup");
     send(request);
     ASSERT_EQ(request.status, 0);
     EXPECT_EQ(request.length, 0);
@@ -196,20 +209,22 @@ TEST_P(DatabaseRequestTest, CopyTableRefusesNamesThatLeaveTheDirectory) {
     ASSERT_EQ(openDatabase(dir).status, 0);
     std::vector<std::string> before = dir.names();
     for (const char *name : {"../escaped", "..", "a/b", "a\\b", "c:parts", "/tmp/abs", "x.y"}) {
-        ServerRequest request = withNames(DS_CopyTable, 24, "PARTS", 56, name);
+        ServerRequest request =
+            withNames(DS_CopyTable, OFFSET_COPY_SOURCE_NAME, "PARTS", OFFSET_COPY_NEW_NAME, name);
         send(request);
         EXPECT_EQ(request.status, -2003) << name;
-        EXPECT_EQ(intAt(request, 24), -2003) << name;
+        EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2003) << name;
         EXPECT_EQ(request.length, 516) << name;
     }
     EXPECT_EQ(dir.names(), before);
     EXPECT_EQ(outer.names(), std::vector<std::string>{"db"});
     dir.path.clear(); // removed with outer
 
-    ServerRequest unknown = withNames(DS_CopyTable, 24, "NOSUCH", 56, "OTHER");
+    ServerRequest unknown =
+        withNames(DS_CopyTable, OFFSET_COPY_SOURCE_NAME, "NOSUCH", OFFSET_COPY_NEW_NAME, "OTHER");
     send(unknown);
     EXPECT_EQ(unknown.status, STATUS_FAILURE);
-    EXPECT_EQ(intAt(unknown, 24), -2001);
+    EXPECT_EQ(intAt(unknown, OFFSET_ERROR_CODE), -2001);
 }
 
 TEST_P(DatabaseRequestTest, LockTableHoldsTheLockUntilCommit) {
@@ -218,7 +233,7 @@ TEST_P(DatabaseRequestTest, LockTableHoldsTheLockUntilCommit) {
     ASSERT_EQ(openDatabase(dir).status, 0);
     setDebugFlags(2);
     client_->clearTraces();
-    ServerRequest request = withNames(DS_LockTable, 24, "parts");
+    ServerRequest request = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "parts");
     send(request);
     EXPECT_EQ(request.status, 0);
     EXPECT_EQ(request.length, 0);
@@ -234,29 +249,29 @@ TEST_P(DatabaseRequestTest, LockTableHoldsTheLockUntilCommit) {
     EXPECT_EQ(xbase_lockFile(other), 0) << "commit released the lock";
     xbase_close(other);
 
-    request = withNames(DS_LockTable, 24, "NOSUCH");
+    request = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "NOSUCH");
     send(request);
     EXPECT_EQ(request.status, STATUS_FAILURE);
     EXPECT_EQ(request.length, 516);
-    EXPECT_EQ(intAt(request, 24), -2001);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2001);
 }
 
 TEST_P(DatabaseRequestTest, CloseLeavesNoCatalogToRead) {
     TempDir dir;
     prepareDatabase(dir, {{"PARTS", kPartColumns}});
     ASSERT_EQ(openDatabase(dir).status, 0);
-    ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+    ServerRequest lock = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "PARTS");
     send(lock);
     ASSERT_EQ(lock.status, 0);
     EXPECT_EQ(send(DS_CloseDatabase).status, 0);
     ServerRequest request = send(DS_DescribeDatabase);
     EXPECT_EQ(request.status, -100);
-    EXPECT_EQ(intAt(request, 24), -2011);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2011);
     EXPECT_EQ(describeTable("PARTS").status, -2001);
-    request = withNames(DS_LockTable, 24, "PARTS");
+    request = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "PARTS");
     send(request);
     EXPECT_EQ(request.status, STATUS_FAILURE);
-    EXPECT_EQ(intAt(request, 24), -2011);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2011);
 
     XbaseTable *other = xbase_open(engineSettings(), dir.file("parts").c_str());
     ASSERT_NE(other, nullptr);
@@ -271,7 +286,7 @@ TEST_P(DatabaseRequestTest, OpeningAnotherDirectoryClosesTheFirst) {
     prepareDatabase(first, {{"PARTS", kPartColumns}, {"ONLYFIRST", {{"X", 1, 1, 0, 0}}}});
     prepareDatabase(second, {{"PARTS", {{"CODE", 1, 4, 0, 0}}}, {"ONLYSECOND", {{"X", 1, 1, 0, 0}}}});
     ASSERT_EQ(openDatabase(first, "ONE").status, 0);
-    ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+    ServerRequest lock = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "PARTS");
     send(lock);
     ASSERT_EQ(lock.status, 0);
 
@@ -282,8 +297,9 @@ TEST_P(DatabaseRequestTest, OpeningAnotherDirectoryClosesTheFirst) {
     ServerRequest parts = describeTable("PARTS");
     ASSERT_EQ(parts.status, 0);
     std::string b = takeAttached(parts);
-    EXPECT_EQ(wordAt(b, 0), 1) << "the second directory's PARTS, not the locked one of the first";
-    EXPECT_EQ(b.substr(6, 5), std::string("CODE\0", 5));
+    EXPECT_EQ(replyHeader(b).columnCount, 1)
+        << "the second directory's PARTS, not the locked one of the first";
+    EXPECT_EQ(b.substr(kReplyHeaderSize, 5), std::string("CODE\0", 5));
 
     XbaseTable *other = xbase_open(engineSettings(), first.file("parts").c_str());
     ASSERT_NE(other, nullptr);
@@ -311,10 +327,11 @@ TEST_P(DatabaseRequestTest, TablesWrittenElsewhereInUpperCaseAreFound) {
     closeCatalog();
 
     ASSERT_EQ(openDatabase(dir).status, 0);
-    ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+    ServerRequest lock = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "PARTS");
     send(lock);
     EXPECT_EQ(lock.status, 0) << "parts opens PARTS.DBF";
-    ServerRequest copy = withNames(DS_CopyTable, 24, "PARTS", 56, "PARTS2");
+    ServerRequest copy =
+        withNames(DS_CopyTable, OFFSET_COPY_SOURCE_NAME, "PARTS", OFFSET_COPY_NEW_NAME, "PARTS2");
     send(copy);
     EXPECT_EQ(copy.status, 0);
     EXPECT_TRUE(dir.has("parts2.dbf"));
@@ -349,14 +366,16 @@ TEST_P(DatabaseRequestTest, CopiedTablesGetTheirFileNamesAndCatalogRows) {
     prepareDatabase(dir, {{"PARTS", kPartColumns}});
     ASSERT_EQ(openDatabase(dir).status, 0);
     for (const char *name : {"employees", "DQCATALOG", "Short"}) {
-        ServerRequest request = withNames(DS_CopyTable, 24, "PARTS", 56, name);
+        ServerRequest request =
+            withNames(DS_CopyTable, OFFSET_COPY_SOURCE_NAME, "PARTS", OFFSET_COPY_NEW_NAME, name);
         send(request);
         EXPECT_EQ(request.status, 0) << name;
     }
-    ServerRequest again = withNames(DS_CopyTable, 24, "PARTS", 56, "SHORT");
+    ServerRequest again =
+        withNames(DS_CopyTable, OFFSET_COPY_SOURCE_NAME, "PARTS", OFFSET_COPY_NEW_NAME, "SHORT");
     send(again);
     EXPECT_EQ(again.status, STATUS_FAILURE) << "the name is taken";
-    EXPECT_EQ(intAt(again, 24), -2009);
+    EXPECT_EQ(intAt(again, OFFSET_ERROR_CODE), -2009);
     send(DS_CloseDatabase);
 
     std::vector<std::string> rows = lines(dbfDump(dir.file("sqltable.dbf")));
@@ -395,7 +414,7 @@ TEST_P(DatabaseRequestTest, OpenSettingsChooseTheSharingMode) {
         else
             client_->clearConfigVar("DQ_DBMODE");
         ASSERT_EQ(openDatabase(dir).status, 0) << label;
-        ServerRequest lock = withNames(DS_LockTable, 24, "PARTS");
+        ServerRequest lock = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "PARTS");
         send(lock);
         ASSERT_EQ(lock.status, 0) << label;
         // The server holds PARTS open; another user may open it only when
@@ -417,10 +436,11 @@ TEST_P(DatabaseRequestTest, FullPathsAreRecordedForNewTables) {
     prepareDatabase(dir, {{"PARTS", kPartColumns}});
     client_->setConfigVar("DQ_XBDDPATH", "1");
     ASSERT_EQ(openDatabase(dir).status, 0);
-    ServerRequest copy = withNames(DS_CopyTable, 24, "PARTS", 56, "NEWPARTS");
+    ServerRequest copy =
+        withNames(DS_CopyTable, OFFSET_COPY_SOURCE_NAME, "PARTS", OFFSET_COPY_NEW_NAME, "NEWPARTS");
     send(copy);
     ASSERT_EQ(copy.status, 0);
-    ServerRequest lock = withNames(DS_LockTable, 24, "NEWPARTS");
+    ServerRequest lock = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "NEWPARTS");
     send(lock);
     EXPECT_EQ(lock.status, 0) << "the full path resolves";
     send(DS_CommitTransaction);
@@ -442,7 +462,8 @@ TEST_P(DatabaseRequestTest, CopyOntoAnExistingFileFails) {
     xbase_close(stray);
     ASSERT_EQ(openDatabase(dir).status, 0);
     for (const char *name : {"SQLTABLE", "sqlcolmn", "SqlIndex", "stray"}) {
-        ServerRequest request = withNames(DS_CopyTable, 24, "PARTS", 56, name);
+        ServerRequest request =
+            withNames(DS_CopyTable, OFFSET_COPY_SOURCE_NAME, "PARTS", OFFSET_COPY_NEW_NAME, name);
         send(request);
         EXPECT_EQ(request.status, STATUS_FAILURE) << name;
         EXPECT_EQ(request.length, 516) << name;
@@ -451,7 +472,7 @@ TEST_P(DatabaseRequestTest, CopyOntoAnExistingFileFails) {
     EXPECT_EQ(takeAttached(list), std::string("PARTS\0\0", 7));
     ServerRequest parts = describeTable("PARTS");
     ASSERT_EQ(parts.status, 0);
-    EXPECT_EQ(wordAt(takeAttached(parts), 0), 5);
+    EXPECT_EQ(replyHeader(takeAttached(parts)).columnCount, 5);
     send(DS_CloseDatabase);
     EXPECT_EQ(lines(dbfDump(dir.file("sqltable.dbf"))).size(), 1u);
     EXPECT_EQ(lines(dbfDump(dir.file("sqlcolmn.dbf"))).size(), 5u);

@@ -54,7 +54,7 @@ protected:
     int32_t open() {
         ServerRequest request{};
         request.code = DS_OpenDatabase;
-        std::strcpy(reinterpret_cast<char *>(request.data), "DB");
+        std::strcpy(requestText(&request, OFFSET_DATABASE_NAME), "DB");
         return extmain_openDatabase(&request);
     }
     SettingsClient client;

@@ -47,8 +47,9 @@ TEST_P(RequestFieldTest, NamesWithoutTheirNulStayInsideTheirFields) {
     }
     // DS_DescribeTable upper-cases its 32-byte field in place, and nothing after it.
     ServerRequest request = filled(DS_DescribeTable, 'p');
-    std::memset(reinterpret_cast<uint8_t *>(&request) + 32, 'p', 32);
-    std::memset(reinterpret_cast<uint8_t *>(&request) + 64, 'q', sizeof request - 64);
+    const size_t afterName = OFFSET_DESCRIBE_TABLE_NAME + TABLE_NAME_SIZE;
+    std::memset(requestBytes(&request) + OFFSET_DESCRIBE_TABLE_NAME, 'p', TABLE_NAME_SIZE);
+    std::memset(requestBytes(&request) + afterName, 'q', sizeof request - afterName);
     send(request);
     EXPECT_EQ(request.status, -2001);
     if (request.attached == 1) takeAttached(request);
@@ -56,9 +57,9 @@ TEST_P(RequestFieldTest, NamesWithoutTheirNulStayInsideTheirFields) {
     // A name of exactly 32 bytes for the new table of a copy: too long for
     // a table name, refused, nothing created.
     request = host::makeRequest(DS_CopyTable);
-    std::strcpy(reinterpret_cast<char *>(&request) + 24, "PARTS");
-    std::memset(reinterpret_cast<uint8_t *>(&request) + 56, 'N', 32);
-    std::memset(reinterpret_cast<uint8_t *>(&request) + 88, 'M', 32);
+    std::strcpy(requestText(&request, OFFSET_COPY_SOURCE_NAME), "PARTS");
+    std::memset(requestBytes(&request) + OFFSET_COPY_NEW_NAME, 'N', TABLE_NAME_SIZE);
+    std::memset(requestBytes(&request) + OFFSET_COPY_NEW_NAME + TABLE_NAME_SIZE, 'M', TABLE_NAME_SIZE);
     send(request);
     EXPECT_NE(request.status, 0);
     EXPECT_EQ(dir_.names(), before_);

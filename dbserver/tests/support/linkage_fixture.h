@@ -184,7 +184,7 @@ protected:
     // DS_AdditionalRequest with the block's address at offset 28.
     ServerRequest subRequest(void *block) {
         ServerRequest request = host::makeRequest(DS_AdditionalRequest);
-        std::memcpy(request.data + 4, &block, sizeof block);
+        setRequestPointer(&request, OFFSET_SUB_REQUEST, block);
         send(request);
         return request;
     }

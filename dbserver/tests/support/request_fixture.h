@@ -4,10 +4,12 @@
 #ifndef DBSERVER_TESTS_REQUEST_FIXTURE_H
 #define DBSERVER_TESTS_REQUEST_FIXTURE_H
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "apx_dbreply.h"
 #include "catalog_setup.h"
 #include "server_fixture.h"
 
@@ -32,19 +34,19 @@ protected:
     ServerRequest openDatabase(const TempDir &dir, const char *name = "DB") {
         client_->setDatabaseDirectory(name, dir.path);
         ServerRequest request = host::makeRequest(DS_OpenDatabase);
-        std::strcpy(reinterpret_cast<char *>(request.data), name);
+        std::strcpy(requestText(&request, OFFSET_DATABASE_NAME), name);
         send(request);
         return request;
     }
     ServerRequest withNames(int32_t code, size_t firstAt, const char *first, size_t secondAt = 0,
                             const char *second = nullptr) {
         ServerRequest request = host::makeRequest(code);
-        std::strcpy(reinterpret_cast<char *>(&request) + firstAt, first);
-        if (second) std::strcpy(reinterpret_cast<char *>(&request) + secondAt, second);
+        std::strcpy(requestText(&request, firstAt), first);
+        if (second) std::strcpy(requestText(&request, secondAt), second);
         return request;
     }
     ServerRequest describeTable(const char *name) {
-        ServerRequest request = withNames(DS_DescribeTable, 32, name);
+        ServerRequest request = withNames(DS_DescribeTable, OFFSET_DESCRIBE_TABLE_NAME, name);
         send(request);
         return request;
     }
@@ -52,7 +54,7 @@ protected:
     static std::string takeAttached(ServerRequest &request) {
         if (request.attached != 1) return "<nothing attached>";
         const char *buffer = static_cast<const char *>(attachedPointer(request));
-        std::string bytes(buffer, static_cast<size_t>(intAt(request, 24)));
+        std::string bytes(buffer, static_cast<size_t>(intAt(request, OFFSET_USED_LENGTH)));
         dlmSystem_apxFree(const_cast<char *>(buffer));
         request.attached = 0;
         return bytes;
@@ -61,6 +63,12 @@ protected:
         uint16_t word = 0;
         std::memcpy(&word, bytes.data() + offset, 2);
         return word;
+    }
+    // The header of a reply buffer's bytes.
+    static ReplyBufferHeader replyHeader(const std::string &bytes) {
+        ReplyBufferHeader header{};
+        std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
+        return header;
     }
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "apx_dbrequest.h"
 #include "database_client.h"
 
 class ServerTest : public ::testing::TestWithParam<std::string> {
@@ -38,7 +39,7 @@ protected:
 
     void setDebugFlags(int32_t flags) {
         ServerRequest request = host::makeRequest(DS_DebugMode);
-        std::memcpy(request.data, &flags, 4);
+        setRequestInt(&request, OFFSET_DEBUG_FLAGS, flags);
         client_->process(request);
     }
 
@@ -54,14 +55,10 @@ protected:
     static void attach(ServerRequest &r, void *buffer, int32_t size) {
         r.attached = 1;
         r.attachedSize = size;
-        std::memcpy(r.data, &size, 4);
-        std::memcpy(r.data + 4, &buffer, sizeof buffer);
+        setRequestInt(&r, OFFSET_USED_LENGTH, size);
+        setRequestPointer(&r, OFFSET_BUFFER, buffer);
     }
-    static void *attachedPointer(const ServerRequest &r) {
-        void *p;
-        std::memcpy(&p, r.data + 4, sizeof p);
-        return p;
-    }
+    static void *attachedPointer(const ServerRequest &r) { return requestPointer(&r, OFFSET_BUFFER); }
 
     std::unique_ptr<host::DatabaseClient> client_;
     size_t blocksBefore_ = 0;

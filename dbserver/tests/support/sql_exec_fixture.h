@@ -88,7 +88,7 @@ protected:
         return last_.status;
     }
     // The error code of the last reply (offset 24).
-    int32_t lastCode() const { return intAt(last_, 24); }
+    int32_t lastCode() const { return intAt(last_, OFFSET_ERROR_CODE); }
 
     // CREATE DATABASE in the test's directory, then DS_OpenDatabase.
     void createAndOpen() {
@@ -107,12 +107,12 @@ protected:
         }
         std::string bytes = takeAttached(last_);
         if (description) *description = bytes;
-        return intAt(last_, 32);
+        return intAt(last_, OFFSET_CURSOR_SLOT);
     }
     // DS_FetchRow: the status; the row's bytes in *row on status 0.
     int32_t fetch(int32_t slot, std::string *row = nullptr) {
         last_ = host::makeRequest(DS_FetchRow);
-        std::memcpy(reinterpret_cast<uint8_t *>(&last_) + 32, &slot, 4);
+        setRequestInt(&last_, OFFSET_CURSOR_SLOT, slot);
         send(last_);
         std::string bytes = last_.attached == 1 ? takeAttached(last_) : std::string();
         if (row) *row = bytes;
@@ -120,7 +120,7 @@ protected:
     }
     int32_t closeCursor(int32_t slot) {
         last_ = host::makeRequest(DS_CloseCursor);
-        std::memcpy(last_.data, &slot, 4);
+        setRequestInt(&last_, OFFSET_CLOSE_CURSOR_SLOT, slot);
         send(last_);
         return last_.status;
     }

@@ -4,6 +4,7 @@
  * runs past the element's end ends the walk, so a damaged area is never
  * read beyond the element. The host is little-endian like the file, so the
  * byte-order conversions are copies. */
+#include <cstddef>
 #include <cstdint>
 
 #include "apx_linkage.h"
@@ -33,7 +34,8 @@ size_t findLinkage(const Element *element, int identifier, int occurrence, size_
     size_t offset = attributeStart(element);
     int seen = 0;
     while (linkageFitsAt(element, offset)) {
-        if (readWord(bytesOf(element) + offset + 2) == identifier && ++seen == occurrence) return offset;
+        uint16_t found = readWord(bytesOf(element) + offset + offsetof(LinkageHeader, identifier));
+        if (found == identifier && ++seen == occurrence) return offset;
         offset += linkageBytesAt(element, offset);
     }
     if (endOfLinkages) *endOfLinkages = offset;
@@ -117,7 +119,7 @@ APX_EXPORT int apxLinkage_appendToElement(Element *element, const LinkageHeader 
     uint16_t headerWord =
         static_cast<uint16_t>((header->headerWord & APX_LINKAGE_FLAGS_MASK) | (linkageBytes / 2));
     writeWord(bytes + at, headerWord);
-    writeWord(bytes + at + 2, header->identifier);
+    writeWord(bytes + at + offsetof(LinkageHeader, identifier), header->identifier);
     std::memcpy(bytes + at + APX_LINKAGE_HEADER_BYTES, source, dataBytes);
     if (paddedBytes != dataBytes) bytes[at + APX_LINKAGE_HEADER_BYTES + dataBytes] = 0;
     element->header.elementWords = static_cast<uint16_t>((size + linkageBytes) / 2);

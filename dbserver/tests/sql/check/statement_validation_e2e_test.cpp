@@ -103,10 +103,10 @@ TEST_P(StatementValidationE2eTest, RefusalsAnswerTheirCodes) {
 TEST_P(StatementValidationE2eTest, TheErrorInformationKeepsTheCode) {
     checkAll({{"INSERT INTO T VALUES (1, 2)", -2010}});
     ServerRequest request = send(DS_GetErrorInformation);
-    EXPECT_EQ(intAt(request, 24), -2010);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2010);
     checkAll({{"SELECT * FROM T, T", -2007}});
     request = send(DS_GetErrorInformation);
-    EXPECT_EQ(intAt(request, 24), -2007);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2007);
 }
 
 INSTANTIATE_FOR_THIS_MODULE(StatementValidationE2eTest);

@@ -1,6 +1,7 @@
 // DS_DescribeColumn: the five reply words of a column by type, and names
 // that are bounded by their 32-byte fields and cannot add anything to the
 // statement the server describes.
+#include "apx_dbreply.h"
 #include "sql_exec_fixture.h"
 
 namespace {
@@ -21,7 +22,8 @@ protected:
             << lastCode();
     }
     ServerRequest describe(const char *table, const char *column) {
-        ServerRequest request = withNames(DS_DescribeColumn, 24, table, 56, column);
+        ServerRequest request =
+            withNames(DS_DescribeColumn, OFFSET_COLUMN_TABLE_NAME, table, OFFSET_COLUMN_NAME, column);
         send(request);
         return request;
     }
@@ -29,19 +31,15 @@ protected:
     // when they fill their fields).
     ServerRequest describeRaw(const std::string &table, const std::string &column) {
         ServerRequest request = host::makeRequest(DS_DescribeColumn);
-        std::memcpy(reinterpret_cast<char *>(&request) + 24, table.data(),
-                    std::min<size_t>(table.size(), 32));
-        std::memcpy(reinterpret_cast<char *>(&request) + 56, column.data(),
-                    std::min<size_t>(column.size(), 32));
-        if (column.size() > 32)
-            std::memcpy(reinterpret_cast<char *>(&request) + 88, column.data() + 32, column.size() - 32);
+        std::memcpy(requestText(&request, OFFSET_COLUMN_TABLE_NAME), table.data(),
+                    std::min<size_t>(table.size(), TABLE_NAME_SIZE));
+        std::memcpy(requestText(&request, OFFSET_COLUMN_NAME), column.data(),
+                    std::min<size_t>(column.size(), TABLE_NAME_SIZE));
+        if (column.size() > TABLE_NAME_SIZE)
+            std::memcpy(requestText(&request, OFFSET_COLUMN_NAME + TABLE_NAME_SIZE),
+                        column.data() + TABLE_NAME_SIZE, column.size() - TABLE_NAME_SIZE);
         send(request);
         return request;
-    }
-    static uint16_t word(const ServerRequest &request, size_t offset) {
-        uint16_t w;
-        std::memcpy(&w, reinterpret_cast<const uint8_t *>(&request) + offset, 2);
-        return w;
     }
 };
 
@@ -52,13 +50,13 @@ TEST_P(DescribeColumnTest, ReplyWordsByType) {
     };
     for (const ColumnWords &c : cases) {
         ServerRequest request = describe("T", c.column);
-        EXPECT_EQ(request.status, 0) << c.column << " code " << intAt(request, 24);
+        EXPECT_EQ(request.status, 0) << c.column << " code " << intAt(request, OFFSET_ERROR_CODE);
         EXPECT_EQ(request.length, 74) << c.column;
-        EXPECT_EQ(word(request, 88), c.type) << c.column;
-        EXPECT_EQ(word(request, 90), c.width) << c.column;
-        EXPECT_EQ(word(request, 92), c.decimals) << c.column;
-        EXPECT_EQ(word(request, 94), c.size) << c.column;
-        EXPECT_EQ(word(request, 96), c.nullable) << c.column;
+        EXPECT_EQ(requestWord(&request, OFFSET_COLUMN_TYPE), c.type) << c.column;
+        EXPECT_EQ(requestWord(&request, OFFSET_COLUMN_WIDTH), c.width) << c.column;
+        EXPECT_EQ(requestWord(&request, OFFSET_COLUMN_DECIMALS), c.decimals) << c.column;
+        EXPECT_EQ(requestWord(&request, OFFSET_COLUMN_SIZE), c.size) << c.column;
+        EXPECT_EQ(requestWord(&request, OFFSET_COLUMN_NULLABLE), c.nullable) << c.column;
     }
 }
 
@@ -66,7 +64,7 @@ TEST_P(DescribeColumnTest, UnknownNamesAnswerNoStatement) {
     for (auto [table, column] : {std::pair{"T", "NOPE"}, {"NOPE", "K"}, {"", "K"}, {"T", ""}}) {
         ServerRequest request = describe(table, column);
         EXPECT_EQ(request.status, -100) << table << "." << column;
-        EXPECT_EQ(intAt(request, 24), -2007) << table << "." << column;
+        EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2007) << table << "." << column;
         EXPECT_EQ(request.length, 516);
     }
 }
@@ -78,10 +76,10 @@ TEST_P(DescribeColumnTest, NamesAreBoundedAndMustBePlain) {
     const std::string longName(32, 'T');
     ServerRequest request = describeRaw(longName, "K");
     EXPECT_EQ(request.status, -100);
-    EXPECT_EQ(intAt(request, 24), -2007);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2007);
     request = describeRaw("T", std::string(32, 'K') + " FROM T");
     EXPECT_EQ(request.status, -100);
-    EXPECT_EQ(intAt(request, 24), -2007);
+    EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2007);
 
     const std::pair<const char *, const char *> crafted[] = {
         {"T WHERE K = 1", "K"},
@@ -98,12 +96,12 @@ TEST_P(DescribeColumnTest, NamesAreBoundedAndMustBePlain) {
     for (auto [table, column] : crafted) {
         request = describe(table, column);
         EXPECT_EQ(request.status, -100) << table << " / " << column;
-        EXPECT_EQ(intAt(request, 24), -2007) << table << " / " << column;
+        EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2007) << table << " / " << column;
     }
     // A qualified column stays a plain name.
     request = describe("T", "T.K");
-    EXPECT_EQ(request.status, 0) << intAt(request, 24);
-    EXPECT_EQ(word(request, 88), 4);
+    EXPECT_EQ(request.status, 0) << intAt(request, OFFSET_ERROR_CODE);
+    EXPECT_EQ(requestWord(&request, OFFSET_COLUMN_TYPE), 4);
 }
 
 INSTANTIATE_FOR_THIS_MODULE(DescribeColumnTest);

@@ -105,7 +105,7 @@ TEST_P(SqlBadInputTest, AttachedTextsAreReadWithinTheirSize) {
     send(request);
     ASSERT_EQ(request.status, 0);
     releaseAttached(request);
-    int32_t slot = intAt(request, 32);
+    int32_t slot = intAt(request, OFFSET_CURSOR_SLOT);
     EXPECT_EQ(fetch(slot), 0);
     EXPECT_EQ(closeCursor(slot), 0);
 
@@ -130,7 +130,7 @@ TEST_P(SqlBadInputTest, AttachmentFieldsThatDescribeNoTextFailCleanly) {
         request.attachedSize = 100;
         send(request);
         EXPECT_EQ(request.status, -100) << code;
-        EXPECT_EQ(intAt(request, 24), -2007) << code;
+        EXPECT_EQ(intAt(request, OFFSET_ERROR_CODE), -2007) << code;
     }
     for (int32_t size : {0, -1, static_cast<int32_t>(0x80000000)}) {
         const std::string text = "UPDATE T SET K = 2 WHERE K = 1";

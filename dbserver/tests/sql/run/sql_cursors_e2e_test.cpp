@@ -96,11 +96,11 @@ TEST_P(SqlCursorTest, ARowPastTheBuilderCapacityFails) {
     int32_t slot = openCursor(selectCopies(128));
     ASSERT_GE(slot, 0) << lastCode();
     ServerRequest request = host::makeRequest(DS_FetchRow);
-    std::memcpy(reinterpret_cast<uint8_t *>(&request) + 32, &slot, 4);
+    setRequestInt(&request, OFFSET_CURSOR_SLOT, slot);
     send(request);
     ASSERT_EQ(request.status, 0);
     EXPECT_EQ(request.attachedSize, 2048);
-    EXPECT_EQ(intAt(request, 24), 6 + 255 * 128);
+    EXPECT_EQ(intAt(request, OFFSET_USED_LENGTH), kReplyHeaderSize + 255 * 128);
     std::string bytes = takeAttached(request);
     EXPECT_EQ(rowValues(bytes), std::vector<std::string>(128, std::string(254, 'x')));
     EXPECT_EQ(fetch(slot), 1);
@@ -153,7 +153,7 @@ TEST_P(SqlCursorTest, AnEarlierRowBufferIsLeftToTheHost) {
     int32_t slot = openCursor("SELECT NAME FROM T");
     ASSERT_EQ(slot, 0);
     ServerRequest request = host::makeRequest(DS_FetchRow);
-    std::memcpy(reinterpret_cast<uint8_t *>(&request) + 32, &slot, 4);
+    setRequestInt(&request, OFFSET_CURSOR_SLOT, slot);
     send(request);
     ASSERT_EQ(request.status, 0);
     void *first = attachedPointer(request);

@@ -80,7 +80,8 @@ TEST_P(StatementTraceTest, StatementCursorAndColumnRequestsTraceTheirText) {
     EXPECT_EQ(closeCursor(slot), 0);
     std::string longUpdate = "UPDATE T SET K = 1 WHERE K = 1" + std::string(600, ' ');
     EXPECT_EQ(exec(longUpdate), 4081);
-    ServerRequest describe = withNames(DS_DescribeColumn, 24, "T", 56, "NAME");
+    ServerRequest describe =
+        withNames(DS_DescribeColumn, OFFSET_COLUMN_TABLE_NAME, "T", OFFSET_COLUMN_NAME, "NAME");
     send(describe);
     EXPECT_EQ(describe.status, 0);
 

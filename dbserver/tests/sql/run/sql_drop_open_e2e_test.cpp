@@ -23,13 +23,13 @@ protected:
     }
     void lock() {
         ServerRequest request = host::makeRequest(DS_LockTable);
-        std::strcpy(reinterpret_cast<char *>(request.data), "T");
+        std::strcpy(requestText(&request, OFFSET_LOCK_TABLE_NAME), "T");
         send(request);
         ASSERT_EQ(request.status, 0);
     }
     int32_t subRequest(void *block) {
         ServerRequest request = host::makeRequest(DS_AdditionalRequest);
-        std::memcpy(request.data + 4, &block, sizeof block);
+        setRequestPointer(&request, OFFSET_SUB_REQUEST, block);
         send(request);
         return request.status;
     }

@@ -55,11 +55,11 @@ protected:
     Rows contents() { return query("SELECT * FROM T"); }
     // The message text of the last reply, and DS_GetErrorInformation's pair.
     void expectErrorPair(int32_t code, const std::string &context) {
-        std::string text = textAt(last_, 28, 512);
+        std::string text = textAt(last_, OFFSET_ERROR_TEXT, ERROR_TEXT_SIZE);
         EXPECT_FALSE(text.empty()) << context;
         ServerRequest info = send(DS_GetErrorInformation);
-        EXPECT_EQ(intAt(info, 24), code) << context;
-        EXPECT_EQ(textAt(info, 28, 512), text) << context;
+        EXPECT_EQ(intAt(info, OFFSET_ERROR_CODE), code) << context;
+        EXPECT_EQ(textAt(info, OFFSET_ERROR_TEXT, ERROR_TEXT_SIZE), text) << context;
     }
 };
 

@@ -50,9 +50,9 @@ TEST_P(SqlInteropTest, RowsWrittenBySqlReadBackInDbfDump) {
 TEST_P(SqlInteropTest, ChangesToALockedTableAreWrittenAtOnce) {
     createAndOpen();
     ASSERT_EQ(exec("CREATE TABLE T (K INTEGER, NAME CHAR(8))"), 0) << lastCode();
-    ServerRequest lock = withNames(DS_LockTable, 24, "T");
+    ServerRequest lock = withNames(DS_LockTable, OFFSET_LOCK_TABLE_NAME, "T");
     send(lock);
-    ASSERT_EQ(lock.status, 0) << intAt(lock, 24);
+    ASSERT_EQ(lock.status, 0) << intAt(lock, OFFSET_ERROR_CODE);
     ASSERT_EQ(exec("INSERT INTO T VALUES (1, 'ONE')"), 0) << lastCode();
     ASSERT_EQ(exec("INSERT INTO T VALUES (2, 'TWO')"), 0) << lastCode();
     EXPECT_EQ(dump("t.dbf"), "1:ONE\n2:TWO\n");

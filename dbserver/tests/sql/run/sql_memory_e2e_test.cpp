@@ -55,15 +55,15 @@ TEST_P(SqlMemoryTest, EveryAllocationFailingInTurnLeavesNothingBehind) {
         releaseAttached(open);
         if (open.status == 0) {
             ++openedCursors;
-            int32_t slot = intAt(open, 32);
+            int32_t slot = intAt(open, OFFSET_CURSOR_SLOT);
             for (int i = 0; i < 3; ++i) {
                 ServerRequest fetch = host::makeRequest(DS_FetchRow);
-                std::memcpy(reinterpret_cast<uint8_t *>(&fetch) + 32, &slot, 4);
+                setRequestInt(&fetch, OFFSET_CURSOR_SLOT, slot);
                 sendFailing(fetch, nth);
                 releaseAttached(fetch);
             }
             ServerRequest close = host::makeRequest(DS_CloseCursor);
-            std::memcpy(close.data, &slot, 4);
+            setRequestInt(&close, OFFSET_CLOSE_CURSOR_SLOT, slot);
             sendFailing(close, nth);
             EXPECT_EQ(close.status, 0);
         } else {

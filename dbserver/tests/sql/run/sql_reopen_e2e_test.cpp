@@ -23,7 +23,7 @@ protected:
     }
     int32_t subRequest(void *block) {
         ServerRequest request = host::makeRequest(DS_AdditionalRequest);
-        std::memcpy(request.data + 4, &block, sizeof block);
+        setRequestPointer(&request, OFFSET_SUB_REQUEST, block);
         send(request);
         return request.status;
     }

@@ -59,7 +59,7 @@ TEST_P(SqlRoadTest, CreateInsertSelectUpdateDeleteDrop) {
         EXPECT_EQ(fetch(slot, &row), 1);
         EXPECT_EQ(last_.attached, 0);
         EXPECT_EQ(last_.attachedSize, 0);
-        EXPECT_EQ(intAt(last_, 24), 0);
+        EXPECT_EQ(intAt(last_, OFFSET_USED_LENGTH), 0);
         EXPECT_EQ(attachedPointer(last_), nullptr);
     }
     EXPECT_EQ(closeCursor(slot), 0);
@@ -70,7 +70,7 @@ TEST_P(SqlRoadTest, CreateInsertSelectUpdateDeleteDrop) {
     ServerRequest update =
         withText(DS_ProcessStatement, "UPDATE PARTS SET PRICE = PRICE + 1 WHERE PARTNO > 1");
     send(update);
-    EXPECT_EQ(update.status, 0) << intAt(update, 24);
+    EXPECT_EQ(update.status, 0) << intAt(update, OFFSET_ERROR_CODE);
     EXPECT_EQ(update.length, 0);
     EXPECT_EQ(update.attached, 1);
     releaseAttached(update);

@@ -314,10 +314,13 @@ TEST(Elements, CreateShapeClosesTheShapeAndChecksItsRoom) {
     ShapeElementHead head;
     std::memcpy(&head, buffer.bytes.data(), sizeof head);
     EXPECT_EQ(head.vertexCount, 4);
-    EXPECT_EQ(std::memcmp(buffer.bytes.data() + 44 + 36, &corners[0], 12), 0) << "closing vertex";
+    const uint8_t *fourthVertex =
+        buffer.bytes.data() + APX_SHAPE_VERTICES_OFFSET + 3 * APX_SHAPE_VERTEX_BYTES;
+    EXPECT_EQ(std::memcmp(fourthVertex, &corners[0], APX_SHAPE_VERTEX_BYTES), 0) << "closing vertex";
     EXPECT_EQ(head.header.attributeWords, head.header.elementWords);
 
-    EXPECT_EQ(apxElement_createShape(buffer.element(), 44 + 3 * 12, corners, 3), APX_ERROR)
+    const size_t threeVertices = APX_SHAPE_VERTICES_OFFSET + 3 * APX_SHAPE_VERTEX_BYTES;
+    EXPECT_EQ(apxElement_createShape(buffer.element(), threeVertices, corners, 3), APX_ERROR)
         << "buffer too small";
     EXPECT_EQ(apxElement_createShape(buffer.element(), buffer.bytes.size(), corners, 1), APX_ERROR);
     std::vector<IPoint3d> tooMany(700, IPoint3d{0, 0, 0});

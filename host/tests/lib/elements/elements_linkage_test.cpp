@@ -8,13 +8,16 @@ namespace {
 
 using namespace elements_test;
 
-const LinkageFormat kWordsFormat = APX_LINKAGE_FORMAT(2, 6); // count at 2, 6-byte items
+// The test's own data layouts (the caller chooses them and describes them
+// to the host by a LinkageFormat): a reserved word, the count, the items.
+constexpr size_t kCountAt = 2;
+const LinkageFormat kWordsFormat = APX_LINKAGE_FORMAT(kCountAt, 6); // 6-byte items
 
-// Data of the kWordsFormat layout: a reserved word, the count, the items.
+// Data of the kWordsFormat layout.
 std::vector<uint8_t> itemData(uint16_t count, uint8_t fill) {
     std::vector<uint8_t> data(4 + 6 * static_cast<size_t>(count), fill);
     data[0] = data[1] = 0;
-    std::memcpy(data.data() + 2, &count, 2);
+    std::memcpy(data.data() + kCountAt, &count, 2);
     return data;
 }
 
@@ -88,10 +91,10 @@ TEST(Linkages, AppendPastTheElementSizeLimitFailsAndChangesNothing) {
         APX_ERROR);
     EXPECT_EQ(buffer.current(), before);
     // Exactly up to the limit is allowed: 7256 + 4 + 4 + 2 * 464 = 8192.
-    const LinkageFormat wordItems = APX_LINKAGE_FORMAT(2, 2);
+    const LinkageFormat wordItems = APX_LINKAGE_FORMAT(kCountAt, 2);
     std::vector<uint8_t> words(4 + 2 * 464, 0);
     uint16_t count = 464;
-    std::memcpy(words.data() + 2, &count, 2);
+    std::memcpy(words.data() + kCountAt, &count, 2);
     EXPECT_EQ(apxLinkage_appendToElement(buffer.element(), &header, words.data(), 1, &wordItems), 0);
     EXPECT_EQ(apxElement_size(buffer.element()), APX_MAX_ELEMENT_BYTES);
     std::vector<uint8_t> grown = buffer.current();
@@ -172,9 +175,8 @@ TEST(Linkages, InPlaceUpdateThroughTheExtractedAddress) {
         apxLinkage_extractFromElement(data.data(), buffer.element(), 20899, 1, &kWordsFormat, 0, 0);
     ASSERT_NE(found, nullptr);
     data[4] = 0x77;
-    ASSERT_EQ(
-        apxCnv_bufferToFileFormat(0, reinterpret_cast<uint8_t *>(found) + 4, &kWordsFormat, data.data(), 1),
-        0);
+    uint8_t *fileData = reinterpret_cast<uint8_t *>(found) + APX_LINKAGE_HEADER_BYTES;
+    ASSERT_EQ(apxCnv_bufferToFileFormat(0, fileData, &kWordsFormat, data.data(), 1), 0);
     std::vector<uint8_t> again(16);
     apxLinkage_extractFromElement(again.data(), buffer.element(), 20899, 1, &kWordsFormat, 0, 0);
     EXPECT_EQ(again[4], 0x77);

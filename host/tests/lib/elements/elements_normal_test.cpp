@@ -74,7 +74,8 @@ class DegenerateShape : public ::testing::TestWithParam<DegenerateCase> {};
 TEST_P(DegenerateShape, AnswersAnErrorAndAZeroNormal) {
     const DegenerateCase &c = GetParam();
     ElementBuffer buffer = shapeBuffer(c.corners);
-    if (c.countOverride) std::memcpy(buffer.bytes.data() + 40, &c.countOverride, 2);
+    if (c.countOverride)
+        std::memcpy(buffer.bytes.data() + APX_SHAPE_VERTEX_COUNT_OFFSET, &c.countOverride, 2);
     ElementDescriptor *dscr = nullptr;
     ASSERT_EQ(apxElmdscr_create(&dscr, buffer.element()), 0);
     DVector3d normal = {9, 9, 9};
