@@ -30,6 +30,14 @@ SqlOutcome clientFailure(const std::string &why) {
     return outcome;
 }
 
+// The server reads a text up to its first NUL: a text holding one would
+// reach it cut short, so it is refused whole.
+bool holdsNul(const std::string &text) { return text.find('\0') != std::string::npos; }
+
+SqlOutcome nulRefused() {
+    return clientFailure("the statement holds a NUL byte, which a statement cannot carry; it was not run");
+}
+
 // Attaches a copy of the text from the host allocator, as the host hands
 // statement texts to the server.
 bool attachText(ServerRequest &request, const std::string &text) {
@@ -161,6 +169,7 @@ SqlOutcome SqlSession::createDatabase(const std::string &directory) {
 }
 
 SqlOutcome SqlSession::execute(const std::string &statement) {
+    if (holdsNul(statement)) return nulRefused();
     ServerRequest request = makeRequest(DS_ProcessStatement);
     if (!attachText(request, statement)) return clientFailure("out of memory");
     SqlOutcome outcome = send(request);
@@ -172,6 +181,7 @@ SqlOutcome SqlSession::execute(const std::string &statement) {
 SqlOutcome SqlSession::openCursor(const std::string &select, int32_t &slot, std::vector<SqlColumn> &columns) {
     columns.clear();
     slot = -1;
+    if (holdsNul(select)) return nulRefused();
     ServerRequest request = makeRequest(DS_OpenCursor);
     if (!attachText(request, select)) return clientFailure("out of memory");
     SqlOutcome outcome = send(request);
@@ -271,7 +281,8 @@ SqlOutcome SqlSession::tables(std::vector<std::string> &names) {
 
 SqlOutcome SqlSession::describeTable(const std::string &table, std::vector<SqlColumn> &columns) {
     columns.clear();
-    if (table.empty() || table.size() >= TABLE_NAME_SIZE) return clientFailure("bad table name: " + table);
+    if (table.empty() || table.size() >= TABLE_NAME_SIZE || holdsNul(table))
+        return clientFailure("bad table name: " + table);
     ServerRequest request = makeRequest(DS_DescribeTable);
     std::memcpy(requestText(&request, OFFSET_DESCRIBE_TABLE_NAME), table.c_str(), table.size() + 1);
     SqlOutcome outcome = send(request);

@@ -17,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct TempDir {
     std::string path;
@@ -195,6 +196,30 @@ TEST_P(SqlShellTest, AStatementCanEndTheInputWithoutANewline) {
         runTessa(args, "CREATE TABLE T (A INTEGER)\nSELECT A FROM T", scratch_.path, scratch_.path);
     EXPECT_EQ(run.out, "ok\nA\n-\n(0 rows)\n");
     EXPECT_EQ(run.status, 0);
+}
+
+TEST_P(SqlShellTest, ALineHoldingANulByteRunsNoneOfItsStatement) {
+    TempDir db;
+    std::vector<std::string> args = moduleArgs();
+    args.push_back(db.path);
+    std::string script = "CREATE TABLE T (N INTEGER, S CHAR(6))\n"
+                         "INSERT INTO T VALUES (1, 'a')\n"
+                         "INSERT INTO T VALUES (2, 'b')\n"
+                         "INSERT INTO T VALUES (3, 'c')\n";
+    script += "DELETE FROM T\0 WHERE N = 2\n"s;
+    script += "DELETE FROM T WHERE N = 1 \\\nOR N = 3\0\n"s;
+    script += "UPDATE T SET S = 'x\0' WHERE N = 3\n"s;
+    script += ".tables\0\n"s;
+    // Every other byte passes as it is.
+    script += "UPDATE T SET S = '\x01\x7f\xe9\xff' WHERE N = 2\n"
+              "SELECT N, S FROM T\n";
+    ShellRun run = runTessa(args, script, scratch_.path, scratch_.path);
+    EXPECT_EQ(run.out, "ok\n1 row touched\n1 row touched\n1 row touched\n1 row touched\n"
+                       "N  S\n-  ----\n1  a\n2  \x01\x7f\xe9\xff\n3  c\n(3 rows)\n");
+    const char *refused = " holds a NUL byte, which a statement cannot carry: none of it was run\n";
+    EXPECT_EQ(run.err,
+              std::string("line 5") + refused + "line 7" + refused + "line 8" + refused + "line 9" + refused);
+    EXPECT_EQ(run.status, 1) << "a refused line from standard input fails the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, SqlShellTest, ::testing::Values("tabsrvfp", "tabsrvd4"));
