@@ -7,6 +7,7 @@
 #include "sql_session.h"
 
 #include <cstring>
+#include <new>
 
 #include "apx_dbreply.h"
 #include "apxapi.h"
@@ -221,18 +222,27 @@ SqlRows SqlSession::query(const std::string &select, size_t rowLimit) {
     result.outcome = openCursor(select, slot, result.columns);
     if (result.outcome.status != STATUS_OK) return result;
     std::vector<std::string> values;
-    while (result.rows.size() < rowLimit) {
-        SqlOutcome fetched = fetchRow(slot, values);
-        if (fetched.status == STATUS_NO_MORE_ROWS) break;
-        if (fetched.status != STATUS_OK) {
-            result.outcome = fetched;
-            break;
+    try {
+        while (result.rows.size() < rowLimit) {
+            SqlOutcome fetched = fetchRow(slot, values);
+            if (fetched.status == STATUS_NO_MORE_ROWS) break;
+            if (fetched.status != STATUS_OK) {
+                result.outcome = fetched;
+                break;
+            }
+            if (values.size() != result.columns.size()) {
+                result.outcome = clientFailure("a row's value count differs from its description");
+                break;
+            }
+            result.rows.push_back(values);
         }
-        if (values.size() != result.columns.size()) {
-            result.outcome = clientFailure("a row's value count differs from its description");
-            break;
-        }
-        result.rows.push_back(values);
+    } catch (const std::bad_alloc &) {
+        // The rows do not fit in memory: give them back and fail the query,
+        // the cursor closed as always.
+        size_t kept = result.rows.size();
+        std::vector<std::vector<std::string>>().swap(result.rows);
+        result.outcome = clientFailure("out of memory after " + std::to_string(kept) +
+                                       " rows: the result does not fit in memory");
     }
     SqlOutcome closed = closeCursor(slot);
     if (result.outcome.status == STATUS_OK && closed.status != STATUS_OK) result.outcome = closed;

@@ -59,7 +59,8 @@ public:
     // table names below.
     SqlOutcome execute(const std::string &statement);
     // A SELECT: the description and every row, the cursor closed again.
-    // When rowLimit is reached the cursor is closed early.
+    // When rowLimit is reached the cursor is closed early. Rows that do not
+    // fit in memory fail the query (no rows kept) instead of throwing.
     SqlRows query(const std::string &select, size_t rowLimit = SIZE_MAX);
     // Counts the rows of a SELECT without keeping them.
     SqlOutcome countRows(const std::string &select, long &rows);

@@ -10,8 +10,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -207,15 +209,28 @@ public:
             }
             if (text.empty()) continue;
             if (text == ".quit") break;
-            allOk = (text[0] == '.' ? shellCommand(text) : sqlStatement(text)) && allOk;
+            allOk = runGuarded(text) && allOk;
             std::fflush(stdout);
         }
         if (holdsNul) return false;
-        if (!trimmed(statement).empty()) allOk = sqlStatement(trimmed(statement)) && allOk;
+        if (!trimmed(statement).empty()) allOk = runGuarded(trimmed(statement)) && allOk;
         return allOk;
     }
 
 private:
+    // Runs one shell command or statement. No exception ends the session:
+    // one that escapes (rows that do not fit in memory, say) is reported
+    // as this statement's failure and the next statement runs.
+    bool runGuarded(const std::string &text) {
+        try {
+            return text[0] == '.' ? shellCommand(text) : sqlStatement(text);
+        } catch (const std::bad_alloc &) {
+            return fail("error: out of memory; the statement was abandoned");
+        } catch (const std::exception &e) {
+            return fail(std::string("error: the statement was abandoned: ") + e.what());
+        }
+    }
+
     bool fail(const std::string &message) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", message.c_str());

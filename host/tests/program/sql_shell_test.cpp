@@ -4,9 +4,11 @@
 // first use in the user's data directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +46,10 @@ struct ShellRun {
 };
 
 // Runs tessa with the arguments, the script as standard input, and an
-// environment of HOME and XDG_DATA_HOME only (no settings of the caller).
+// environment of HOME and XDG_DATA_HOME only (no settings of the caller);
+// its address space limited to addressSpaceBytes when that is not 0.
 ShellRun runTessa(const std::vector<std::string> &args, const std::string &script, const std::string &scratch,
-                  const std::string &dataHome) {
+                  const std::string &dataHome, rlim_t addressSpaceBytes = 0) {
     const std::string in = scratch + "/stdin", out = scratch + "/stdout", err = scratch + "/stderr";
     std::ofstream(in, std::ios::binary) << script;
     pid_t child = fork();
@@ -54,6 +57,10 @@ ShellRun runTessa(const std::vector<std::string> &args, const std::string &scrip
         int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
                       open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
         for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+        if (addressSpaceBytes != 0) {
+            struct rlimit limit = {addressSpaceBytes, addressSpaceBytes};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
         std::vector<std::string> argv = {TESSA_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char *> cargv;
@@ -220,6 +227,42 @@ TEST_P(SqlShellTest, ALineHoldingANulByteRunsNoneOfItsStatement) {
     EXPECT_EQ(run.err,
               std::string("line 5") + refused + "line 7" + refused + "line 8" + refused + "line 9" + refused);
     EXPECT_EQ(run.status, 1) << "a refused line from standard input fails the run";
+}
+
+// The sanitizers reserve far more address space than a limit leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSA_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSA_SANITIZED_BUILD 1
+#endif
+#endif
+
+TEST_P(SqlShellTest, ASelectWhoseRowsDoNotFitInMemoryFailsAndTheSessionGoesOn) {
+#ifdef TESSA_SANITIZED_BUILD
+    GTEST_SKIP() << "an address-space limit does not apply under the sanitizers";
+#endif
+    TempDir db;
+    std::vector<std::string> args = moduleArgs();
+    args.push_back(db.path);
+    std::string script = "CREATE TABLE W (N INTEGER, A CHAR(250))\n";
+    const int rows = 4000;
+    const std::string value(250, 'a');
+    for (int i = 1; i <= rows; ++i)
+        script += "INSERT INTO W VALUES (" + std::to_string(i) + ", '" + value + "')\n";
+    // 4,000 rows of 100 values of 250 bytes do not fit in 96 MB.
+    std::string select = "SELECT N";
+    for (int i = 0; i < 100; ++i) select += ", A";
+    script += select + " FROM W\nSELECT N FROM W WHERE N = 7\n";
+    ShellRun run = runTessa(args, script, scratch_.path, scratch_.path, rlim_t{96} << 20);
+    std::string expected = "ok\n";
+    for (int i = 1; i <= rows; ++i) expected += "1 row touched\n";
+    expected += "N\n-\n7\n(1 row)\n";
+    EXPECT_TRUE(run.out == expected) << "the output ends in: "
+                                     << run.out.substr(run.out.size() -
+                                                       std::min<size_t>(run.out.size(), 120));
+    EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 1) << "the failed SELECT fails the run, and nothing ends it early";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, SqlShellTest, ::testing::Values("tabsrvfp", "tabsrvd4"));
