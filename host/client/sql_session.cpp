@@ -7,6 +7,7 @@
 #include "sql_session.h"
 
 #include <cstring>
+#include <new>
 
 #include "apx_dbreply.h"
 #include "apxapi.h"
@@ -28,6 +29,14 @@ SqlOutcome clientFailure(const std::string &why) {
     outcome.status = STATUS_FAILURE;
     outcome.message = why;
     return outcome;
+}
+
+// The server reads a text up to its first NUL: a text holding one would
+// reach it cut short, so it is refused whole.
+bool holdsNul(const std::string &text) { return text.find('\0') != std::string::npos; }
+
+SqlOutcome nulRefused() {
+    return clientFailure("the statement holds a NUL byte, which a statement cannot carry; it was not run");
 }
 
 // Attaches a copy of the text from the host allocator, as the host hands
@@ -161,6 +170,7 @@ SqlOutcome SqlSession::createDatabase(const std::string &directory) {
 }
 
 SqlOutcome SqlSession::execute(const std::string &statement) {
+    if (holdsNul(statement)) return nulRefused();
     ServerRequest request = makeRequest(DS_ProcessStatement);
     if (!attachText(request, statement)) return clientFailure("out of memory");
     SqlOutcome outcome = send(request);
@@ -172,6 +182,7 @@ SqlOutcome SqlSession::execute(const std::string &statement) {
 SqlOutcome SqlSession::openCursor(const std::string &select, int32_t &slot, std::vector<SqlColumn> &columns) {
     columns.clear();
     slot = -1;
+    if (holdsNul(select)) return nulRefused();
     ServerRequest request = makeRequest(DS_OpenCursor);
     if (!attachText(request, select)) return clientFailure("out of memory");
     SqlOutcome outcome = send(request);
@@ -211,18 +222,27 @@ SqlRows SqlSession::query(const std::string &select, size_t rowLimit) {
     result.outcome = openCursor(select, slot, result.columns);
     if (result.outcome.status != STATUS_OK) return result;
     std::vector<std::string> values;
-    while (result.rows.size() < rowLimit) {
-        SqlOutcome fetched = fetchRow(slot, values);
-        if (fetched.status == STATUS_NO_MORE_ROWS) break;
-        if (fetched.status != STATUS_OK) {
-            result.outcome = fetched;
-            break;
+    try {
+        while (result.rows.size() < rowLimit) {
+            SqlOutcome fetched = fetchRow(slot, values);
+            if (fetched.status == STATUS_NO_MORE_ROWS) break;
+            if (fetched.status != STATUS_OK) {
+                result.outcome = fetched;
+                break;
+            }
+            if (values.size() != result.columns.size()) {
+                result.outcome = clientFailure("a row's value count differs from its description");
+                break;
+            }
+            result.rows.push_back(values);
         }
-        if (values.size() != result.columns.size()) {
-            result.outcome = clientFailure("a row's value count differs from its description");
-            break;
-        }
-        result.rows.push_back(values);
+    } catch (const std::bad_alloc &) {
+        // The rows do not fit in memory: give them back and fail the query,
+        // the cursor closed as always.
+        size_t kept = result.rows.size();
+        std::vector<std::vector<std::string>>().swap(result.rows);
+        result.outcome = clientFailure("out of memory after " + std::to_string(kept) +
+                                       " rows: the result does not fit in memory");
     }
     SqlOutcome closed = closeCursor(slot);
     if (result.outcome.status == STATUS_OK && closed.status != STATUS_OK) result.outcome = closed;
@@ -271,7 +291,8 @@ SqlOutcome SqlSession::tables(std::vector<std::string> &names) {
 
 SqlOutcome SqlSession::describeTable(const std::string &table, std::vector<SqlColumn> &columns) {
     columns.clear();
-    if (table.empty() || table.size() >= TABLE_NAME_SIZE) return clientFailure("bad table name: " + table);
+    if (table.empty() || table.size() >= TABLE_NAME_SIZE || holdsNul(table))
+        return clientFailure("bad table name: " + table);
     ServerRequest request = makeRequest(DS_DescribeTable);
     std::memcpy(requestText(&request, OFFSET_DESCRIBE_TABLE_NAME), table.c_str(), table.size() + 1);
     SqlOutcome outcome = send(request);

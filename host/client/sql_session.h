@@ -54,9 +54,13 @@ public:
     // CREATE DATABASE for a directory, its text quoted as an SQL string.
     SqlOutcome createDatabase(const std::string &directory);
     // DS_ProcessStatement: status 0, 4081 (no rows touched) or an error.
+    // A statement text holding a NUL byte is refused without a request
+    // (the server would read it cut short); so are such SELECT texts and
+    // table names below.
     SqlOutcome execute(const std::string &statement);
     // A SELECT: the description and every row, the cursor closed again.
-    // When rowLimit is reached the cursor is closed early.
+    // When rowLimit is reached the cursor is closed early. Rows that do not
+    // fit in memory fail the query (no rows kept) instead of throwing.
     SqlRows query(const std::string &select, size_t rowLimit = SIZE_MAX);
     // Counts the rows of a SELECT without keeping them.
     SqlOutcome countRows(const std::string &select, long &rows);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <exception>
+#include <new>
 #include <string>
 
 #include "commands.h"
@@ -32,6 +34,18 @@ void printUsage() {
     for (const Command &c : kCommands) std::fprintf(stderr, "  tessa %s\n", c.help);
 }
 
+// Runs a command; an exception that escapes it is reported, not fatal.
+int runCommand(const Command &command, const CommandArgs &args) {
+    try {
+        return command.run(args);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "tessa %s: out of memory\n", command.name);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tessa %s: %s\n", command.name, e.what());
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -54,7 +68,7 @@ int main(int argc, char **argv) {
     CommandArgs args;
     for (int i = first + 1; i < argc; ++i) args.emplace_back(argv[i]);
     for (const Command &c : kCommands)
-        if (std::strcmp(c.name, name) == 0) return c.run(args);
+        if (std::strcmp(c.name, name) == 0) return runCommand(c, args);
     std::fprintf(stderr, "tessa: unknown command '%s'\n", name);
     printUsage();
     return 2;

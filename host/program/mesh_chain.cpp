@@ -79,13 +79,18 @@ std::optional<std::vector<DVector3d>> linkageNormals(ElementDescriptor *shape, s
 
 bool meshToChain(const ObjMesh &mesh, double scale, ElementDescriptor **head, std::string &error) {
     *head = nullptr;
+    // Appending walks to the end of the chain it is given: hand it the
+    // last shape, so each append is one step and the chain grows in
+    // linear time.
+    ElementDescriptor *tail = nullptr;
     for (const std::vector<int> &face : mesh.faces) {
         ElementDescriptor *shape = nullptr;
         if (!makeFaceShape(mesh, face, scale, &shape, error)) {
             apxElmdscr_freeAll(head);
             return false;
         }
-        apxElmdscr_appendElement(head, shape);
+        apxElmdscr_appendElement(tail ? &tail : head, shape);
+        tail = shape;
     }
     return true;
 }

@@ -10,8 +10,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct SqlShellModule {
 
 const char kUsage[] = "usage: tessa sql [--d4] [DIRECTORY]\n";
 const char kShellCommands[] = "shell commands: .tables   .schema TABLE   .quit\n";
+const char kNulRefused[] = " holds a NUL byte, which a statement cannot carry: none of it was run";
 
 std::string upperWord(const std::string &text, size_t start, size_t end) {
     std::string word = text.substr(start, end - start);
@@ -175,13 +178,21 @@ public:
     // Runs lines until the end of input or .quit; false when one failed.
     bool run(std::istream &in) {
         std::string statement, line;
-        bool allOk = true;
+        bool allOk = true, holdsNul = false;
+        size_t lineNumber = 0;
         for (;;) {
             if (interactive_) {
-                std::fputs(statement.empty() ? "sql> " : "...> ", stdout);
+                std::fputs(statement.empty() && !holdsNul ? "sql> " : "...> ", stdout);
                 std::fflush(stdout);
             }
             if (!std::getline(in, line)) break;
+            ++lineNumber;
+            // A statement text ends at its first NUL byte, so a statement
+            // holding one would run cut short: none of it runs.
+            if (line.find('\0') != std::string::npos) {
+                if (!holdsNul) fail("line " + std::to_string(lineNumber) + kNulRefused);
+                holdsNul = true;
+            }
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!line.empty() && line.back() == '\\') {
                 line.pop_back();
@@ -191,20 +202,35 @@ public:
             statement += line;
             std::string text = trimmed(statement);
             statement.clear();
-            if (text.empty()) continue;
-            if (text[0] == '.') {
-                if (text == ".quit") break;
-                allOk = shellCommand(text) && allOk;
-            } else {
-                allOk = sqlStatement(text) && allOk;
+            if (holdsNul) {
+                holdsNul = false;
+                allOk = false;
+                continue;
             }
+            if (text.empty()) continue;
+            if (text == ".quit") break;
+            allOk = runGuarded(text) && allOk;
             std::fflush(stdout);
         }
-        if (!trimmed(statement).empty()) allOk = sqlStatement(trimmed(statement)) && allOk;
+        if (holdsNul) return false;
+        if (!trimmed(statement).empty()) allOk = runGuarded(trimmed(statement)) && allOk;
         return allOk;
     }
 
 private:
+    // Runs one shell command or statement. No exception ends the session:
+    // one that escapes (rows that do not fit in memory, say) is reported
+    // as this statement's failure and the next statement runs.
+    bool runGuarded(const std::string &text) {
+        try {
+            return text[0] == '.' ? shellCommand(text) : sqlStatement(text);
+        } catch (const std::bad_alloc &) {
+            return fail("error: out of memory; the statement was abandoned");
+        } catch (const std::exception &e) {
+            return fail(std::string("error: the statement was abandoned: ") + e.what());
+        }
+    }
+
     bool fail(const std::string &message) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", message.c_str());

@@ -4,9 +4,11 @@
 // first use in the user's data directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 struct TempDir {
     std::string path;
@@ -43,9 +46,10 @@ struct ShellRun {
 };
 
 // Runs tessa with the arguments, the script as standard input, and an
-// environment of HOME and XDG_DATA_HOME only (no settings of the caller).
+// environment of HOME and XDG_DATA_HOME only (no settings of the caller);
+// its address space limited to addressSpaceBytes when that is not 0.
 ShellRun runTessa(const std::vector<std::string> &args, const std::string &script, const std::string &scratch,
-                  const std::string &dataHome) {
+                  const std::string &dataHome, rlim_t addressSpaceBytes = 0) {
     const std::string in = scratch + "/stdin", out = scratch + "/stdout", err = scratch + "/stderr";
     std::ofstream(in, std::ios::binary) << script;
     pid_t child = fork();
@@ -53,6 +57,10 @@ ShellRun runTessa(const std::vector<std::string> &args, const std::string &scrip
         int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
                       open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
         for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+        if (addressSpaceBytes != 0) {
+            struct rlimit limit = {addressSpaceBytes, addressSpaceBytes};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
         std::vector<std::string> argv = {TESSA_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char *> cargv;
@@ -195,6 +203,66 @@ TEST_P(SqlShellTest, AStatementCanEndTheInputWithoutANewline) {
         runTessa(args, "CREATE TABLE T (A INTEGER)\nSELECT A FROM T", scratch_.path, scratch_.path);
     EXPECT_EQ(run.out, "ok\nA\n-\n(0 rows)\n");
     EXPECT_EQ(run.status, 0);
+}
+
+TEST_P(SqlShellTest, ALineHoldingANulByteRunsNoneOfItsStatement) {
+    TempDir db;
+    std::vector<std::string> args = moduleArgs();
+    args.push_back(db.path);
+    std::string script = "CREATE TABLE T (N INTEGER, S CHAR(6))\n"
+                         "INSERT INTO T VALUES (1, 'a')\n"
+                         "INSERT INTO T VALUES (2, 'b')\n"
+                         "INSERT INTO T VALUES (3, 'c')\n";
+    script += "DELETE FROM T\0 WHERE N = 2\n"s;
+    script += "DELETE FROM T WHERE N = 1 \\\nOR N = 3\0\n"s;
+    script += "UPDATE T SET S = 'x\0' WHERE N = 3\n"s;
+    script += ".tables\0\n"s;
+    // Every other byte passes as it is.
+    script += "UPDATE T SET S = '\x01\x7f\xe9\xff' WHERE N = 2\n"
+              "SELECT N, S FROM T\n";
+    ShellRun run = runTessa(args, script, scratch_.path, scratch_.path);
+    EXPECT_EQ(run.out, "ok\n1 row touched\n1 row touched\n1 row touched\n1 row touched\n"
+                       "N  S\n-  ----\n1  a\n2  \x01\x7f\xe9\xff\n3  c\n(3 rows)\n");
+    const char *refused = " holds a NUL byte, which a statement cannot carry: none of it was run\n";
+    EXPECT_EQ(run.err,
+              std::string("line 5") + refused + "line 7" + refused + "line 8" + refused + "line 9" + refused);
+    EXPECT_EQ(run.status, 1) << "a refused line from standard input fails the run";
+}
+
+// The sanitizers reserve far more address space than a limit leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSA_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSA_SANITIZED_BUILD 1
+#endif
+#endif
+
+TEST_P(SqlShellTest, ASelectWhoseRowsDoNotFitInMemoryFailsAndTheSessionGoesOn) {
+#ifdef TESSA_SANITIZED_BUILD
+    GTEST_SKIP() << "an address-space limit does not apply under the sanitizers";
+#endif
+    TempDir db;
+    std::vector<std::string> args = moduleArgs();
+    args.push_back(db.path);
+    std::string script = "CREATE TABLE W (N INTEGER, A CHAR(250))\n";
+    const int rows = 4000;
+    const std::string value(250, 'a');
+    for (int i = 1; i <= rows; ++i)
+        script += "INSERT INTO W VALUES (" + std::to_string(i) + ", '" + value + "')\n";
+    // 4,000 rows of 100 values of 250 bytes do not fit in 96 MB.
+    std::string select = "SELECT N";
+    for (int i = 0; i < 100; ++i) select += ", A";
+    script += select + " FROM W\nSELECT N FROM W WHERE N = 7\n";
+    ShellRun run = runTessa(args, script, scratch_.path, scratch_.path, rlim_t{96} << 20);
+    std::string expected = "ok\n";
+    for (int i = 1; i <= rows; ++i) expected += "1 row touched\n";
+    expected += "N\n-\n7\n(1 row)\n";
+    EXPECT_TRUE(run.out == expected) << "the output ends in: "
+                                     << run.out.substr(run.out.size() -
+                                                       std::min<size_t>(run.out.size(), 120));
+    EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 1) << "the failed SELECT fails the run, and nothing ends it early";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, SqlShellTest, ::testing::Values("tabsrvfp", "tabsrvd4"));
