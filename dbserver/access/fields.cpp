@@ -117,6 +117,8 @@ int32_t assignField(XbaseTable *table, const char *name, int32_t number, const S
     case 'M':
         return STATUS_OK;
     default:
+        // I, Y, T and the other binary fields: the statement's reply says why.
+        extmain_setPendingError(ERR_UNHANDLED_FIELD_TYPE);
         return ERR_UNHANDLED_FIELD_TYPE;
     }
 }

@@ -37,7 +37,7 @@ void stripTrailingBlanks(char *text);
 // C stores the text; D the date text; N and F an integer (negated with
 // negate) or the formatted number text; L 'T', 'F' or a blank; M nothing.
 // 0; 0x8000 without field or value, or for a value the field cannot take;
-// -2006 for a field type the server does not handle.
+// -2006, also made pending, for a field type the server does not handle.
 int32_t assignField(XbaseTable *table, const char *name, int32_t number, const SqlValue *value, int negate);
 
 /* --- The map between xBase field type letters and the server's value types:

@@ -23,7 +23,11 @@ enum ServerErrorCode : int32_t {
     ERR_INSERT_VALUE_COUNT = -2010,
     ERR_CATALOG_OPEN_FAILED = -2011,
     ERR_BAD_DATE = -2012,
-    ERR_TABLE_READ_ONLY = -2013
+    ERR_TABLE_READ_ONLY = -2013,
+    // Failures that neither the codes above nor the engine explain.
+    ERR_DIVISION_BY_ZERO = -2014,
+    ERR_ARITHMETIC_OVERFLOW = -2015,
+    ERR_REPLY_TOO_LONG = -2016
 };
 
 // Stores the pending error code (0 clears it).

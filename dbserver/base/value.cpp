@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "apxapi.h"
+#include "base/errors.h"
 #include "base/text.h"
 #include "xbase/xbase.h"
 
@@ -20,7 +21,10 @@ void freeValueText(SqlValue *value) {
 int32_t negateValue(SqlValue *value) {
     if (!value) return STATUS_FAILURE;
     if (value->type == VALUE_INTEGER) {
-        if (value->cell.number == INT32_MIN) return STATUS_FAILURE;
+        if (value->cell.number == INT32_MIN) {
+            extmain_setPendingError(ERR_ARITHMETIC_OVERFLOW);
+            return STATUS_FAILURE;
+        }
         value->cell.number = -value->cell.number;
         return STATUS_OK;
     }

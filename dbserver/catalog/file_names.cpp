@@ -1,10 +1,13 @@
 /* File names of new tables, and the files that belong to a table. */
 #include "catalog/file_names.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "apxapi.h"
+#include "base/engine_services.h"
 #include "base/errors.h"
 #include "catalog/catalog_tables.h"
 
@@ -28,6 +31,33 @@ void seedGenerator() { generatorState = static_cast<uint32_t>(seedClock ? seedCl
 bool isNameByte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c >= 0x80;
+}
+
+// Device names of the target platform: a file whose base name is one of
+// them, whatever its extension and case, is the device, not a file.
+constexpr const char *kDeviceNames[] = {"con", "prn", "aux", "nul"};
+constexpr const char *kNumberedDevices[] = {"com", "lpt"};
+
+bool isDeviceName(const char *fileName) {
+    std::string base;
+    for (const char *p = fileName; *p && *p != '.'; ++p)
+        base.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+    for (const char *device : kDeviceNames)
+        if (base == device) return true;
+    if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+    for (const char *prefix : kNumberedDevices)
+        if (base.compare(0, 3, prefix) == 0) return true;
+    return false;
+}
+
+// The engine's create error for a data file that cannot be made, naming
+// the file as the engine would have created it.
+int32_t refuseDataFile(const char *pathWithoutExtension, const char *why) {
+    std::string named = std::string(pathWithoutExtension) + ".dbf";
+    for (char &c : named)
+        if (c == '\\') c = '/';
+    recordEngineError(XBASE_ERR_CREATE, named.c_str(), why, nullptr);
+    return STATUS_FAILURE;
 }
 
 bool fileExists(const char *pathWithoutExtension, const char *extension) {
@@ -115,6 +145,12 @@ int32_t newTablePath(char *path, char *fileName, const char *, const char *lower
     int32_t result = fileNameForTable(fileName, kTableFileNameSize, lowerName);
     if (result != STATUS_OK) return result;
     if (apxFile_buildName(path, nullptr, getDatabaseDir(), fileName, nullptr) != 0) return STATUS_FAILURE;
+    if (isDeviceName(fileName)) {
+        int32_t refused = refuseDataFile(path, "device name");
+        path[0] = '\0';
+        fileName[0] = '\0';
+        return refused;
+    }
     return STATUS_OK;
 }
 

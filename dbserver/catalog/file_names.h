@@ -1,7 +1,8 @@
 /* File names of new tables in the database directory: a table name of at
  * most 8 characters is its own file name, a longer one becomes its first 4
  * characters and 4 random digits, drawn again until no file of that name
- * exists. Table names that become file names must be plain identifiers. */
+ * exists. Table names that become file names must be plain identifiers,
+ * and no file name is a device name of the target platform. */
 #ifndef DBSERVER_CATALOG_FILE_NAMES_H
 #define DBSERVER_CATALOG_FILE_NAMES_H
 
@@ -28,7 +29,10 @@ void randomFileName(char *out, size_t size, const char *lowerName);
 int32_t fileNameForTable(char *out, size_t size, const char *lowerName);
 // File name (kTableFileNameSize bytes) and path in the database directory
 // (APX_MAX_FILE_LENGTH bytes) of a new table. 0; -2003 for a name that is
-// not a plain identifier; 0x8000 when no name or path can be made.
+// not a plain identifier; 0x8000 when no name or path can be made, and for
+// a file name that is a device name of the target platform (CON, PRN, AUX,
+// NUL, COM1-COM9, LPT1-LPT9, any case), with the engine's create error
+// recorded for it.
 int32_t newTablePath(char *path, char *fileName, const char *qualifier, const char *lowerName);
 
 // True when a data, memo or index file of the path's base name exists.

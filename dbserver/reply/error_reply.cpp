@@ -1,6 +1,7 @@
 /* The error reply: every failure reported to the host ends here. The code
  * is a pending internal code with its text from ruvoz.rsc, or else the
- * engine's last error; the pair stays for DS_GetErrorInformation. */
+ * engine's last error, or else -2007 (refused without a more specific
+ * cause); the pair stays for DS_GetErrorInformation. */
 #include "reply/error_reply.h"
 
 #include <cstdio>
@@ -81,16 +82,18 @@ int32_t extmain_setErrorReply(ServerRequest *request, int32_t code, int trace) {
         return code;
     }
 
+    char engineText[ERROR_TEXT_SIZE];
     if (int32_t pendingCode = extmain_getPendingError(); pendingCode != 0) {
         lastCode = pendingCode;
         extmain_loadErrorMessage(lastText, pendingCode);
+    } else if (int32_t engineCode = getEngineError(engineText, sizeof engineText); engineCode != 0) {
+        lastCode = engineCode;
+        copyText(lastText, sizeof lastText, engineText);
     } else {
-        char engineText[ERROR_TEXT_SIZE];
-        int32_t engineCode = getEngineError(engineText, sizeof engineText);
-        if (engineCode != 0) {
-            lastCode = engineCode;
-            copyText(lastText, sizeof lastText, engineText);
-        }
+        // Nothing recorded a cause: the failure is reported as a refusal
+        // without a more specific code, never as an earlier statement's.
+        lastCode = ERR_NO_STATEMENT;
+        if (extmain_loadErrorMessage(lastText, ERR_NO_STATEMENT) != 0) lastText[0] = '\0';
     }
     setRequestInt(request, OFFSET_ERROR_CODE, lastCode);
     copyText(requestText(request, OFFSET_ERROR_TEXT), ERROR_TEXT_SIZE, lastText);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "apxapi.h"
-#include "reply/reply_buffer.h"
+#include "base/errors.h"
 #include "sql/parse/tree.h"
 
 namespace dbserver {
@@ -13,6 +13,13 @@ namespace {
 
 ReplyBuilder descriptionBuilder{};
 ReplyBuilder rowBuilder{};
+
+// A reply that would pass the most a 16-bit capacity holds: the cause is
+// recorded for the error reply, and the fill fails.
+int32_t replyTooLong() {
+    extmain_setPendingError(ERR_REPLY_TOO_LONG);
+    return STATUS_FAILURE;
+}
 
 uint8_t *bufferOf(const ReplyBuilder *builder) {
     return static_cast<uint8_t *>(requestPointer(builder->request, OFFSET_BUFFER));
@@ -26,7 +33,7 @@ int32_t ensureRoom(ReplyBuilder *builder, int32_t position, int32_t needed, int3
     while (grown < position + needed) grown += kReplyBufferSize;
     // The last step stops at the most a 16-bit capacity holds.
     if (grown > kReplyMaxSize) {
-        if (position + needed > kReplyMaxSize) return STATUS_FAILURE;
+        if (position + needed > kReplyMaxSize) return replyTooLong();
         grown = kReplyMaxSize;
     }
     void *buffer = dlmSystem_apxRealloc(bufferOf(builder), static_cast<size_t>(grown));
@@ -113,7 +120,7 @@ int32_t reply_putStrings(ReplyBuilder *builder, int32_t *position, char *const *
     for (int32_t i = 0; i < n; ++i) {
         const char *text = texts[i] ? texts[i] : "";
         size_t length = std::strlen(text);
-        if (length >= static_cast<size_t>(kReplyMaxSize)) return STATUS_FAILURE;
+        if (length >= static_cast<size_t>(kReplyMaxSize)) return replyTooLong();
         int32_t needed = static_cast<int32_t>(length) + 1;
         int32_t status = ensureRoom(builder, *position, needed, needed);
         if (status != STATUS_OK) return status;

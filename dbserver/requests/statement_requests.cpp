@@ -118,7 +118,11 @@ int32_t extmain_openCursor(ServerRequest *request) {
     if (status != STATUS_OK) {
         freeSqlStatement(statement);
         freeResultSet(set);
-        return extmain_setErrorReply(request, status, 1);
+        if (status == STATUS_OUT_OF_MEMORY) return extmain_setErrorReply(request, status, 1);
+        // A description that does not fit one reply (the cause is pending):
+        // the error reply under the failure status.
+        extmain_setErrorReply(request, STATUS_ERROR_REPLY, 1);
+        return status;
     }
     slot->cursor.statement = statement;
     if (openCursor(&slot->cursor) != STATUS_OK) {
@@ -169,8 +173,12 @@ int32_t extmain_fetchRow(ServerRequest *request) {
         return status;
     }
     status = reply_fillRow(request, slot->resultSet);
-    if (status != STATUS_OK) return extmain_setErrorReply(request, status, 1);
-    return STATUS_OK;
+    if (status == STATUS_OK) return STATUS_OK;
+    if (status == STATUS_OUT_OF_MEMORY) return extmain_setErrorReply(request, status, 1);
+    // A row that does not fit one reply (the cause is pending) is answered
+    // as a failed fetch: the error reply under the failure status.
+    extmain_setErrorReply(request, STATUS_ERROR_REPLY, 1);
+    return status;
 }
 
 /* --- DS_CloseCursor: the cursor of a slot is closed (its tables, its

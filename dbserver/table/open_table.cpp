@@ -7,6 +7,7 @@
 #include "access/table_files.h"
 #include "apx_allocator.h"
 #include "apxapi.h"
+#include "base/errors.h"
 #include "base/text.h"
 #include "catalog/catalog_lookup.h"
 #include "catalog/catalog_records.h"
@@ -21,7 +22,10 @@ XbaseTable *openTable(const char *owner, const char *name, int resolve, int cata
     const char *openPath = name;
     alias[0] = '\0';
     if (resolve) {
-        if (resolveTable(path, alias, owner ? owner : kDefaultOwner, name) != 0) return nullptr;
+        // A name the catalog does not know: the failing request says so.
+        int32_t resolved = resolveTable(path, alias, owner ? owner : kDefaultOwner, name);
+        if (resolved == ERR_TABLE_NOT_IN_CATALOG) extmain_setPendingError(resolved);
+        if (resolved != 0) return nullptr;
         openPath = path;
     }
     if (reuse && alias[0]) {

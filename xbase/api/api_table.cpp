@@ -54,7 +54,8 @@ extern "C" XbaseTable *xbase_open(XbaseSettings *settings, const char *name) {
     }
     std::optional<std::string> path = findTableFile(name);
     if (!path) {
-        reportError(settings, XBASE_ERR_OPEN, name, "file not found");
+        // A name without extension was tried with ".dbf" first.
+        reportError(settings, XBASE_ERR_OPEN, pathForMessage(withExtension(name, "dbf")), "file not found");
         return nullptr;
     }
     std::shared_ptr<SharedTable> shared;
@@ -92,18 +93,18 @@ extern "C" XbaseTable *xbase_create(XbaseSettings *settings, const char *name, c
     }
     std::string fileName = withExtension(name, "dbf");
     if (resolveExisting(fileName)) {
-        reportError(settings, XBASE_ERR_CREATE, fileName, "file exists");
+        reportError(settings, XBASE_ERR_CREATE, pathForMessage(fileName), "file exists");
         return nullptr;
     }
     std::optional<std::string> path = resolveForCreate(fileName);
     if (!path) {
-        reportError(settings, XBASE_ERR_CREATE, fileName, "directory not found");
+        reportError(settings, XBASE_ERR_CREATE, pathForMessage(fileName), "directory not found");
         return nullptr;
     }
     std::vector<FieldSpec> specs;
     for (int i = 0; fields[i].name; ++i) {
         if (i >= kMaxFieldList) {
-            reportError(settings, XBASE_ERR_FIELD, fileName, "too many fields");
+            reportError(settings, XBASE_ERR_FIELD, *path, "too many fields");
             return nullptr;
         }
         FieldSpec spec;
@@ -194,7 +195,7 @@ extern "C" XbaseIndex *i4open(XbaseTable *table, const char *name) {
     std::string fileName = withExtension(name, kIndexExtension);
     std::optional<std::string> path = resolveExisting(fileName);
     if (!path) {
-        table->fail(XBASE_ERR_OPEN, fileName, "index file not found");
+        table->fail(XBASE_ERR_OPEN, pathForMessage(fileName), "index file not found");
         return nullptr;
     }
     OpenIndex *open = nullptr;

@@ -37,6 +37,12 @@ std::optional<std::string> resolveForCreate(const std::string &name) {
     return real;
 }
 
+std::string pathForMessage(const std::string &name) {
+    if (auto real = resolveExisting(name)) return *real;
+    if (auto created = resolveForCreate(name)) return *created;
+    return winpath::normalizeSeparators(name);
+}
+
 std::string directoryOf(const std::string &path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

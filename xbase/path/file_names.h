@@ -23,6 +23,11 @@ std::optional<std::string> resolveExisting(const std::string &name);
 // Nothing when a directory is missing.
 std::optional<std::string> resolveForCreate(const std::string &name);
 
+// The path an error message names for a file the engine tried: the real
+// path when the file exists, else the path it would be created under (the
+// directories resolved), else the name with '/' separators.
+std::string pathForMessage(const std::string &name);
+
 // Parts of a resolved path.
 std::string directoryOf(const std::string &path); // "" or ending in '/'
 std::string fileNameOf(const std::string &path);  // after the last separator

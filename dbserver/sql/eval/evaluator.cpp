@@ -19,6 +19,7 @@
 #include "apxapi.h"
 #include "base/dates.h"
 #include "base/debug.h"
+#include "base/errors.h"
 #include "base/text.h"
 #include "sql/check/types.h"
 #include "sql/eval/result_set.h"
@@ -27,6 +28,12 @@
 namespace dbserver {
 
 namespace {
+
+// Records why a computation failed, for the error reply; the failure.
+int32_t failWith(int32_t code) {
+    extmain_setPendingError(code);
+    return STATUS_FAILURE;
+}
 
 // Releases a value's text when the scope ends.
 struct ValueHolder {
@@ -203,7 +210,7 @@ int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource 
             double whole = std::trunc(std::strtod(number.c_str(), &end));
             if (errno == ERANGE || !std::isfinite(whole) || whole < static_cast<double>(INT32_MIN) ||
                 whole > static_cast<double>(INT32_MAX))
-                return STATUS_FAILURE;
+                return failWith(ERR_ARITHMETIC_OVERFLOW);
             out->type = VALUE_INTEGER;
             out->cell.number = static_cast<int32_t>(whole);
             return STATUS_OK;
@@ -222,7 +229,8 @@ int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource 
         out->type = VALUE_CHARACTER;
         return STATUS_OK;
     default:
-        return STATUS_OK;
+        // I, Y, T and the other binary fields have no text the server reads.
+        return failWith(ERR_UNHANDLED_FIELD_TYPE);
     }
 }
 
@@ -253,7 +261,7 @@ int32_t evalAtom(SqlValue *out, const Atom *atom, const RowSource &rows) {
         text.type = VALUE_CHARACTER;
         text.cell.text = atom->dateText;
         char date[kDateTextSize];
-        if (valueToDateText(date, &text) != STATUS_OK) return STATUS_FAILURE;
+        if (valueToDateText(date, &text) != STATUS_OK) return failWith(ERR_BAD_DATE);
         out->cell.text = dupString(date);
         if (!out->cell.text) return STATUS_FAILURE;
         out->type = VALUE_DATE;
@@ -331,7 +339,7 @@ int32_t evalDateArith(SqlValue *result, const SqlValue *left, const SqlValue *ri
             return STATUS_FAILURE;
     }
     int64_t day = op == TOKEN_MINUS ? days[0] - days[1] : days[0] + days[1];
-    if (day < INT32_MIN || day > INT32_MAX) return STATUS_FAILURE;
+    if (day < INT32_MIN || day > INT32_MAX) return failWith(ERR_ARITHMETIC_OVERFLOW);
     // Without an integer or date wanted, the result has the type that the
     // operand types give (a date plus or minus days is a date).
     int32_t resultType = expected;
@@ -361,14 +369,14 @@ int32_t evalNumericArith(SqlValue *result, const SqlValue *left, const SqlValue 
         c = a * b;
         break;
     case TOKEN_SLASH:
-        if (b == 0) return STATUS_FAILURE;
+        if (b == 0) return failWith(ERR_DIVISION_BY_ZERO);
         c = a / b;
         break;
     default:
         sqlDebugPrint("unknown compound operation in eval\n");
         return STATUS_FAILURE;
     }
-    if (!std::isfinite(c)) return STATUS_FAILURE;
+    if (!std::isfinite(c)) return failWith(ERR_ARITHMETIC_OVERFLOW);
     if (expected == VALUE_DECIMAL || left->type == VALUE_DECIMAL || right->type == VALUE_DECIMAL) {
         int n = std::snprintf(nullptr, 0, "%lf", c);
         if (n < 0) return STATUS_FAILURE;
@@ -381,7 +389,7 @@ int32_t evalNumericArith(SqlValue *result, const SqlValue *left, const SqlValue 
     }
     double truncated = std::trunc(c);
     if (truncated < static_cast<double>(INT32_MIN) || truncated > static_cast<double>(INT32_MAX))
-        return STATUS_FAILURE;
+        return failWith(ERR_ARITHMETIC_OVERFLOW);
     result->type = VALUE_INTEGER;
     result->cell.number = static_cast<int32_t>(truncated);
     return STATUS_OK;

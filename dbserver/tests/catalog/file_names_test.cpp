@@ -97,4 +97,24 @@ TEST_F(FileNamesTest, RemovingTableFilesTakesOnlyTheTablesOwn) {
     for (const char *kept : {"parts2.dbf", "parts.txt", "partsx.cdx"}) EXPECT_TRUE(dir.has(kept)) << kept;
 }
 
+// Device names of the target platform, in any case, make no file name; the
+// engine's create error names the data file that was refused.
+TEST_F(FileNamesTest, DeviceNamesAreRefused) {
+    char path[APX_MAX_FILE_LENGTH];
+    char fileName[kTableFileNameSize];
+    for (const char *name :
+         {"con", "nul", "prn", "aux", "com1", "com5", "com9", "lpt1", "lpt9", "CON", "Lpt2"}) {
+        xbase_clearLastError();
+        EXPECT_EQ(newTablePath(path, fileName, nullptr, name), STATUS_FAILURE) << name;
+        EXPECT_STREQ(fileName, "") << name;
+        char message[512];
+        int32_t code = 0;
+        xbase_getLastError(&code, message, sizeof message);
+        EXPECT_EQ(code, XBASE_ERR_CREATE) << name;
+        EXPECT_NE(std::string(message).find(dir.path + "/" + name + ".dbf"), std::string::npos) << message;
+    }
+    for (const char *name : {"cons", "com0", "com10", "lpt", "auxi", "nul_", "conx"})
+        EXPECT_EQ(newFileName(name), name);
+}
+
 } // namespace

@@ -46,22 +46,24 @@ TEST_F(ErrorReplyTest, PendingCodeGivesItsMessageFromTheFile) {
     EXPECT_EQ(request.status, -100);
     EXPECT_EQ(request.length, 516);
     EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), -2007);
-    EXPECT_EQ(replyText(request), "Statement text gave no statement.");
+    EXPECT_EQ(replyText(request),
+              "Statement refused: the server does not run it and has no more specific cause "
+              "(for example a function such as MAX(A), or CREATE INDEX).");
     // The 516 bytes were cleared before the reply was written.
-    const size_t pastTheMessage = 40; // a byte of the text field after the message and its NUL
-    EXPECT_EQ(requestText(&request, OFFSET_ERROR_TEXT)[pastTheMessage], 0);
+    // a byte of the text field just past the message and its NUL
+    EXPECT_EQ(requestText(&request, OFFSET_ERROR_TEXT)[replyText(request).size() + 1], 0);
     EXPECT_EQ(requestBytes(&request)[OFFSET_DATA + ERROR_REPLY_LENGTH - 1], 0);
     EXPECT_EQ(requestBytes(&request)[OFFSET_DATA + ERROR_REPLY_LENGTH], 'z');
 }
 
 TEST_F(ErrorReplyTest, EveryServerCodeHasAText) {
     char text[512];
-    for (int32_t code = -2001; code >= -2013; --code) {
+    for (int32_t code = -2001; code >= ERR_REPLY_TOO_LONG; --code) {
         text[0] = '\0';
         EXPECT_EQ(extmain_loadErrorMessage(text, code), 0) << code;
         EXPECT_GT(std::strlen(text), 5u) << code;
     }
-    EXPECT_NE(extmain_loadErrorMessage(text, -2014), 0);
+    EXPECT_NE(extmain_loadErrorMessage(text, ERR_REPLY_TOO_LONG - 1), 0);
     EXPECT_EQ(extmain_loadMessage(nullptr, 2001), 0x8000);
 }
 
@@ -85,17 +87,25 @@ TEST_F(ErrorReplyTest, PlainStatusLeavesNoErrorText) {
     EXPECT_TRUE(client.traceTexts().empty());
 }
 
-TEST_F(ErrorReplyTest, NothingPendingRepeatsTheLastPair) {
+// With nothing pending and no engine error the reply is a refusal without
+// a more specific cause: never code 0, never the reply before it.
+TEST_F(ErrorReplyTest, NothingRecordedIsARefusalNotTheLastPair) {
+    char refused[512];
+    ASSERT_EQ(extmain_loadErrorMessage(refused, ERR_NO_STATEMENT), 0);
     ServerRequest request{};
     extmain_setErrorReply(&request, STATUS_ERROR_REPLY, 1);
-    EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), 0);
-    EXPECT_EQ(replyText(request), "");
+    EXPECT_EQ(requestInt(&request, OFFSET_ERROR_CODE), -2007);
+    EXPECT_EQ(replyText(request), refused);
     extmain_setErrorReply(&request, ERR_BAD_DATE, 1);
+    EXPECT_EQ(replyText(request), "Bad date.");
     extmain_setPendingError(0);
     ServerRequest again{};
     extmain_setErrorReply(&again, STATUS_ERROR_REPLY, 1);
-    EXPECT_EQ(requestInt(&again, OFFSET_ERROR_CODE), -2012);
-    EXPECT_EQ(replyText(again), "Bad date.");
+    EXPECT_EQ(requestInt(&again, OFFSET_ERROR_CODE), -2007);
+    EXPECT_EQ(replyText(again), refused);
+    ServerRequest info{};
+    extmain_getErrorInformation(&info);
+    EXPECT_EQ(requestInt(&info, OFFSET_ERROR_CODE), -2007);
 }
 
 TEST_F(ErrorReplyTest, EngineErrorIsUsedWhenNothingIsPending) {

@@ -195,6 +195,48 @@ TEST_P(SqlShellTest, TheDemoDatabaseIsMadeOnFirstUseWithItsIndexTag) {
     EXPECT_EQ(run.status, 0);
 }
 
+// Failures that no lookup or engine call explains show a code and text of
+// their own, the first in a session included, never the statement before's;
+// engine messages name the file tried by its path.
+TEST_P(SqlShellTest, EveryFailureShowsItsOwnCause) {
+    TempDir db;
+    std::vector<std::string> args = moduleArgs();
+    args.push_back(db.path);
+    std::string wide = "SELECT W";
+    for (int i = 1; i < 200; ++i) wide += ", W";
+    const std::string script = "CREATE TABLE T (K INTEGER, D DATE)\n"
+                               "INSERT INTO T VALUES (7, DATE('12/31/95'))\n"
+                               "UPDATE T SET K = K / 0\n"
+                               "SELECT * FROM NOSUCH\n"
+                               "SELECT K * 2147483647 FROM T\n"
+                               "UPDATE T SET D = D + 2147483647\n"
+                               "CREATE TABLE Con (A INTEGER)\n"
+                               "CREATE TABLE WIDE (W CHAR(254))\n"
+                               "INSERT INTO WIDE VALUES ('" +
+                               std::string(254, 'x') + "')\n" + wide + " FROM WIDE\n" +
+                               "CREATE TABLE BIG (A INTEGER)\n"
+                               ".quit\n";
+    ShellRun run = runTessa(args, script, scratch_.path, scratch_.path);
+    EXPECT_EQ(run.out, "ok\n1 row touched\nok\n1 row touched\nok\n");
+    const std::string overflow =
+        "Arithmetic overflow: the result is beyond the range of a 32-bit integer or of a "
+        "number the server computes.\n";
+    EXPECT_EQ(run.err,
+              "error -2014: Division by zero.\n"
+              "error -2001: Table not found in the catalog.\n"
+              "error -2015: " +
+                  overflow + "error -2015: " + overflow + "error -20: Xbase -20: cannot create file " +
+                  db.path + "/con.dbf device name \n" +
+                  "error -2016: Reply too long: a row or a column description is over the 32767 bytes "
+                  "one reply can hold.\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(db.path + "/con.dbf"));
+
+    fs::remove(db.path + "/big.dbf");
+    run = runTessa(args, "SELECT * FROM BIG\n", scratch_.path, scratch_.path);
+    EXPECT_EQ(run.err, "error -10: Xbase -10: cannot open file " + db.path + "/big.dbf file not found \n");
+}
+
 TEST_P(SqlShellTest, AStatementCanEndTheInputWithoutANewline) {
     TempDir db;
     std::vector<std::string> args = moduleArgs();

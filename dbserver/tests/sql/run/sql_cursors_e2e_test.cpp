@@ -81,8 +81,9 @@ TEST_P(SqlCursorTest, OnlyOneRowAnswersZeroThenOne) {
 }
 
 // Replies up to the builder's capacity grow in 2048-byte steps; the size
-// field keeps saying 2048. One byte more fails the fetch with 0x8000 and
-// nothing attached, and the cursor goes on answering.
+// field keeps saying 2048. One byte more fails the fetch with 0x8000, the
+// error reply saying so and nothing attached, and the cursor goes on
+// answering.
 TEST_P(SqlCursorTest, ARowPastTheBuilderCapacityFails) {
     ASSERT_EQ(exec("CREATE TABLE WIDE (W CHAR(254))"), 0) << lastCode();
     ASSERT_EQ(exec("INSERT INTO WIDE VALUES ('" + std::string(254, 'x') + "')"), 0) << lastCode();
@@ -111,7 +112,8 @@ TEST_P(SqlCursorTest, ARowPastTheBuilderCapacityFails) {
     ASSERT_GE(slot, 0) << lastCode();
     EXPECT_EQ(fetch(slot), STATUS_FAILURE);
     EXPECT_EQ(last_.attached, 0);
-    EXPECT_EQ(attachedPointer(last_), nullptr);
+    EXPECT_EQ(last_.length, 516);
+    EXPECT_EQ(intAt(last_, 24), -2016);
     EXPECT_EQ(closeCursor(slot), 0);
 }
 
@@ -133,8 +135,8 @@ TEST_P(SqlCursorTest, ADescriptionGrowsPastTheFirstBuffer) {
     EXPECT_EQ(closeCursor(slot), 0);
 }
 
-// A description past 32767 bytes fails the open with 0x8000; the slot
-// stays free and nothing is left attached.
+// A description past 32767 bytes fails the open with 0x8000 and the error
+// reply saying so; the slot stays free and nothing is left attached.
 TEST_P(SqlCursorTest, ADescriptionPastTheBuilderCapacityFailsTheOpen) {
     // 2000 columns named "K+1000000000": 2000 x (13 + 4) bytes.
     std::string text = "SELECT K + 1000000000";
@@ -142,7 +144,8 @@ TEST_P(SqlCursorTest, ADescriptionPastTheBuilderCapacityFailsTheOpen) {
     EXPECT_EQ(openCursor(text + " FROM T"), -1);
     EXPECT_EQ(last_.status, STATUS_FAILURE);
     EXPECT_EQ(last_.attached, 0);
-    EXPECT_EQ(attachedPointer(last_), nullptr);
+    EXPECT_EQ(last_.length, 516);
+    EXPECT_EQ(intAt(last_, 24), -2016);
     EXPECT_EQ(openCursor("SELECT * FROM T"), 0);
     EXPECT_EQ(closeCursor(0), 0);
 }
