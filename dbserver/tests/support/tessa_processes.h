@@ -37,7 +37,8 @@ inline std::string readWhole(const std::string &path) {
 // Starts `tessa sql [--d4] directory` with the script as standard input;
 // its output goes to files named after `name` in `scratch`.
 inline ShellProcess startShell(const std::string &flavour, const std::string &directory,
-                               const std::string &script, const std::string &scratch, const std::string &name) {
+                               const std::string &script, const std::string &scratch,
+                               const std::string &name) {
     ShellProcess shell;
     const std::string in = scratch + "/" + name + ".in";
     shell.out = scratch + "/" + name + ".out";
@@ -76,8 +77,8 @@ inline void waitShell(ShellProcess &shell) {
     shell.err = readWhole(shell.err);
 }
 
-inline ShellProcess runShell(const std::string &flavour, const std::string &directory, const std::string &script,
-                             const std::string &scratch, const std::string &name) {
+inline ShellProcess runShell(const std::string &flavour, const std::string &directory,
+                             const std::string &script, const std::string &scratch, const std::string &name) {
     ShellProcess shell = startShell(flavour, directory, script, scratch, name);
     waitShell(shell);
     return shell;

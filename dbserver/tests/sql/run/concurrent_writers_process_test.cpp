@@ -46,7 +46,8 @@ TEST(ConcurrentWriters, NoUpdateIsLostAndNoRowChangedPastItsCondition) {
     std::string script;
     for (int i = 0; i < kUpdatesEach; ++i) {
         script += "UPDATE C SET V = V + 1 WHERE ID = 1\n";
-        if (i < kCappedEach) script += "UPDATE C SET V = V + 1 WHERE ID = 2 AND V < " + std::to_string(kCap) + "\n";
+        if (i < kCappedEach)
+            script += "UPDATE C SET V = V + 1 WHERE ID = 2 AND V < " + std::to_string(kCap) + "\n";
     }
     std::vector<ShellProcess> shells;
     for (int p = 0; p < kProcesses; ++p)
