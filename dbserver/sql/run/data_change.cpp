@@ -132,7 +132,7 @@ int32_t applyToRows(int32_t mode, XbaseTable *table, SetItem *const *items, int3
                     const TableRef *tables) {
     setRowsTouched(0);
     if (!table) return STATUS_FAILURE;
-    if (xbase_readOnly(table)) {
+    if (xbase_readOnly(table) || changeWouldMissOwnIndex(table)) {
         extmain_setPendingError(ERR_TABLE_READ_ONLY);
         return STATUS_FAILURE;
     }
@@ -250,7 +250,7 @@ int32_t countLiveRows(XbaseTable *table, int32_t *count) {
 int32_t removeAllRows(XbaseTable *table) {
     setRowsTouched(0);
     if (!table) return STATUS_FAILURE;
-    if (xbase_readOnly(table)) {
+    if (xbase_readOnly(table) || changeWouldMissOwnIndex(table)) {
         extmain_setPendingError(ERR_TABLE_READ_ONLY);
         return STATUS_FAILURE;
     }
@@ -342,7 +342,8 @@ int32_t executeInsert(InsertStmt *statement) {
     }
     XbaseTable *table = openTable(target->qualifier, target->tableName, 1, 0, 1);
     if (!table) return STATUS_FAILURE;
-    int32_t status = xbase_appendStart(table, 0);
+    int32_t status =
+        changeWouldMissOwnIndex(table) ? int32_t{XBASE_ERR_READ_ONLY} : xbase_appendStart(table, 0);
     if (status == 0) status = xbase_blankRecord(table);
     if (status == 0) status = storeValues(table, statement, columnCount);
     if (status == 0) status = xbase_append(table);
@@ -470,7 +471,7 @@ int32_t executeInsertSelect(InsertStmt *statement) {
         releaseResultSet(set);
         return STATUS_FAILURE;
     }
-    status = xbase_appendStart(table, 0);
+    status = changeWouldMissOwnIndex(table) ? int32_t{XBASE_ERR_READ_ONLY} : xbase_appendStart(table, 0);
     if (status == 0) status = xbase_blankRecord(table);
     if (status == 0) status = storeRow(table, row, set);
     if (status == 0) status = xbase_append(table);
