@@ -237,18 +237,32 @@ void noteStaleRecord(const ConditionWalk *walk) {
     noteStale(walk, what);
 }
 
+// The current row's key met the sought key: its entry is a sound place
+// to step on from.
+void noteSoundRow(ConditionWalk *walk) {
+    walk->resumeRecord = xbase_recordNumber(walk->filter.table);
+    walk->stepsSinceResume = 0;
+}
+
 // One entry on in the direction, passing over entries that name records
-// past the record count: from the record last reached, the step is made
-// longer until it lands on a record.
-int stepEntry(const ConditionWalk *walk, long direction) {
+// past the record count (an append another process has not finished
+// counting, or one that was cut short): the step is made again, longer,
+// from the last sound row, whose entry the engine finds again by its key.
+int stepEntry(ConditionWalk *walk, long direction) {
     XbaseTable *table = walk->filter.table;
-    long from = xbase_recordNumber(table);
     int answer = xbase_skip(table, direction);
-    for (long length = 2; answer == XBASE_NO_ENTRY && from > 0 && length <= kMissingEntriesPassed; ++length) {
+    long from = walk->resumeRecord;
+    long length = walk->stepsSinceResume + 1;
+    for (long extra = 1; answer == XBASE_NO_ENTRY && from > 0 && extra <= kMissingEntriesPassed &&
+                         walk->recoveries < kMissingEntriesPassed;
+         ++extra) {
         noteStale(walk, "entry past the record count skipped");
+        ++walk->recoveries;
         if (xbase_go(table, from) != 0) return answer;
-        answer = xbase_skip(table, direction * length);
+        answer = xbase_skip(table, direction * (length + extra));
+        if (answer == 0) length += extra;
     }
+    if (answer == 0) walk->stepsSinceResume = length;
     return answer;
 }
 
@@ -262,6 +276,7 @@ int32_t judgedAnswer(ConditionWalk *walk, bool expected) {
         if (expected && !xbase_deleted(walk->filter.table)) noteStaleRecord(walk);
         return 1;
     }
+    noteSoundRow(walk);
     return filterAnswer(&walk->filter);
 }
 
@@ -277,6 +292,7 @@ int32_t judgedNextEqual(ConditionWalk *walk) {
             if (!xbase_deleted(walk->filter.table)) noteStaleRecord(walk);
             continue;
         }
+        noteSoundRow(walk);
         int32_t answer = filterAnswer(&walk->filter);
         if (answer != 1) return answer;
     }
