@@ -68,13 +68,17 @@ inline ShellProcess startShell(const std::string &flavour, const std::string &di
     return shell;
 }
 
-// Waits for the shell and reads what it printed.
-inline void waitShell(ShellProcess &shell) {
+// Waits for the shell (with `block` false, only when it has ended: false
+// while it runs) and reads what it printed.
+inline bool waitShell(ShellProcess &shell, bool block = true) {
     int wstatus = 0;
-    if (shell.pid > 0 && waitpid(shell.pid, &wstatus, 0) == shell.pid)
-        shell.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    pid_t ended = shell.pid > 0 ? waitpid(shell.pid, &wstatus, block ? 0 : WNOHANG) : -1;
+    if (ended == 0) return false;
+    if (ended == shell.pid) shell.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    shell.pid = -1;
     shell.out = readWhole(shell.out);
     shell.err = readWhole(shell.err);
+    return true;
 }
 
 inline ShellProcess runShell(const std::string &flavour, const std::string &directory,
