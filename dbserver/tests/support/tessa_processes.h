@@ -36,9 +36,11 @@ inline std::string readWhole(const std::string &path) {
 
 // Starts `tessa sql [--d4] directory` with the script as standard input;
 // its output goes to files named after `name` in `scratch`.
+// With errorsInOutput, standard error goes to the output file too, so that
+// every statement's line stands in order.
 inline ShellProcess startShell(const std::string &flavour, const std::string &directory,
-                               const std::string &script, const std::string &scratch,
-                               const std::string &name) {
+                               const std::string &script, const std::string &scratch, const std::string &name,
+                               bool errorsInOutput = false) {
     ShellProcess shell;
     const std::string in = scratch + "/" + name + ".in";
     shell.out = scratch + "/" + name + ".out";
@@ -48,6 +50,7 @@ inline ShellProcess startShell(const std::string &flavour, const std::string &di
     if (shell.pid == 0) {
         int fds[3] = {open(in.c_str(), O_RDONLY), open(shell.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
                       open(shell.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+        if (errorsInOutput) fds[2] = fds[1];
         for (int i = 0; i < 3; ++i) dup2(fds[i], i);
         std::vector<std::string> argv = {TESSA_PROGRAM, "sql"};
         if (flavour == "d4") argv.push_back("--d4");
