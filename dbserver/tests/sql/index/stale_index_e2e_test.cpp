@@ -206,13 +206,17 @@ TEST_P(StaleIndexTest, DeleteRemovesOnlyRowsThatMatch) {
     std::vector<StoredRow> rows = storedRows(dir_);
     EXPECT_EQ(rows.size(), size_t{kRows});
     for (const StoredRow &row : rows)
-        if (row.deleted) EXPECT_EQ(row.link, 2) << "deleted a row whose DQLINK is " << row.link;
+        if (row.deleted) {
+            EXPECT_EQ(row.link, 2) << "deleted a row whose DQLINK is " << row.link;
+        }
     for (const char *op : {">", "<"}) {
         damage();
         std::string statement = std::string("DELETE FROM T WHERE DQLINK ") + op + " 3";
         exec(statement);
         for (const StoredRow &row : storedRows(dir_))
-            if (row.deleted) EXPECT_TRUE(meets(row.link, op, 3)) << statement << ": " << row.link;
+            if (row.deleted) {
+                EXPECT_TRUE(meets(row.link, op, 3)) << statement << ": " << row.link;
+            }
     }
 }
 
