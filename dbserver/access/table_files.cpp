@@ -59,6 +59,18 @@ int32_t lockDataFile(XbaseTable *table) { return lockWithRetries(table, xbase_lo
 
 int32_t lockIndexFiles(XbaseTable *table) { return lockWithRetries(table, xbase_lockIndexes); }
 
+int32_t lockRecordWithRetries(XbaseTable *table, long record) {
+    if (!table) return STATUS_FAILURE;
+    int32_t previousAttempts = engine_setLockAttempts(1);
+    int answer = xbase_lockRecord(table, record);
+    for (int tries = 1; answer == XBASE_LOCKED && tries < kLockTries; ++tries) {
+        pauseBetweenTries();
+        answer = xbase_lockRecord(table, record);
+    }
+    engine_setLockAttempts(previousAttempts);
+    return answer;
+}
+
 void lockRetry_setPauseForTests(LockPause pause) { pauseBetweenTries = pause ? pause : sleepBriefly; }
 
 } // namespace dbserver

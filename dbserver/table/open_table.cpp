@@ -7,6 +7,8 @@
 #include "access/table_files.h"
 #include "apx_allocator.h"
 #include "apxapi.h"
+#include "base/debug.h"
+#include "base/engine_services.h"
 #include "base/errors.h"
 #include "base/text.h"
 #include "catalog/catalog_lookup.h"
@@ -14,6 +16,16 @@
 #include "table/locked_tables.h"
 
 namespace dbserver {
+
+bool changeWouldMissOwnIndex(XbaseTable *table) {
+    const char *index = nullptr;
+    if (!table || !xbase_productionIndexUnopened(table, &index)) return false;
+    char line[kTablePathSize + 64];
+    std::snprintf(line, sizeof line, "table's own index not open, no change: <%s>\n", index ? index : "");
+    sqlDebugPrint(line);
+    recordEngineError(XBASE_ERR_READ_ONLY, index, "own index of the table is not open", nullptr);
+    return true;
+}
 
 XbaseTable *openTable(const char *owner, const char *name, int resolve, int catalogMode, int reuse) {
     if (!name) return nullptr;

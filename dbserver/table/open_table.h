@@ -26,6 +26,12 @@ int32_t openTableList(TableRef *list, int reuse);
 // Closes every open table of the list and forgets it; 0x8000 for null.
 int32_t closeTableList(TableRef *list);
 
+// True when the table's header flags a production index that is not open
+// with it (the catalog names another index, or none): a change would be
+// missing from that index, so the table takes none. The SQL trace and the
+// engine's read-only error, naming the index, say so.
+bool changeWouldMissOwnIndex(XbaseTable *table);
+
 // The table that the linkage service's simple query holds open between
 // requests (null: none); DROP TABLE leaves it alone while it is held.
 void setHeldQueryTable(XbaseTable *table);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <strings.h>
 
 #include "api/api_support.h"
 #include "core/errors.h"
@@ -167,6 +168,20 @@ extern "C" char *xbase_recordBuffer(XbaseTable *table) {
 
 extern "C" unsigned xbase_recordWidth(XbaseTable *table) {
     return table ? unsigned(table->record.size()) : 0;
+}
+
+extern "C" int xbase_productionIndexUnopened(XbaseTable *table, const char **name) {
+    static std::string lastName;
+    if (name) *name = "";
+    if (!table || !table->shared->dbf.productionIndexFlag()) return 0;
+    bool exists = false;
+    std::string path = companionPath(table->dbf().path(), kIndexExtension, &exists);
+    if (!exists) return 0;
+    for (const auto &open : table->shared->indexes)
+        if (open->production || ::strcasecmp(open->path.c_str(), path.c_str()) == 0) return 0;
+    lastName = path;
+    if (name) *name = lastName.c_str();
+    return 1;
 }
 
 extern "C" long xbase_recordCount(XbaseTable *table) { return table ? long(table->dbf().recordCount()) : 0; }

@@ -406,6 +406,9 @@ int XbaseTable::lockFile() {
 int XbaseTable::lockRecord(uint32_t target) {
     int status = shared->locks.lockRecord(id, target, attempts());
     if (status == XBASE_ERR_LOCK) return fail(status);
+    // A record read under its lock is read from the file: another process
+    // may have written it since the window was read.
+    if (status == 0) shared->dbf.dropCache();
     return status;
 }
 

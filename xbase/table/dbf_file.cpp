@@ -381,7 +381,7 @@ int DbfFile::flushTail() {
     return 0;
 }
 
-int DbfFile::writeHeader() {
+int DbfFile::writeHeader(bool withCount) {
     uint8_t raw[kDbfHeaderSize];
     if (!preadFull(0, raw, sizeof raw)) return XBASE_ERR_READ;
     int year, month, day;
@@ -389,7 +389,9 @@ int DbfFile::writeHeader() {
     raw[offsetof(DbfHeader, updateYear)] = uint8_t(year - 1900);
     raw[offsetof(DbfHeader, updateMonth)] = uint8_t(month);
     raw[offsetof(DbfHeader, updateDay)] = uint8_t(day);
-    putLe32(raw + offsetof(DbfHeader, recordCount), durableCount_);
+    // The count as the file has it stays unless this write changed it:
+    // another process may have appended since this one read the header.
+    if (withCount) putLe32(raw + offsetof(DbfHeader, recordCount), durableCount_);
     raw[offsetof(DbfHeader, tableFlags)] = tableFlags_;
     if (!pwriteFull(0, raw, sizeof raw)) return XBASE_ERR_WRITE;
     return 0;
@@ -398,9 +400,10 @@ int DbfFile::writeHeader() {
 int DbfFile::flush() {
     if (fd_ < 0 || readOnly_) return 0;
     if (!headerDirty_ && tail_.empty()) return 0;
+    const bool appended = !tail_.empty();
     int status = flushTail(); // records first: the count never runs ahead of them
     if (status != 0) return status;
-    status = writeHeader();
+    status = writeHeader(appended);
     if (status != 0) return status;
     headerDirty_ = false;
     return 0;
@@ -443,7 +446,7 @@ int DbfFile::removeRecords(uint32_t first, uint32_t last) {
     durableCount_ = recordCount_;
     cacheCount_ = 0;
     headerDirty_ = true;
-    status = writeHeader();
+    status = writeHeader(true);
     if (status != 0) return status;
     headerDirty_ = false;
     uint64_t end = recordOffset(recordCount_ + 1);

@@ -92,7 +92,8 @@ public:
 private:
     int parseHeader(const std::vector<uint8_t> &head, uint64_t fileSize);
     int readHeaderBytes(std::vector<uint8_t> *head, uint64_t fileSize);
-    int writeHeader();
+    // Date, count (with withCount) and flags into the header on disk.
+    int writeHeader(bool withCount);
     int writeDateAndCount();
     int flushTail();
     bool preadFull(uint64_t offset, void *buffer, size_t length);

@@ -2,14 +2,20 @@
  * the operator's direction, and the walk over the rows of a condition by
  * tag or by filtered scan. Every positioning ends with a flush and unlock
  * of the table. Rows with the sought key that are all deleted do not end
- * a walk: the seek then stands on the next greater key. */
+ * a walk: the seek then stands on the next greater key. A condition walk
+ * takes a row from a tag only when the record's own key meets the sought
+ * key: the index says where to look, the record says what is there. */
 #include "sql/index/index_walk.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "access/key_walk.h"
 #include "apxapi.h"
+#include "base/debug.h"
+#include "base/value.h"
 #include "sql/index/index_choice.h"
 #include "sql/lex/tokens.h"
 
@@ -166,6 +172,236 @@ int32_t nextByOperator(XbaseTag *tag, const char *keyText, int32_t op, RowFilter
     return answer;
 }
 
+/* --- The condition walk's judge: the tag's key expression evaluated on the
+ * record, compared with the sought key under the walk's operator. */
+namespace {
+
+// Entries naming records past the record count that one step passes over
+// at most (what interrupted appends can leave behind).
+constexpr long kMissingEntriesPassed = 64;
+
+// <0, 0, >0 as the record's key orders before, with or after the sought key.
+int compareWithSought(const ConditionWalk *walk, const char *text, int length) {
+    if (walk->keyType == VALUE_INTEGER || walk->keyType == VALUE_DECIMAL) {
+        std::string record(text, static_cast<size_t>(length));
+        double have = std::strtod(record.c_str(), nullptr);
+        double sought = std::strtod(walk->soughtKey, nullptr);
+        return have < sought ? -1 : (have > sought ? 1 : 0);
+    }
+    std::string sought(walk->soughtKey);
+    if (sought.size() < static_cast<size_t>(length)) sought.resize(static_cast<size_t>(length), ' ');
+    std::string record(text, static_cast<size_t>(length));
+    if (record.size() < sought.size()) record.resize(sought.size(), ' ');
+    int order = std::memcmp(record.data(), sought.data(), record.size());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// The current record's key against the sought key: <0, 0, >0; `known`
+// false when the key cannot be evaluated.
+int currentOrder(const ConditionWalk *walk, bool *known) {
+    const char *text = nullptr;
+    int length = xbase_tagKeyText(walk->tag, &text);
+    *known = length >= 0 && text != nullptr;
+    return *known ? compareWithSought(walk, text, length) : 0;
+}
+
+bool orderMeets(int order, int32_t op) {
+    switch (op) {
+    case TOKEN_EQ:
+        return order == 0;
+    case TOKEN_NE:
+        return order != 0;
+    case TOKEN_GT:
+        return order > 0;
+    case TOKEN_GE:
+        return order >= 0;
+    case TOKEN_LT:
+        return order < 0;
+    case TOKEN_LE:
+        return order <= 0;
+    default:
+        return false;
+    }
+}
+
+void noteStale(const ConditionWalk *walk, const char *what) {
+    char line[160];
+    std::snprintf(line, sizeof line, "stale index tag %s: %s\n", xbase_tagName(walk->tag), what);
+    sqlDebugPrint(line);
+}
+
+void noteStaleRecord(const ConditionWalk *walk) {
+    char what[64];
+    std::snprintf(what, sizeof what, "record %ld does not meet the key, skipped",
+                  xbase_recordNumber(walk->filter.table));
+    noteStale(walk, what);
+}
+
+// The current row's key met the sought key: its entry is a sound place
+// to step on from.
+void noteSoundRow(ConditionWalk *walk) {
+    walk->resumeRecord = xbase_recordNumber(walk->filter.table);
+    walk->stepsSinceResume = 0;
+}
+
+// One entry on in the direction, passing over entries that name records
+// past the record count (an append another process has not finished
+// counting, or one that was cut short): the step is made again, longer,
+// from the last sound row, whose entry the engine finds again by its key.
+int stepEntry(ConditionWalk *walk, long direction) {
+    XbaseTable *table = walk->filter.table;
+    int answer = xbase_skip(table, direction);
+    long from = walk->resumeRecord;
+    long length = walk->stepsSinceResume + 1;
+    for (long extra = 1; answer == XBASE_NO_ENTRY && from > 0 && extra <= kMissingEntriesPassed &&
+                         walk->recoveries < kMissingEntriesPassed;
+         ++extra) {
+        noteStale(walk, "entry past the record count skipped");
+        ++walk->recoveries;
+        if (xbase_go(table, from) != 0) return answer;
+        answer = xbase_skip(table, direction * (length + extra));
+        if (answer == 0) length += extra;
+    }
+    if (answer == 0) walk->stepsSinceResume = length;
+    return answer;
+}
+
+// The judge and then the filter for the current entry: 0 accepted, 1
+// rejected, or the filter's failure. `expected` says the walk should only
+// meet rows of the comparison (a row that is not is the index's fault).
+int32_t judgedAnswer(ConditionWalk *walk, bool expected) {
+    bool known = false;
+    int order = currentOrder(walk, &known);
+    if (!known || !orderMeets(order, walk->op)) {
+        if (expected && !xbase_deleted(walk->filter.table)) noteStaleRecord(walk);
+        return 1;
+    }
+    noteSoundRow(walk);
+    return filterAnswer(&walk->filter);
+}
+
+// = : the rows with the sought key, in entry order; a greater key ends
+// the walk, a smaller one is an entry of another row's key.
+int32_t judgedNextEqual(ConditionWalk *walk) {
+    for (;;) {
+        if (stepEntry(walk, 1) != 0) return 1;
+        bool known = false;
+        int order = currentOrder(walk, &known);
+        if (known && order > 0) return 1;
+        if (!known || order < 0) {
+            if (!xbase_deleted(walk->filter.table)) noteStaleRecord(walk);
+            continue;
+        }
+        noteSoundRow(walk);
+        int32_t answer = filterAnswer(&walk->filter);
+        if (answer != 1) return answer;
+    }
+}
+
+int32_t judgedNextNotEqual(ConditionWalk *walk) {
+    for (;;) {
+        if (stepEntry(walk, 1) != 0) return 1;
+        if (walk->keyText[0] && sameKey(currentKey(walk->tag), walk->keyText)) continue;
+        int32_t answer = judgedAnswer(walk, true);
+        if (answer != 1) return answer;
+    }
+}
+
+int32_t judgedSkipToMatch(ConditionWalk *walk, long direction, bool expected) {
+    for (;;) {
+        if (stepEntry(walk, direction) != 0) return 1;
+        int32_t answer = judgedAnswer(walk, expected);
+        if (answer != 1) return answer;
+    }
+}
+
+// From the current entry to the next row of the walk: 0 on it, 1 no more
+// rows, or the filter's failure. Flushes and unlocks the table.
+int32_t judgedNext(ConditionWalk *walk) {
+    int32_t answer;
+    switch (walk->op) {
+    case TOKEN_EQ:
+        answer = judgedNextEqual(walk);
+        break;
+    case TOKEN_NE:
+        answer = judgedNextNotEqual(walk);
+        break;
+    case TOKEN_GT:
+    case TOKEN_GE:
+        answer = judgedSkipToMatch(walk, 1, true);
+        break;
+    case TOKEN_LT:
+    case TOKEN_LE:
+        answer = judgedSkipToMatch(walk, -1, true);
+        break;
+    default:
+        answer = STATUS_FAILURE;
+        break;
+    }
+    xbase_unlock(walk->filter.table);
+    return answer;
+}
+
+// The seek or its positioning met an entry past the record count: = has
+// no row there (such entries sort after the live ones of their key);
+// the other operators walk the whole tag from its end, every row judged.
+int32_t walkWholeTag(ConditionWalk *walk) {
+    noteStale(walk, "entry past the record count at the sought key");
+    walk->keyText[0] = '\0';
+    if (walk->op == TOKEN_EQ) return 1;
+    bool descending = walk->op == TOKEN_LT || walk->op == TOKEN_LE;
+    XbaseTable *table = walk->filter.table;
+    xbase_selectTag(table, walk->tag);
+    int answer = descending ? xbase_bottom(table) : xbase_top(table);
+    xbase_unlock(table);
+    if (answer != 0) return 1;
+    int32_t judged = judgedAnswer(walk, false);
+    if (judged != 1) return judged;
+    judged = judgedSkipToMatch(walk, descending ? -1 : 1, false);
+    xbase_unlock(table);
+    return judged;
+}
+
+int32_t beginTagWalk(ConditionWalk *walk, const TagChoice &choice) {
+    XbaseTable *table = walk->filter.table;
+    walk->indexed = 1;
+    walk->tag = choice.tag;
+    walk->keyType = tagKeyValueType(table, choice.tag);
+    std::string sought;
+    if (seekKeyText(sought, table, choice.tag, choice.right) == STATUS_OK && sought.size() < kKeyTextSize)
+        std::memcpy(walk->soughtKey, sought.c_str(), sought.size() + 1);
+    int32_t seek =
+        seekByCondition(walk->keyText, sizeof walk->keyText, table, choice.tag, choice.right, walk->op);
+    int32_t answer;
+    if (seek == XBASE_NO_ENTRY) {
+        answer = walkWholeTag(walk);
+    } else if (seek != 0) {
+        walk->atEnd = 1;
+        return seek == XBASE_NOT_FOUND || seek == XBASE_EOF || seek == XBASE_BOF ? STATUS_OK : seek;
+    } else {
+        answer = judgedAnswer(walk, true);
+        if (answer == 1) answer = judgedNext(walk);
+    }
+    if (answer == 0) return STATUS_OK;
+    walk->atEnd = 1;
+    return answer == 1 ? STATUS_OK : answer;
+}
+
+} // namespace
+
+bool keyMeetsSought(const ConditionWalk *walk) {
+    if (!walk || !walk->indexed || !walk->tag) return false;
+    bool known = false;
+    int order = currentOrder(walk, &known);
+    return known && orderMeets(order, walk->op);
+}
+
+int32_t walkAcceptsCurrentRow(ConditionWalk *walk) {
+    if (!walk || !walk->filter.table) return STATUS_FAILURE;
+    if (walk->indexed && !keyMeetsSought(walk)) return 1;
+    return filterAnswer(&walk->filter);
+}
+
 int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *table,
                            const TableRef *fromList) {
     if (!walk) return STATUS_FAILURE;
@@ -177,21 +413,7 @@ int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *ta
     }
     TagChoice choice{};
     if (where) findUsableTag(&choice, &walk->op, where, table, fromList);
-    if (choice.tag) {
-        walk->indexed = 1;
-        walk->tag = choice.tag;
-        int32_t seek =
-            seekByCondition(walk->keyText, sizeof walk->keyText, table, choice.tag, choice.right, walk->op);
-        if (seek != 0) {
-            walk->atEnd = 1;
-            return seek == XBASE_NOT_FOUND || seek == XBASE_EOF || seek == XBASE_BOF ? STATUS_OK : seek;
-        }
-        int32_t answer = filterAnswer(&walk->filter);
-        if (answer == 1) answer = nextByOperator(walk->tag, walk->keyText, walk->op, &walk->filter);
-        if (answer == 0) return STATUS_OK;
-        walk->atEnd = 1;
-        return answer == 1 ? STATUS_OK : answer;
-    }
+    if (choice.tag) return beginTagWalk(walk, choice);
     xbase_selectTag(table, nullptr);
     xbase_filterInit(&walk->scan, table, rowPassesWhere, &walk->filter);
     int answer = xbase_filterTop(&walk->scan);
@@ -204,7 +426,7 @@ int32_t nextConditionRow(ConditionWalk *walk) {
     if (!walk) return STATUS_FAILURE;
     if (walk->atEnd) return STATUS_OK;
     if (walk->indexed) {
-        int32_t answer = nextByOperator(walk->tag, walk->keyText, walk->op, &walk->filter);
+        int32_t answer = judgedNext(walk);
         if (answer == 0) return STATUS_OK;
         walk->atEnd = 1;
         return answer == 1 ? STATUS_OK : answer;

@@ -36,7 +36,12 @@ int32_t nextNotEqual(XbaseTag *tag, const char *keyText, RowFilter *filter);
 int32_t skipToMatch(RowFilter *filter, int32_t direction);
 
 // One walk over the rows of a table that satisfy a WHERE condition: by a
-// tag when one comparison can use one, else by the filtered scan.
+// tag when one comparison can use one, else by the filtered scan. A tag
+// walk judges every row by the record itself: the tag's key expression
+// evaluated on the record must meet the sought key under the operator, so
+// a damaged or stale index never hands out a row the comparison rejects
+// (such rows, and entries naming records past the record count, are
+// stepped over and noted in the SQL trace).
 struct ConditionWalk {
     RowFilter filter;
     int32_t indexed; // 1: walking `tag`
@@ -45,6 +50,11 @@ struct ConditionWalk {
     char keyText[kKeyTextSize];
     XbaseFilter scan;
     int32_t atEnd;
+    char soughtKey[kKeyTextSize]; // the constant's key text, as sought
+    int32_t keyType;              // value type of the tag's key (C, D or N)
+    long resumeRecord;            // the last row reached whose key met the sought key
+    long stepsSinceResume;        // entries stepped since that row
+    int32_t recoveries;           // steps past missing records made again from it
 };
 
 // Sets up the walk (looking for a tag) and positions it on the first row.
@@ -56,6 +66,16 @@ int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *ta
 // Moves to the next row: 0 on a row or at the end (walk->atEnd), else a
 // failure status.
 int32_t nextConditionRow(ConditionWalk *walk);
+
+// Whether the current record is still one of the walk's rows: live, its
+// key meeting the sought key (tag walks), and accepted by the condition.
+// 0 yes, 1 no, or the condition's failure (0x8000). UPDATE and DELETE ask
+// it again after reading a row under its lock.
+int32_t walkAcceptsCurrentRow(ConditionWalk *walk);
+
+// Whether the current record's key, by the walk's tag, meets the sought
+// key under the walk's operator (false for a walk without a tag).
+bool keyMeetsSought(const ConditionWalk *walk);
 
 } // namespace dbserver
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "access/fields.h"
+#include "access/table_files.h"
 #include "apxapi.h"
 #include "base/dates.h"
 #include "base/errors.h"
@@ -49,8 +50,9 @@ bool statementCountsRows(uint16_t kind) {
 namespace {
 
 // The record numbers of the rows the condition accepts, in walk order.
-int32_t collectRows(std::vector<long> &rows, XbaseTable *table, Condition *where, const TableRef *tables) {
-    ConditionWalk walk{};
+// The walk stays with the caller, which asks it again for each row.
+int32_t collectRows(std::vector<long> &rows, ConditionWalk &walk, XbaseTable *table, Condition *where,
+                    const TableRef *tables) {
     int32_t status = beginConditionWalk(&walk, where, table, tables);
     while (status == STATUS_OK && !walk.atEnd) {
         rows.push_back(xbase_recordNumber(table));
@@ -69,6 +71,33 @@ int32_t applyToCurrentRow(int32_t mode, XbaseTable *table, SetItem *const *items
     default:
         return STATUS_FAILURE;
     }
+}
+
+// One row found by the walk, changed under its record lock: locked, read
+// again from the file, tested again (a row another process changed so
+// that it no longer matches, or deleted, is left alone), changed and
+// written, then unlocked. No other process's change is overwritten.
+int32_t applyUnderLock(bool *changed, int32_t mode, ConditionWalk &walk, long record, SetItem *const *items,
+                       int32_t count, const TableRef *tables) {
+    XbaseTable *table = walk.filter.table;
+    int32_t answer = lockRecordWithRetries(table, record);
+    if (answer != 0) return answer;
+    answer = xbase_go(table, record);
+    int32_t status = answer;
+    if (answer == 0) {
+        int32_t still = walkAcceptsCurrentRow(&walk);
+        if (still == 0)
+            status = applyToCurrentRow(mode, table, items, count, tables);
+        else
+            status = still == 1 ? int32_t{STATUS_OK} : still;
+        *changed = still == 0 && status == STATUS_OK;
+    }
+    int unlocked = xbase_unlock(table); // writes the row back
+    if (status == STATUS_OK && unlocked != 0) {
+        *changed = false;
+        return unlocked;
+    }
+    return status;
 }
 
 struct ValueList {
@@ -103,19 +132,19 @@ int32_t applyToRows(int32_t mode, XbaseTable *table, SetItem *const *items, int3
                     const TableRef *tables) {
     setRowsTouched(0);
     if (!table) return STATUS_FAILURE;
-    if (xbase_readOnly(table)) {
+    if (xbase_readOnly(table) || changeWouldMissOwnIndex(table)) {
         extmain_setPendingError(ERR_TABLE_READ_ONLY);
         return STATUS_FAILURE;
     }
     std::vector<long> rows;
-    int32_t status = collectRows(rows, table, where, tables);
+    ConditionWalk walk{};
+    int32_t status = collectRows(rows, walk, table, where, tables);
     if (status != STATUS_OK) return status;
     for (long record : rows) {
-        int answer = xbase_go(table, record); // also writes the row changed before
-        if (answer != 0) return answer;
-        status = applyToCurrentRow(mode, table, items, count, tables);
+        bool changed = false;
+        status = applyUnderLock(&changed, mode, walk, record, items, count, tables);
         if (status != STATUS_OK) return status;
-        addRowTouched();
+        if (changed) addRowTouched();
     }
     // The last row changed is written now, not when the table is closed:
     // a table held by DS_LockTable stays open.
@@ -221,7 +250,7 @@ int32_t countLiveRows(XbaseTable *table, int32_t *count) {
 int32_t removeAllRows(XbaseTable *table) {
     setRowsTouched(0);
     if (!table) return STATUS_FAILURE;
-    if (xbase_readOnly(table)) {
+    if (xbase_readOnly(table) || changeWouldMissOwnIndex(table)) {
         extmain_setPendingError(ERR_TABLE_READ_ONLY);
         return STATUS_FAILURE;
     }
@@ -313,7 +342,8 @@ int32_t executeInsert(InsertStmt *statement) {
     }
     XbaseTable *table = openTable(target->qualifier, target->tableName, 1, 0, 1);
     if (!table) return STATUS_FAILURE;
-    int32_t status = xbase_appendStart(table, 0);
+    int32_t status =
+        changeWouldMissOwnIndex(table) ? int32_t{XBASE_ERR_READ_ONLY} : xbase_appendStart(table, 0);
     if (status == 0) status = xbase_blankRecord(table);
     if (status == 0) status = storeValues(table, statement, columnCount);
     if (status == 0) status = xbase_append(table);
@@ -441,7 +471,7 @@ int32_t executeInsertSelect(InsertStmt *statement) {
         releaseResultSet(set);
         return STATUS_FAILURE;
     }
-    status = xbase_appendStart(table, 0);
+    status = changeWouldMissOwnIndex(table) ? int32_t{XBASE_ERR_READ_ONLY} : xbase_appendStart(table, 0);
     if (status == 0) status = xbase_blankRecord(table);
     if (status == 0) status = storeRow(table, row, set);
     if (status == 0) status = xbase_append(table);

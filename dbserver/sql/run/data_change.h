@@ -47,10 +47,14 @@ int32_t executeDropTable(DropTableStmt *statement);
 enum ApplyMode : int32_t { APPLY_UPDATE = 2, APPLY_DELETE = 3 };
 
 // Rows-touched count := 0, then the mode applied to every live row that
-// `where` accepts (every live row without one), adding 1 per row. A
-// read-only table: -2013 pending, 0x8000. The first row that fails stops
-// the statement with its status; rows changed before it stay changed.
-// `tables` is the statement's table list (where column references read).
+// `where` accepts (every live row without one), adding 1 per row. Each
+// row is changed under its record lock: locked, read again from the
+// file and tested again (a row that no longer matches is left alone and
+// not counted), changed, written and unlocked. A read-only table: -2013
+// pending, 0x8000. The first row that fails stops the statement with its
+// status (50 for a row another process keeps locked); rows changed before
+// it stay changed. `tables` is the statement's table list (where column
+// references read).
 int32_t applyToRows(int32_t mode, XbaseTable *table, SetItem *const *items, int32_t count, Condition *where,
                     const TableRef *tables);
 

@@ -138,6 +138,11 @@ int xbase_fieldCount(XbaseTable *table);
 char *xbase_recordBuffer(XbaseTable *table);   /* deletion flag, then fields */
 unsigned xbase_recordWidth(XbaseTable *table); /* bytes, deletion flag included */
 long xbase_recordCount(XbaseTable *table);
+/* 1 when the table's header flags a production index whose file exists
+ * but is not open with the table (a change would leave it stale); name
+ * then receives that file's path, owned by the engine until the next call.
+ * Else 0 (name ""). */
+int xbase_productionIndexUnopened(XbaseTable *table, const char **name);
 long xbase_recordNumber(XbaseTable *table); /* current record; 0 none */
 /* Writes a changed record and every changed index and header to disk. */
 int xbase_flushAllTags(XbaseTable *table);
