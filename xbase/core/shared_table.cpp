@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstring>
 
 #include "core/flavour.h"
@@ -31,6 +33,15 @@ int indexStatusToError(int status) {
     default:
         return XBASE_ERR_INDEX;
     }
+}
+
+// How often and how long apart a read of index files another process is
+// writing is tried again: a flush takes far less than the whole.
+constexpr int kSteadyReadTries = 100;
+constexpr long kSteadyReadPauseNanoseconds = 10 * 1000 * 1000;
+
+int64_t mtimeOf(const struct stat &st) {
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 bool writableFile(const std::string &path) {
@@ -143,7 +154,16 @@ int SharedTable::openIndex(const std::string &realPath, bool production, const s
     }
     bool readOnly = dbf.readOnly() || !writableFile(realPath);
     int status = 0;
-    std::unique_ptr<index::IndexFile> file = index::openIndexFile(realPath, kIndexFormat, readOnly, &status);
+    std::unique_ptr<index::IndexFile> file;
+    bool steady = false;
+    indexOpening_ = true;
+    loadSteadily(
+        [&] {
+            file = index::openIndexFile(realPath, kIndexFormat, readOnly, &status);
+            return file ? 0 : (status == 0 ? index::kIndexErrIo : status);
+        },
+        &steady);
+    indexOpening_ = false;
     if (!file) return status == index::kIndexErrOpen ? XBASE_ERR_OPEN : XBASE_ERR_INDEX;
     auto open = std::make_unique<OpenIndex>();
     open->path = realPath;
@@ -371,12 +391,36 @@ int SharedTable::flushAll() {
 }
 
 void SharedTable::noteDiskState() {
-    notedWrites_ = dbf.writes();
     struct stat st;
-    if (dbf.fd() >= 0 && ::fstat(dbf.fd(), &st) == 0) {
-        seenSize_ = int64_t(st.st_size);
-        seenMtime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (dbf.fd() >= 0 && ::fstat(dbf.fd(), &st) == 0) noteDiskState(int64_t(st.st_size), mtimeOf(st));
+}
+
+void SharedTable::noteDiskState(int64_t size, int64_t mtime) {
+    notedWrites_ = dbf.writes();
+    seenSize_ = size;
+    seenMtime_ = mtime;
+}
+
+int SharedTable::loadSteadily(const std::function<int()> &load, bool *steady) {
+    *steady = false;
+    int status = 0;
+    if (indexes.empty() && !indexOpening_) {
+        *steady = true; // the table alone: its header is written in one piece
+        return load();
     }
+    for (int attempt = 0; attempt < kSteadyReadTries; ++attempt) {
+        if (locks.beginSteadyIndexRead()) {
+            status = load();
+            locks.endSteadyIndexRead();
+            *steady = true;
+            return status;
+        }
+        status = load();
+        if (status == 0) return 0;
+        struct timespec pause = {0, kSteadyReadPauseNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+    return status;
 }
 
 int SharedTable::refreshIndexes() {
@@ -389,12 +433,25 @@ int SharedTable::refreshIfChanged() {
     if (locks.exclusiveOpen() || locks.processHoldsAny() || dbf.hasPendingWrites()) return 0;
     struct stat st;
     if (dbf.fd() < 0 || ::fstat(dbf.fd(), &st) != 0) return XBASE_ERR_READ;
-    int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (int64_t(st.st_size) == seenSize_ && mtime == seenMtime_) return 0;
-    dbf.dropCache();
-    int status = dbf.refreshHeader();
-    if (status == 0) status = refreshIndexes();
-    noteDiskState();
+    if (int64_t(st.st_size) == seenSize_ && mtimeOf(st) == seenMtime_) return 0;
+    // What is read is taken as seen only when it was read whole, with the
+    // size and time taken before it: while another process is between its
+    // table write and the last of its index writes, the next call reads
+    // again instead of keeping half of its change as current.
+    bool steady = false;
+    int64_t size = 0, mtime = 0;
+    int status = loadSteadily(
+        [&] {
+            struct stat now;
+            if (::fstat(dbf.fd(), &now) != 0) return int(XBASE_ERR_READ);
+            size = int64_t(now.st_size);
+            mtime = mtimeOf(now);
+            dbf.dropCache();
+            int s = dbf.refreshHeader();
+            return s == 0 ? refreshIndexes() : s;
+        },
+        &steady);
+    if (status == 0 && steady) noteDiskState(size, mtime);
     return status;
 }
 
