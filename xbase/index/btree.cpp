@@ -1,6 +1,7 @@
 // A B+tree of (key, record number) entries over file nodes (see btree.h).
 #include "btree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -52,6 +53,7 @@ int BTree::newNode(bool leaf, uint32_t *address, Node **node) {
     fresh.leaf = leaf;
     fresh.keyLength = keyLength_;
     fresh.dirty = true;
+    fresh_.insert(*address);
     auto &slot = cache_[*address];
     slot = std::move(fresh);
     *node = &slot;
@@ -74,16 +76,41 @@ int BTree::at(const TreeStep &step, Node **node) {
 
 void BTree::discardNode(uint32_t address) {
     cache_.erase(address);
+    fresh_.erase(address);
     ++cacheEpoch_;
     space_.freeNode(address);
 }
 
-int BTree::flush() {
+int BTree::flush(bool newOnly) {
     if (!unflushed_) return 0; // nothing changed since the last full flush
-    std::vector<uint8_t> bytes(codec_.nodeBytes());
-    int result = 0;
+    // Depth of each cached node below the root (parents before children).
+    std::unordered_map<uint32_t, size_t> depth;
+    std::vector<uint32_t> level{root_};
+    depth[root_] = 0;
+    for (size_t d = 1; !level.empty() && d <= kMaxTreeDepth; ++d) {
+        std::vector<uint32_t> below;
+        for (uint32_t address : level) {
+            auto it = cache_.find(address);
+            if (it == cache_.end() || it->second.leaf) continue;
+            for (uint32_t child : it->second.children)
+                if (cache_.count(child) && depth.emplace(child, d).second) below.push_back(child);
+        }
+        level = std::move(below);
+    }
+    std::vector<std::pair<size_t, uint32_t>> order; // (rank, address)
     for (auto &[address, node] : cache_) {
         if (!node.dirty) continue;
+        bool fresh = fresh_.count(address) != 0;
+        if (newOnly && !fresh) continue;
+        auto d = depth.find(address);
+        size_t rank = fresh ? 0 : 1 + (d != depth.end() ? d->second : kMaxTreeDepth + 1);
+        order.emplace_back(rank, address);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<uint8_t> bytes(codec_.nodeBytes());
+    int result = 0;
+    for (const auto &[rank, address] : order) {
+        Node &node = cache_[address];
         node.packedBytes = -1; // measure afresh: never write an overfull node
         if (!codec_.fits(node) || (!node.leaf && node.count() == 0)) {
             result = kIndexErrCorrupt;
@@ -97,7 +124,8 @@ int BTree::flush() {
         }
         node.dirty = false;
     }
-    if (result == 0) unflushed_ = false;
+    if (result == 0) fresh_.clear();
+    if (result == 0 && !newOnly) unflushed_ = false;
     return result;
 }
 
@@ -115,6 +143,9 @@ int BTree::trimCache() {
 
 void BTree::dropCache(uint32_t root) {
     cache_.clear();
+    fresh_.clear();
+    unflushed_ = false; // what was not written is dropped with the cache
+    rootChanged_ = false;
     ++cacheEpoch_;
     root_ = root;
     leafDepth_ = -1;

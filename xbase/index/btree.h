@@ -17,6 +17,7 @@
 #include <cstring>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "btree_node.h"
@@ -128,7 +129,13 @@ public:
     // Frees every node but the root, which becomes an empty leaf.
     int clear();
 
-    int flush();
+    // Writes changed nodes in an order a process killed on the way cannot
+    // make lose entries: nodes new since the last flush first (nothing
+    // reaches them yet), then the others parents before children, so a
+    // node that gave entries away is written after the nodes that now hold
+    // them. newOnly: only the first part (the owner writes a moved root to
+    // its header in between).
+    int flush(bool newOnly = false);
     // Drops cached nodes (after flush) and moves the root to a re-read value.
     void dropCache(uint32_t root);
 
@@ -203,6 +210,7 @@ private:
     // Set by every change; flush() skips the cache walk while it is clear.
     bool unflushed_ = false;
     std::unordered_map<uint32_t, Node> cache_;
+    std::unordered_set<uint32_t> fresh_; // nodes made since the last flush
 };
 
 } // namespace xbase::index
