@@ -294,7 +294,8 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
     for (TagCore *tag : tags)
         if (!tag->maintainable()) return XBASE_ERR_INDEX;
     bool appending = oldRecord == nullptr;
-    uint32_t count = appending ? dbf.recordCount() + 1 : dbf.recordCount();
+    if (appending) return appendWithKeys(tags, recno, newRecord);
+    uint32_t count = dbf.recordCount();
 
     size_t n = tags.size();
     std::vector<std::vector<uint8_t>> oldKeys(n), newKeys(n);
@@ -313,15 +314,8 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
     int status = uniqueCheck(recno, newKeys, newIn, changed);
     if (status != 0) return status;
 
-    if (appending) {
-        uint32_t added = 0;
-        status = dbf.appendRecord(newRecord, &added);
-        if (status != 0) return status;
-        if (added != recno) return XBASE_ERR_DATA;
-    } else {
-        status = dbf.writeRecord(recno, newRecord);
-        if (status != 0) return status;
-    }
+    status = dbf.writeRecord(recno, newRecord);
+    if (status != 0) return status;
     for (size_t i = 0; i < n; ++i) {
         index::IndexTag *tag = tags[i]->indexTag();
         if (removed[i]) {
@@ -333,6 +327,72 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
             if (s < 0) status = XBASE_ERR_INDEX;
         }
     }
+    return status;
+}
+
+int SharedTable::flushIndexes() {
+    int status = 0;
+    for (auto &open : indexes)
+        if (!open->readOnly && open->file->flush() != 0) status = XBASE_ERR_WRITE;
+    return status;
+}
+
+void SharedTable::discardIndexChanges() {
+    for (auto &open : indexes)
+        if (!open->readOnly) open->file->discardChanges();
+}
+
+int SharedTable::clearPastCount(const std::vector<TagCore *> &tags, uint32_t recno) {
+    std::vector<uint8_t> left(dbf.recordLength());
+    if (!dbf.recordPastCount(left.data())) return 0;
+    std::vector<uint8_t> key;
+    for (TagCore *tag : tags) {
+        bool in = false;
+        if (tag->entryFor(left.data(), recno, recno, &key, &in) != 0 || !in) continue;
+        int s = tag->indexTag()->remove(key, recno);
+        if (s < 0 && s != index::kIndexErrNoEntry) return XBASE_ERR_INDEX;
+    }
+    return 0;
+}
+
+// The record first, then its keys, then the count: a process killed on the
+// way leaves at most a record (and some of its keys) past the count, which
+// no walk returns and the next append clears. A write that fails puts back
+// what the table and the index files held.
+int SharedTable::appendWithKeys(const std::vector<TagCore *> &tags, uint32_t recno, const uint8_t *record) {
+    // Earlier changes reach the index files first, so that a failure below
+    // drops only this append's.
+    if (flushIndexes() != 0) return XBASE_ERR_WRITE;
+    int status = clearPastCount(tags, recno);
+    if (status != 0) return status;
+    size_t n = tags.size();
+    std::vector<std::vector<uint8_t>> keys(n);
+    std::vector<bool> in(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        bool b = false;
+        if (tags[i]->entryFor(record, recno, recno, &keys[i], &b) != 0) return XBASE_ERR_INDEX;
+        in[i] = b;
+    }
+    status = uniqueCheck(recno, keys, in, in);
+    if (status != 0) return status;
+
+    status = dbf.writeRecordPastCount(record);
+    if (status != 0) return status;
+    for (size_t i = 0; i < n && status == 0; ++i)
+        if (in[i] && tags[i]->indexTag()->insert(keys[i], recno) < 0) status = XBASE_ERR_INDEX;
+    if (status == 0 && flushIndexes() != 0) status = XBASE_ERR_WRITE;
+    if (status == 0) {
+        uint32_t added = 0;
+        status = dbf.countRecordPastCount(&added);
+        if (status == 0) return added == recno ? 0 : XBASE_ERR_DATA;
+        // Not counted: its keys go again (written in place, they need no room).
+        for (size_t i = 0; i < n; ++i)
+            if (in[i]) tags[i]->indexTag()->remove(keys[i], recno);
+        flushIndexes();
+        return status;
+    }
+    discardIndexChanges();
+    dbf.undoRecordPastCount();
     return status;
 }
 

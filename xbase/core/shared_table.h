@@ -89,6 +89,11 @@ private:
     int uniqueCheck(uint32_t recno, const std::vector<std::vector<uint8_t>> &keys,
                     const std::vector<bool> &in, const std::vector<bool> &changed);
     void noteDiskState();
+    int appendWithKeys(const std::vector<TagCore *> &tags, uint32_t recno, const uint8_t *record);
+    // Removes the keys of a record an append cut short left past the count.
+    int clearPastCount(const std::vector<TagCore *> &tags, uint32_t recno);
+    int flushIndexes();
+    void discardIndexChanges();
     void noteDiskState(int64_t size, int64_t mtime);
     // Runs `load` (a read of the index files) while no other process is
     // changing them: under the index byte held shared when it can be had
