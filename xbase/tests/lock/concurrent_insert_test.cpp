@@ -28,7 +28,9 @@ using xbase::testing::writeFileBytes;
 const XbaseFieldInfo kFields[] = {{"K", 'C', 16, 0}, {"N", 'N', 6, 0}, {nullptr, 0, 0, 0}};
 const XbaseTagInfo kTags[] = {{"K", "K", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 
-std::string indexPathFor(const ScratchDir &dir) { return dir.file(xbase_flavour() == 'F' ? "t.cdx" : "t.mdx"); }
+std::string indexPathFor(const ScratchDir &dir) {
+    return dir.file(xbase_flavour() == 'F' ? "t.cdx" : "t.mdx");
+}
 
 void makeTable(const std::string &path, int rows) {
     TestSettings t;
@@ -89,7 +91,8 @@ TEST(ConcurrentInserts, EveryRowsKeyReachesTheTag) {
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
             for (int i = 0; i < kRowsEach; ++i) {
                 if (std::chrono::steady_clock::now() > deadline) return 0;
-                int answer = insertLikeTheServer(path, indexPath, "c" + std::to_string(c) + "-" + std::to_string(i));
+                int answer =
+                    insertLikeTheServer(path, indexPath, "c" + std::to_string(c) + "-" + std::to_string(i));
                 if (answer != 0) return 10 + answer;
             }
             return 0;

@@ -35,9 +35,7 @@ public:
         }
     }
     // Lets the child run and returns its exit code.
-    int run() {
-        return start() ? wait() : -1;
-    }
+    int run() { return start() ? wait() : -1; }
     // Lets the child run without waiting for it.
     bool start() {
         char c = 'g';

@@ -87,8 +87,11 @@ std::string indexDumpAgrees(XbaseTable *table, const std::string &indexPath) {
     return "";
 }
 
-std::string tagsEqualRebuild(const std::string &dbfPath) {
-    if (!haveCommand("index_dump")) return "";
+namespace {
+
+// Index_dump's entries of each tag of the table and of a rebuilt copy of it.
+std::string dumpsAndRebuild(const std::string &dbfPath, std::vector<std::string> *names,
+                            std::vector<TagEntries> *before, std::vector<TagEntries> *after, long *count) {
     ScratchDir copy;
     std::string copied = copy.file("copy.dbf");
     std::error_code failed;
@@ -98,22 +101,55 @@ std::string tagsEqualRebuild(const std::string &dbfPath) {
     TestSettings t;
     XbaseTable *table = xbase_open(&t.settings, copied.c_str());
     if (!table) return "the copy does not open";
-    std::vector<std::string> names;
+    *count = xbase_recordCount(table);
     for (XbaseTag *tag = xbase_tagNext(table, nullptr); tag; tag = xbase_tagNext(table, tag))
-        names.push_back(xbase_tagName(tag));
+        names->push_back(xbase_tagName(tag));
     int rebuilt = xbase_reindex(table);
     xbase_close(table);
     if (rebuilt != 0) return "the rebuild failed: " + std::to_string(rebuilt);
-    for (const std::string &name : names) {
-        TagEntries before = indexDumpEntries(indexPathOf(dbfPath), name);
-        TagEntries after = indexDumpEntries(indexPathOf(copied), name);
+    for (const std::string &name : *names) {
+        before->push_back(indexDumpEntries(indexPathOf(dbfPath), name));
+        after->push_back(indexDumpEntries(indexPathOf(copied), name));
+    }
+    return "";
+}
+
+} // namespace
+
+std::string tagsEqualRebuild(const std::string &dbfPath) {
+    if (!haveCommand("index_dump")) return "";
+    std::vector<std::string> names;
+    std::vector<TagEntries> befores, afters;
+    long count = 0;
+    std::string why = dumpsAndRebuild(dbfPath, &names, &befores, &afters, &count);
+    if (!why.empty()) return why;
+    for (size_t t = 0; t < names.size(); ++t) {
+        const TagEntries &before = befores[t], &after = afters[t];
         if (before == after) continue;
         size_t i = 0;
         while (i < before.size() && i < after.size() && before[i] == after[i]) ++i;
-        return "tag " + name + " holds " + std::to_string(before.size()) + " entries, a rebuild " +
+        return "tag " + names[t] + " holds " + std::to_string(before.size()) + " entries, a rebuild " +
                std::to_string(after.size()) + "; first difference at " + std::to_string(i) + ": " +
                (i < before.size() ? describe(before[i]) : "none") + " against " +
                (i < after.size() ? describe(after[i]) : "none");
+    }
+    return "";
+}
+
+std::string tagsHoldRebuild(const std::string &dbfPath) {
+    if (!haveCommand("index_dump")) return "";
+    std::vector<std::string> names;
+    std::vector<TagEntries> befores, afters;
+    long count = 0;
+    std::string why = dumpsAndRebuild(dbfPath, &names, &befores, &afters, &count);
+    if (!why.empty()) return why;
+    for (size_t t = 0; t < names.size(); ++t) {
+        std::set<std::pair<std::string, long>> held(befores[t].begin(), befores[t].end());
+        for (const auto &entry : befores[t])
+            if (entry.second > count)
+                return "tag " + names[t] + " holds " + describe(entry) + " past the count";
+        for (const auto &entry : afters[t])
+            if (!held.count(entry)) return "tag " + names[t] + " lacks " + describe(entry);
     }
     return "";
 }
