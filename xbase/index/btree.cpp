@@ -82,28 +82,13 @@ void BTree::discardNode(uint32_t address) {
 }
 
 int BTree::flush(bool newOnly) {
-    if (!unflushed_) return 0; // nothing changed since the last full flush
-    // Depth of each cached node below the root (parents before children).
-    std::unordered_map<uint32_t, size_t> depth;
-    std::vector<uint32_t> level{root_};
-    depth[root_] = 0;
-    for (size_t d = 1; !level.empty() && d <= kMaxTreeDepth; ++d) {
-        std::vector<uint32_t> below;
-        for (uint32_t address : level) {
-            auto it = cache_.find(address);
-            if (it == cache_.end() || it->second.leaf) continue;
-            for (uint32_t child : it->second.children)
-                if (cache_.count(child) && depth.emplace(child, d).second) below.push_back(child);
-        }
-        level = std::move(below);
-    }
+    if (!unflushed_) return 0;                      // nothing changed since the last full flush
     std::vector<std::pair<size_t, uint32_t>> order; // (rank, address)
     for (auto &[address, node] : cache_) {
         if (!node.dirty) continue;
         bool fresh = fresh_.count(address) != 0;
         if (newOnly && !fresh) continue;
-        auto d = depth.find(address);
-        size_t rank = fresh ? 0 : 1 + (d != depth.end() ? d->second : kMaxTreeDepth + 1);
+        size_t rank = fresh ? 0 : node.leaf ? kMaxTreeDepth + 3 : 1 + depthOf(address, node);
         order.emplace_back(rank, address);
     }
     std::sort(order.begin(), order.end());
@@ -127,6 +112,26 @@ int BTree::flush(bool newOnly) {
     if (result == 0) fresh_.clear();
     if (result == 0 && !newOnly) unflushed_ = false;
     return result;
+}
+
+// Depth below the root of a cached interior node, found by descending
+// through cached nodes towards its largest entry; kMaxTreeDepth + 1 when
+// that does not reach it (equal keys across nodes, nodes not cached).
+size_t BTree::depthOf(uint32_t address, const Node &node) const {
+    if (address == root_) return 0;
+    if (node.count() == 0) return kMaxTreeDepth + 1;
+    const size_t last = node.count() - 1;
+    TreeTarget target{node.key(last), node.recnos[last], codec_.separatorsHaveRecno()};
+    uint32_t at = root_;
+    for (size_t depth = 1; depth <= kMaxTreeDepth; ++depth) {
+        auto it = cache_.find(at);
+        if (it == cache_.end() || it->second.leaf || it->second.children.empty()) break;
+        const Node &above = it->second;
+        size_t i = std::min(childFor(above, target, false), above.children.size() - 1);
+        if (above.children[i] == address) return depth;
+        at = above.children[i];
+    }
+    return kMaxTreeDepth + 1;
 }
 
 int BTree::trimCache() {

@@ -167,6 +167,7 @@ private:
     int newNode(bool leaf, uint32_t *address, Node **node);
     void discardNode(uint32_t address);
     int trimCache();
+    size_t depthOf(uint32_t address, const Node &node) const;
 
     // Loads the child at path[level] and pushes it; checks depth.
     int descend(TreePath &path, bool rightmost, Node **child);

@@ -338,14 +338,12 @@ int DbfFile::writeRecordPastCount(const uint8_t *record) {
     if (end > uint64_t(INT64_MAX) / 2) return XBASE_ERR_RECORD;
     int status = flushTail();
     if (status != 0) return status;
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return XBASE_ERR_READ;
+    if (!pastCountRead_) {
+        status = readPastCount();
+        if (status != 0) return status;
+    }
+    pastCountRead_ = false;
     uint64_t from = recordOffset(recordCount_ + 1);
-    uint64_t size = uint64_t(st.st_size);
-    // What is past the count now: an end marker, or what an append cut short
-    // left there (a record is the most that can matter).
-    pastCount_.assign(size > from ? size_t(std::min<uint64_t>(size - from, recordLength_ + 1)) : 0, 0);
-    if (!pastCount_.empty() && !preadFull(from, pastCount_.data(), pastCount_.size())) return XBASE_ERR_READ;
     appendPending_ = true;
     std::vector<uint8_t> bytes(record, record + recordLength_);
     bytes.push_back(kEofMarker);
@@ -383,12 +381,30 @@ void DbfFile::undoRecordPastCount() {
     cacheCount_ = 0;
 }
 
-bool DbfFile::recordPastCount(uint8_t *out) {
-    struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+int DbfFile::readPastCount() {
+    if (fd_ < 0) return XBASE_ERR_ARGUMENT;
+    // What is past the count now: an end marker, or what an append cut short
+    // left there (a record is the most that can matter). The read stops at
+    // the end of the file.
     uint64_t from = recordOffset(recordCount_ + 1);
-    if (uint64_t(st.st_size) < from + recordLength_) return false;
-    return preadFull(from, out, recordLength_);
+    pastCount_.resize(size_t(recordLength_) + 1);
+    size_t got = 0;
+    while (got < pastCount_.size()) {
+        ssize_t n = ::pread(fd_, pastCount_.data() + got, pastCount_.size() - got, off_t(from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return XBASE_ERR_READ;
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    pastCount_.resize(got);
+    pastCountRead_ = true;
+    return 0;
+}
+
+bool DbfFile::recordPastCount(uint8_t *out) {
+    if (readPastCount() != 0 || pastCount_.size() < recordLength_) return false;
+    std::memcpy(out, pastCount_.data(), recordLength_);
+    return true;
 }
 
 // Header bytes 1..7: the last-update date and the record count.

@@ -83,7 +83,8 @@ public:
     int countRecordPastCount(uint32_t *recno);
     void undoRecordPastCount();
     // A whole record past the count (left by an append cut short): true and
-    // its bytes in `out` (recordLength bytes).
+    // its bytes in `out` (recordLength bytes). Call it (under the append
+    // lock) just before writeRecordPastCount, which then reads no more.
     bool recordPastCount(uint8_t *out);
     // Removes records first..last (within 1..recordCount) physically.
     int removeRecords(uint32_t first, uint32_t last);
@@ -105,6 +106,7 @@ private:
     int writeHeader();
     int writeDateAndCount();
     int flushTail();
+    int readPastCount();
     bool preadFull(uint64_t offset, void *buffer, size_t length);
     bool pwriteFull(uint64_t offset, const void *buffer, size_t length);
     uint64_t recordOffset(uint32_t recno) const {
@@ -129,6 +131,7 @@ private:
     std::vector<uint8_t> tail_;      // records durableCount_+1 .. recordCount_
     std::vector<uint8_t> pastCount_; // what the file held past the count before an append
     bool appendPending_ = false;     // a record is written past the count, not yet counted
+    bool pastCountRead_ = false;     // pastCount_ read for the next append
 
     std::vector<uint8_t> cache_; // records cacheFirst_ .. cacheFirst_+cacheCount_-1
     uint32_t cacheFirst_ = 0;

@@ -35,9 +35,8 @@ const XbaseFieldInfo kWideFields[] = {{"K", 'C', 12, 0}, {"FILL", 'C', 200, 0}, 
 const XbaseTagInfo kWideTags[] = {{"K", "K", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 // Narrow records and two tags of long keys: the index grows faster.
 const XbaseFieldInfo kNarrowFields[] = {{"K", 'C', 40, 0}, {nullptr, 0, 0, 0}};
-const XbaseTagInfo kNarrowTags[] = {{"K", "K", nullptr, 0, 0},
-                                    {"U", "UPPER(K)", nullptr, 0, 0},
-                                    {nullptr, nullptr, nullptr, 0, 0}};
+const XbaseTagInfo kNarrowTags[] = {
+    {"K", "K", nullptr, 0, 0}, {"U", "UPPER(K)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 
 std::string keyFor(int i) {
     char text[48];
