@@ -40,7 +40,8 @@ const XbaseTagInfo kNarrowTags[] = {
 
 std::string keyFor(int i) {
     char text[48];
-    std::snprintf(text, sizeof text, "%08d%08d%08d", (i * 7919) % 100003, i, (i * 104729) % 99991);
+    long long n = i;
+    std::snprintf(text, sizeof text, "%08lld%08lld%08lld", (n * 7919) % 100003, n, (n * 104729) % 99991);
     return text;
 }
 
