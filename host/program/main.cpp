@@ -1,5 +1,6 @@
 /* tessa: the stand-in host program. It loads modules with dlopen, binds
  * itself as their client and drives their exports. */
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -49,6 +50,7 @@ int runCommand(const Command &command, const CommandArgs &args) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std::signal(SIGXFSZ, SIG_IGN); // a file over the size limit fails its write, reported; it never ends us
     int first = 1;
     while (first + 1 < argc && std::strcmp(argv[first], "-D") == 0) {
         std::string setting = argv[first + 1];

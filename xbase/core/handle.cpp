@@ -136,6 +136,17 @@ int XbaseTable::goCursorRecord() {
     return status;
 }
 
+// Steps the cursor over entries whose record is not counted in the table
+// (an append cut short leaves its keys past the count): no walk returns
+// them. Takes and returns a cursor status.
+int XbaseTable::passUncounted(int status, bool forward) {
+    uint32_t count = dbf().recordCount();
+    while (status == 0 && cursor->positioned() &&
+           (cursor->currentRecord() < 1 || cursor->currentRecord() > count))
+        status = forward ? cursor->next() : cursor->previous();
+    return status;
+}
+
 // Puts the cursor on the current record's entry: 0 there, 2 on the entry
 // after it (the record is not in the tag), 3 no entry at or after it.
 int XbaseTable::syncCursor() {
@@ -161,7 +172,7 @@ int XbaseTable::top() {
         }
         return readRecord(1);
     }
-    status = cursor->first();
+    status = passUncounted(cursor->first(), true);
     if (status == xi::kIndexEnd) {
         setEnd(true);
         return XBASE_EOF;
@@ -182,8 +193,8 @@ int XbaseTable::bottom() {
         }
         return readRecord(count);
     }
-    status = cursor->last();
-    if (status == xi::kIndexEnd) {
+    status = passUncounted(cursor->last(), false);
+    if (status == xi::kIndexEnd || status == xi::kIndexStart) {
         setEnd(true);
         return XBASE_EOF;
     }
@@ -232,8 +243,8 @@ int XbaseTable::skip(long count) {
 
     if (eof || !haveRecord) {
         if (count > 0) return XBASE_EOF;
-        status = cursor->last();
-        if (status == xi::kIndexEnd) {
+        status = passUncounted(cursor->last(), false);
+        if (status == xi::kIndexEnd || status == xi::kIndexStart) {
             setEnd(true);
             return XBASE_BOF;
         }
@@ -248,7 +259,7 @@ int XbaseTable::skip(long count) {
                 setEnd(false);
                 return XBASE_EOF;
             }
-            if (cursor->last() != 0) {
+            if (passUncounted(cursor->last(), false) != 0) {
                 setEnd(true);
                 return XBASE_BOF;
             }
@@ -256,13 +267,13 @@ int XbaseTable::skip(long count) {
         }
     }
     while (count != 0) {
-        status = count > 0 ? cursor->next() : cursor->previous();
+        status = count > 0 ? passUncounted(cursor->next(), true) : passUncounted(cursor->previous(), false);
         if (status == xi::kIndexEnd) {
             setEnd(false);
             return XBASE_EOF;
         }
         if (status == xi::kIndexStart) {
-            if (cursor->first() != 0) {
+            if (passUncounted(cursor->first(), true) != 0) {
                 setEnd(true);
                 return XBASE_BOF;
             }
@@ -287,6 +298,18 @@ int XbaseTable::seekStart() {
 
 int XbaseTable::seekKey(const std::vector<uint8_t> &key) {
     int status = cursor->seek(key);
+    uint32_t count = dbf().recordCount();
+    if ((status == 0 || status == xi::kIndexNextGreater) && cursor->positioned() &&
+        (cursor->currentRecord() < 1 || cursor->currentRecord() > count)) {
+        int found = status;
+        status = passUncounted(0, true);
+        if (status == 0) {
+            // Past an uncounted entry the one reached may still hold the key.
+            std::span<const uint8_t> at = cursor->currentKey();
+            bool same = at.size() >= key.size() && std::memcmp(at.data(), key.data(), key.size()) == 0;
+            status = found == 0 && same ? 0 : xi::kIndexNextGreater;
+        }
+    }
     if (status == xi::kIndexEnd) {
         setEnd(false);
         return XBASE_EOF;

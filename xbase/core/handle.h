@@ -115,6 +115,7 @@ struct XbaseTable {
     int readRecord(uint32_t recno);
     int goCursorRecord();
     int syncCursor();
+    int passUncounted(int status, bool forward);
     void setEnd(bool atBof);
     void checkGeneration();
     int lockForChange(uint32_t recno);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstring>
 
 #include "core/flavour.h"
@@ -31,6 +33,15 @@ int indexStatusToError(int status) {
     default:
         return XBASE_ERR_INDEX;
     }
+}
+
+// How often and how long apart a read of index files another process is
+// writing is tried again: a flush takes far less than the whole.
+constexpr int kSteadyReadTries = 100;
+constexpr long kSteadyReadPauseNanoseconds = 10 * 1000 * 1000;
+
+int64_t mtimeOf(const struct stat &st) {
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 bool writableFile(const std::string &path) {
@@ -143,7 +154,16 @@ int SharedTable::openIndex(const std::string &realPath, bool production, const s
     }
     bool readOnly = dbf.readOnly() || !writableFile(realPath);
     int status = 0;
-    std::unique_ptr<index::IndexFile> file = index::openIndexFile(realPath, kIndexFormat, readOnly, &status);
+    std::unique_ptr<index::IndexFile> file;
+    bool steady = false;
+    indexOpening_ = true;
+    loadSteadily(
+        [&] {
+            file = index::openIndexFile(realPath, kIndexFormat, readOnly, &status);
+            return file ? 0 : (status == 0 ? index::kIndexErrIo : status);
+        },
+        &steady);
+    indexOpening_ = false;
     if (!file) return status == index::kIndexErrOpen ? XBASE_ERR_OPEN : XBASE_ERR_INDEX;
     auto open = std::make_unique<OpenIndex>();
     open->path = realPath;
@@ -274,7 +294,8 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
     for (TagCore *tag : tags)
         if (!tag->maintainable()) return XBASE_ERR_INDEX;
     bool appending = oldRecord == nullptr;
-    uint32_t count = appending ? dbf.recordCount() + 1 : dbf.recordCount();
+    if (appending) return appendWithKeys(tags, recno, newRecord);
+    uint32_t count = dbf.recordCount();
 
     size_t n = tags.size();
     std::vector<std::vector<uint8_t>> oldKeys(n), newKeys(n);
@@ -293,15 +314,8 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
     int status = uniqueCheck(recno, newKeys, newIn, changed);
     if (status != 0) return status;
 
-    if (appending) {
-        uint32_t added = 0;
-        status = dbf.appendRecord(newRecord, &added);
-        if (status != 0) return status;
-        if (added != recno) return XBASE_ERR_DATA;
-    } else {
-        status = dbf.writeRecord(recno, newRecord);
-        if (status != 0) return status;
-    }
+    status = dbf.writeRecord(recno, newRecord);
+    if (status != 0) return status;
     for (size_t i = 0; i < n; ++i) {
         index::IndexTag *tag = tags[i]->indexTag();
         if (removed[i]) {
@@ -313,6 +327,72 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
             if (s < 0) status = XBASE_ERR_INDEX;
         }
     }
+    return status;
+}
+
+int SharedTable::flushIndexes() {
+    int status = 0;
+    for (auto &open : indexes)
+        if (!open->readOnly && open->file->flush() != 0) status = XBASE_ERR_WRITE;
+    return status;
+}
+
+void SharedTable::discardIndexChanges() {
+    for (auto &open : indexes)
+        if (!open->readOnly) open->file->discardChanges();
+}
+
+int SharedTable::clearPastCount(const std::vector<TagCore *> &tags, uint32_t recno) {
+    std::vector<uint8_t> left(dbf.recordLength());
+    if (!dbf.recordPastCount(left.data())) return 0;
+    std::vector<uint8_t> key;
+    for (TagCore *tag : tags) {
+        bool in = false;
+        if (tag->entryFor(left.data(), recno, recno, &key, &in) != 0 || !in) continue;
+        int s = tag->indexTag()->remove(key, recno);
+        if (s < 0 && s != index::kIndexErrNoEntry) return XBASE_ERR_INDEX;
+    }
+    return 0;
+}
+
+// The record first, then its keys, then the count: a process killed on the
+// way leaves at most a record (and some of its keys) past the count, which
+// no walk returns and the next append clears. A write that fails puts back
+// what the table and the index files held.
+int SharedTable::appendWithKeys(const std::vector<TagCore *> &tags, uint32_t recno, const uint8_t *record) {
+    // Earlier changes reach the index files first, so that a failure below
+    // drops only this append's.
+    if (flushIndexes() != 0) return XBASE_ERR_WRITE;
+    int status = clearPastCount(tags, recno);
+    if (status != 0) return status;
+    size_t n = tags.size();
+    std::vector<std::vector<uint8_t>> keys(n);
+    std::vector<bool> in(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        bool b = false;
+        if (tags[i]->entryFor(record, recno, recno, &keys[i], &b) != 0) return XBASE_ERR_INDEX;
+        in[i] = b;
+    }
+    status = uniqueCheck(recno, keys, in, in);
+    if (status != 0) return status;
+
+    status = dbf.writeRecordPastCount(record);
+    if (status != 0) return status;
+    for (size_t i = 0; i < n && status == 0; ++i)
+        if (in[i] && tags[i]->indexTag()->insert(keys[i], recno) < 0) status = XBASE_ERR_INDEX;
+    if (status == 0 && flushIndexes() != 0) status = XBASE_ERR_WRITE;
+    if (status == 0) {
+        uint32_t added = 0;
+        status = dbf.countRecordPastCount(&added);
+        if (status == 0) return added == recno ? 0 : XBASE_ERR_DATA;
+        // Not counted: its keys go again (written in place, they need no room).
+        for (size_t i = 0; i < n; ++i)
+            if (in[i]) tags[i]->indexTag()->remove(keys[i], recno);
+        flushIndexes();
+        return status;
+    }
+    discardIndexChanges();
+    dbf.undoRecordPastCount();
     return status;
 }
 
@@ -371,12 +451,36 @@ int SharedTable::flushAll() {
 }
 
 void SharedTable::noteDiskState() {
-    notedWrites_ = dbf.writes();
     struct stat st;
-    if (dbf.fd() >= 0 && ::fstat(dbf.fd(), &st) == 0) {
-        seenSize_ = int64_t(st.st_size);
-        seenMtime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (dbf.fd() >= 0 && ::fstat(dbf.fd(), &st) == 0) noteDiskState(int64_t(st.st_size), mtimeOf(st));
+}
+
+void SharedTable::noteDiskState(int64_t size, int64_t mtime) {
+    notedWrites_ = dbf.writes();
+    seenSize_ = size;
+    seenMtime_ = mtime;
+}
+
+int SharedTable::loadSteadily(const std::function<int()> &load, bool *steady) {
+    *steady = false;
+    int status = 0;
+    if (indexes.empty() && !indexOpening_) {
+        *steady = true; // the table alone: its header is written in one piece
+        return load();
     }
+    for (int attempt = 0; attempt < kSteadyReadTries; ++attempt) {
+        if (locks.beginSteadyIndexRead()) {
+            status = load();
+            locks.endSteadyIndexRead();
+            *steady = true;
+            return status;
+        }
+        status = load();
+        if (status == 0) return 0;
+        struct timespec pause = {0, kSteadyReadPauseNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+    return status;
 }
 
 int SharedTable::refreshIndexes() {
@@ -389,12 +493,25 @@ int SharedTable::refreshIfChanged() {
     if (locks.exclusiveOpen() || locks.processHoldsAny() || dbf.hasPendingWrites()) return 0;
     struct stat st;
     if (dbf.fd() < 0 || ::fstat(dbf.fd(), &st) != 0) return XBASE_ERR_READ;
-    int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (int64_t(st.st_size) == seenSize_ && mtime == seenMtime_) return 0;
-    dbf.dropCache();
-    int status = dbf.refreshHeader();
-    if (status == 0) status = refreshIndexes();
-    noteDiskState();
+    if (int64_t(st.st_size) == seenSize_ && mtimeOf(st) == seenMtime_) return 0;
+    // What is read is taken as seen only when it was read whole, with the
+    // size and time taken before it: while another process is between its
+    // table write and the last of its index writes, the next call reads
+    // again instead of keeping half of its change as current.
+    bool steady = false;
+    int64_t size = 0, mtime = 0;
+    int status = loadSteadily(
+        [&] {
+            struct stat now;
+            if (::fstat(dbf.fd(), &now) != 0) return int(XBASE_ERR_READ);
+            size = int64_t(now.st_size);
+            mtime = mtimeOf(now);
+            dbf.dropCache();
+            int s = dbf.refreshHeader();
+            return s == 0 ? refreshIndexes() : s;
+        },
+        &steady);
+    if (status == 0 && steady) noteDiskState(size, mtime);
     return status;
 }
 

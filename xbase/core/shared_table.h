@@ -10,6 +10,7 @@
 #define XBASE_CORE_SHARED_TABLE_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,13 +89,27 @@ private:
     int uniqueCheck(uint32_t recno, const std::vector<std::vector<uint8_t>> &keys,
                     const std::vector<bool> &in, const std::vector<bool> &changed);
     void noteDiskState();
+    int appendWithKeys(const std::vector<TagCore *> &tags, uint32_t recno, const uint8_t *record);
+    // Removes the keys of a record an append cut short left past the count.
+    int clearPastCount(const std::vector<TagCore *> &tags, uint32_t recno);
+    int flushIndexes();
+    void discardIndexChanges();
+    void noteDiskState(int64_t size, int64_t mtime);
+    // Runs `load` (a read of the index files) while no other process is
+    // changing them: under the index byte held shared when it can be had
+    // at once, else as it is, again after a short pause while that read
+    // fails (another process's flush half done). *steady: read under the
+    // lock, so what it saw was whole.
+    int loadSteadily(const std::function<int()> &load, bool *steady);
 
     std::unique_ptr<MemoFile> memo_;
     int memoStatus_ = 0;
     bool memoTried_ = false;
     int64_t seenSize_ = -1;
     int64_t seenMtime_ = 0;
-    uint64_t notedWrites_ = 0; // dbf.writes() when the size and time were seen
+    uint64_t notedWrites_ = 0;
+    bool indexOpening_ =
+        false; // openIndex is reading a new index file // dbf.writes() when the size and time were seen
 };
 
 } // namespace xbase

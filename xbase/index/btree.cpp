@@ -1,6 +1,7 @@
 // A B+tree of (key, record number) entries over file nodes (see btree.h).
 #include "btree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -52,6 +53,7 @@ int BTree::newNode(bool leaf, uint32_t *address, Node **node) {
     fresh.leaf = leaf;
     fresh.keyLength = keyLength_;
     fresh.dirty = true;
+    fresh_.insert(*address);
     auto &slot = cache_[*address];
     slot = std::move(fresh);
     *node = &slot;
@@ -74,16 +76,26 @@ int BTree::at(const TreeStep &step, Node **node) {
 
 void BTree::discardNode(uint32_t address) {
     cache_.erase(address);
+    fresh_.erase(address);
     ++cacheEpoch_;
     space_.freeNode(address);
 }
 
-int BTree::flush() {
-    if (!unflushed_) return 0; // nothing changed since the last full flush
-    std::vector<uint8_t> bytes(codec_.nodeBytes());
-    int result = 0;
+int BTree::flush(bool newOnly) {
+    if (!unflushed_) return 0;                      // nothing changed since the last full flush
+    std::vector<std::pair<size_t, uint32_t>> order; // (rank, address)
     for (auto &[address, node] : cache_) {
         if (!node.dirty) continue;
+        bool fresh = fresh_.count(address) != 0;
+        if (newOnly && !fresh) continue;
+        size_t rank = fresh ? 0 : node.leaf ? kMaxTreeDepth + 3 : 1 + depthOf(address, node);
+        order.emplace_back(rank, address);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<uint8_t> bytes(codec_.nodeBytes());
+    int result = 0;
+    for (const auto &[rank, address] : order) {
+        Node &node = cache_[address];
         node.packedBytes = -1; // measure afresh: never write an overfull node
         if (!codec_.fits(node) || (!node.leaf && node.count() == 0)) {
             result = kIndexErrCorrupt;
@@ -97,8 +109,29 @@ int BTree::flush() {
         }
         node.dirty = false;
     }
-    if (result == 0) unflushed_ = false;
+    if (result == 0) fresh_.clear();
+    if (result == 0 && !newOnly) unflushed_ = false;
     return result;
+}
+
+// Depth below the root of a cached interior node, found by descending
+// through cached nodes towards its largest entry; kMaxTreeDepth + 1 when
+// that does not reach it (equal keys across nodes, nodes not cached).
+size_t BTree::depthOf(uint32_t address, const Node &node) const {
+    if (address == root_) return 0;
+    if (node.count() == 0) return kMaxTreeDepth + 1;
+    const size_t last = node.count() - 1;
+    TreeTarget target{node.key(last), node.recnos[last], codec_.separatorsHaveRecno()};
+    uint32_t at = root_;
+    for (size_t depth = 1; depth <= kMaxTreeDepth; ++depth) {
+        auto it = cache_.find(at);
+        if (it == cache_.end() || it->second.leaf || it->second.children.empty()) break;
+        const Node &above = it->second;
+        size_t i = std::min(childFor(above, target, false), above.children.size() - 1);
+        if (above.children[i] == address) return depth;
+        at = above.children[i];
+    }
+    return kMaxTreeDepth + 1;
 }
 
 int BTree::trimCache() {
@@ -115,6 +148,9 @@ int BTree::trimCache() {
 
 void BTree::dropCache(uint32_t root) {
     cache_.clear();
+    fresh_.clear();
+    unflushed_ = false; // what was not written is dropped with the cache
+    rootChanged_ = false;
     ++cacheEpoch_;
     root_ = root;
     leafDepth_ = -1;

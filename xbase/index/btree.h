@@ -17,6 +17,7 @@
 #include <cstring>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "btree_node.h"
@@ -128,7 +129,13 @@ public:
     // Frees every node but the root, which becomes an empty leaf.
     int clear();
 
-    int flush();
+    // Writes changed nodes in an order a process killed on the way cannot
+    // make lose entries: nodes new since the last flush first (nothing
+    // reaches them yet), then the others parents before children, so a
+    // node that gave entries away is written after the nodes that now hold
+    // them. newOnly: only the first part (the owner writes a moved root to
+    // its header in between).
+    int flush(bool newOnly = false);
     // Drops cached nodes (after flush) and moves the root to a re-read value.
     void dropCache(uint32_t root);
 
@@ -160,6 +167,7 @@ private:
     int newNode(bool leaf, uint32_t *address, Node **node);
     void discardNode(uint32_t address);
     int trimCache();
+    size_t depthOf(uint32_t address, const Node &node) const;
 
     // Loads the child at path[level] and pushes it; checks depth.
     int descend(TreePath &path, bool rightmost, Node **child);
@@ -203,6 +211,7 @@ private:
     // Set by every change; flush() skips the cache walk while it is clear.
     bool unflushed_ = false;
     std::unordered_map<uint32_t, Node> cache_;
+    std::unordered_set<uint32_t> fresh_; // nodes made since the last flush
 };
 
 } // namespace xbase::index

@@ -1,6 +1,6 @@
-// What the two index formats' tags share: key padding, insert and remove
-// on the tag's B-tree, flushing its nodes and its root, and its cursor.
-// MdxTag and CdxTag derive from it; it knows no header layout or node codec.
+// What both index formats share of a tag: padded keys into the B-tree, and
+// the flush that writes a moved root between the new nodes and the rest. The
+// .cdx and .mdx files use it; it knows nothing of their layouts.
 #include "btree_tag.h"
 
 #include "tree_cursor.h"
@@ -37,15 +37,15 @@ int BTreeTag::clear() {
 
 int BTreeTag::flush() {
     if (owner_.readOnly()) return 0;
-    int status = tree_->flush();
-    if (tree_->rootChanged()) {
-        int written = writeRoot(tree_->root());
-        if (written == 0)
-            tree_->clearRootChanged();
-        else if (status == 0)
-            status = written;
+    // A moved root reaches the header once the new nodes are written and
+    // before the old root, now a child, loses entries to them.
+    int status = tree_->flush(true);
+    if (status == 0 && tree_->rootChanged()) {
+        status = writeRoot(tree_->root());
+        if (status == 0) tree_->clearRootChanged();
     }
-    return status;
+    if (status != 0) return status;
+    return tree_->flush();
 }
 
 std::unique_ptr<IndexCursor> BTreeTag::openCursor() {

@@ -65,6 +65,11 @@ public:
         return nullptr;
     }
 
+    int discardChanges() override {
+        int status = io_.refreshSize();
+        return status != 0 ? status : load();
+    }
+
     int refresh() override {
         int status = flush();
         if (status != 0) return status;

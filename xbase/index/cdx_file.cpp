@@ -133,6 +133,7 @@ int CdxIndexFile::load() {
     const uint32_t root = getLe32(header_.rootNode);
     if (!validNodeAddress(root, kCdxPageBytes)) return kIndexErrCorrupt;
     endOffset_ = roundUpToPage(io_.size());
+    headerDirty_ = false;
     uint32_t freeHead = getLe32(header_.freeList);
     if (freeHead == 0xFFFFFFFFu) freeHead = 0;
     freeList_.reset(freeHead, 0, static_cast<uint32_t>(io_.size() / kCdxPageBytes));
@@ -308,6 +309,7 @@ int CdxIndexFile::writeHeader() {
 
 int CdxIndexFile::flush() {
     if (readOnly() || directory_ == nullptr) return 0;
+    if (io_.grow(endOffset_) != 0) return kIndexErrIo;
     int result = directory_->flush();
     for (auto &t : tags_) {
         int status = t->flush();

@@ -137,8 +137,13 @@ public:
     // Adds an empty tag. Returns 0 (and *out when out is not null) or an error.
     virtual int addTag(const TagSpec &spec, IndexTag **out) = 0;
 
-    // Writes every changed node and header.
+    // Writes every changed node and header. The file is grown to hold every
+    // new node first: when that fails (no room, the size limit) nothing is
+    // written and the file is as it was; discardChanges() then drops what
+    // could not be written.
     virtual int flush() = 0;
+    // Drops every change not yet written and re-reads the file.
+    virtual int discardChanges() = 0;
     // Drops what is cached and re-reads the tags (after another process may
     // have changed the file). Cursors re-find their entries.
     virtual int refresh() = 0;

@@ -4,6 +4,7 @@
 
 #include "index_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +62,22 @@ int IndexIo::write(uint64_t offset, std::span<const uint8_t> data) {
         done += static_cast<size_t>(n);
     }
     if (offset + data.size() > size_) size_ = offset + data.size();
+    return 0;
+}
+
+int IndexIo::grow(uint64_t size) {
+    if (readOnly_) return kIndexErrReadOnly;
+    if (size <= size_) return 0;
+    const uint64_t before = size_;
+    static const uint8_t zeros[4096] = {};
+    for (uint64_t at = before; at < size;) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, size - at));
+        if (write(at, {zeros, n}) != 0) {
+            if (::ftruncate(fd_, static_cast<off_t>(before)) == 0) size_ = before;
+            return kIndexErrIo;
+        }
+        at += n;
+    }
     return 0;
 }
 

@@ -26,6 +26,9 @@ public:
     // range is not inside the file, kIndexErrIo when the read fails.
     int read(uint64_t offset, std::span<uint8_t> out) const;
     int write(uint64_t offset, std::span<const uint8_t> data);
+    // Makes the file `size` bytes long when shorter (zero bytes added).
+    // When that fails the file is cut back to its size before: kIndexErrIo.
+    int grow(uint64_t size);
 
     uint64_t size() const { return size_; }
     int descriptor() const { return fd_; }

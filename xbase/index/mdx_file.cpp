@@ -156,6 +156,7 @@ int MdxIndexFile::load() {
     const int tagsInUse = getLe16(h.tagsInUse);
     if (tagsInUse > kMdxMaxTags || tagsInUse >= h.tagSlots) return kIndexErrCorrupt;
     endPage_ = static_cast<uint32_t>((io_.size() + kMdxPageBytes - 1) / kMdxPageBytes);
+    headDirty_ = false;
     freeList_.reset(getLe32(h.firstFreePage), getLe32(h.blocksAvailable),
                     static_cast<uint32_t>(io_.size() / kMdxBlockBytes));
 
@@ -362,6 +363,7 @@ int MdxIndexFile::writeHead() {
 
 int MdxIndexFile::flush() {
     if (readOnly()) return 0;
+    if (io_.grow(static_cast<uint64_t>(endPage_) * kMdxPageBytes) != 0) return kIndexErrIo;
     int result = 0;
     for (auto &t : tags_) {
         int status = t->flush();

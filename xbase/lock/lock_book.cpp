@@ -79,6 +79,19 @@ int LockBook::lockIndex(uint32_t holder, int attempts, bool *newlyTaken) {
     return 0;
 }
 
+bool LockBook::beginSteadyIndexRead() {
+    if (!index_.empty()) return true;
+    if (steadyRead_ || lockRange(fd_, kIndexByte, 1, false, 1) != 0) return false;
+    steadyRead_ = true;
+    return true;
+}
+
+void LockBook::endSteadyIndexRead() {
+    if (!steadyRead_) return;
+    steadyRead_ = false;
+    if (index_.empty()) unlockRange(fd_, kIndexByte, 1);
+}
+
 bool LockBook::processHoldsAny() const {
     return !file_.empty() || !append_.empty() || !index_.empty() || !records_.empty();
 }

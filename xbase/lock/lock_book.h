@@ -37,6 +37,13 @@ public:
     bool exclusiveOpen() const { return !exclusive_.empty(); }
     bool holderHoldsAny(uint32_t holder) const;
 
+    // Reading the index files while no other process changes them: takes
+    // the index byte shared for a moment (no wait) unless this process holds
+    // it already. True when held (release with endSteadyIndexRead), false
+    // when another process holds it (its changes may be half written).
+    bool beginSteadyIndexRead();
+    void endSteadyIndexRead();
+
     // Drops every lock `holder` holds (the open byte excepted).
     void releaseAll(uint32_t holder);
     // Drops the holder's hold on the open byte.
@@ -50,6 +57,7 @@ private:
     std::set<uint32_t> open_, exclusive_;
     std::set<uint32_t> file_, append_, index_;
     std::map<uint32_t, std::set<uint32_t>> records_;
+    bool steadyRead_ = false; // the index byte is held shared for a read
 };
 
 } // namespace xbase::lock

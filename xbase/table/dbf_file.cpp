@@ -330,31 +330,81 @@ int DbfFile::writeRecord(uint32_t recno, const uint8_t *record) {
     return 0;
 }
 
-int DbfFile::appendRecord(const uint8_t *record, uint32_t *recno) {
+int DbfFile::writeRecordPastCount(const uint8_t *record) {
     if (fd_ < 0) return XBASE_ERR_ARGUMENT;
     if (readOnly_) return XBASE_ERR_READ_ONLY;
     if (recordCount_ == UINT32_MAX - 1) return XBASE_ERR_RECORD;
     uint64_t end = recordOffset(recordCount_ + 2);
     if (end > uint64_t(INT64_MAX) / 2) return XBASE_ERR_RECORD;
-    // Written through: the record (with the end marker) first, then the
-    // header count, so a write cut short loses this record at most and the
-    // file still opens. A failed write adds nothing: the count stays as it
-    // was and the next append writes over whatever reached the file.
-    const uint32_t before = recordCount_;
-    const bool headerWasDirty = headerDirty_;
-    tail_.insert(tail_.end(), record, record + recordLength_);
-    ++recordCount_;
-    headerDirty_ = true;
     int status = flushTail();
-    if (status == 0) status = writeDateAndCount();
-    headerDirty_ = headerWasDirty; // whatever else the header waits for
-    if (status != 0) {
-        tail_.clear();
-        recordCount_ = durableCount_ = before;
-        return status;
+    if (status != 0) return status;
+    if (!pastCountRead_) {
+        status = readPastCount();
+        if (status != 0) return status;
     }
+    pastCountRead_ = false;
+    uint64_t from = recordOffset(recordCount_ + 1);
+    appendPending_ = true;
+    std::vector<uint8_t> bytes(record, record + recordLength_);
+    bytes.push_back(kEofMarker);
+    if (!pwriteFull(from, bytes.data(), bytes.size())) {
+        undoRecordPastCount();
+        return XBASE_ERR_WRITE;
+    }
+    return 0;
+}
+
+int DbfFile::countRecordPastCount(uint32_t *recno) {
+    if (!appendPending_) return XBASE_ERR_ARGUMENT;
+    ++recordCount_;
+    ++durableCount_;
+    if (writeDateAndCount() != 0) {
+        --recordCount_;
+        --durableCount_;
+        undoRecordPastCount();
+        return XBASE_ERR_WRITE;
+    }
+    appendPending_ = false;
+    cacheCount_ = 0;
     *recno = recordCount_;
     return 0;
+}
+
+void DbfFile::undoRecordPastCount() {
+    if (!appendPending_) return;
+    appendPending_ = false;
+    uint64_t from = recordOffset(recordCount_ + 1);
+    // Shrinking never meets the size limit; putting back no more than was
+    // there never needs more room than the file had.
+    if (::ftruncate(fd_, off_t(from)) == 0 && !pastCount_.empty())
+        pwriteFull(from, pastCount_.data(), pastCount_.size());
+    cacheCount_ = 0;
+}
+
+int DbfFile::readPastCount() {
+    if (fd_ < 0) return XBASE_ERR_ARGUMENT;
+    // What is past the count now: an end marker, or what an append cut short
+    // left there (a record is the most that can matter). The read stops at
+    // the end of the file.
+    uint64_t from = recordOffset(recordCount_ + 1);
+    pastCount_.resize(size_t(recordLength_) + 1);
+    size_t got = 0;
+    while (got < pastCount_.size()) {
+        ssize_t n = ::pread(fd_, pastCount_.data() + got, pastCount_.size() - got, off_t(from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return XBASE_ERR_READ;
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    pastCount_.resize(got);
+    pastCountRead_ = true;
+    return 0;
+}
+
+bool DbfFile::recordPastCount(uint8_t *out) {
+    if (readPastCount() != 0 || pastCount_.size() < recordLength_) return false;
+    std::memcpy(out, pastCount_.data(), recordLength_);
+    return true;
 }
 
 // Header bytes 1..7: the last-update date and the record count.

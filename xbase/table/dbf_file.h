@@ -73,8 +73,19 @@ public:
     int readRecord(uint32_t recno, uint8_t *out);
     // Overwrites record `recno` (1..recordCount).
     int writeRecord(uint32_t recno, const uint8_t *record);
-    // Appends a record; *recno gets its number.
-    int appendRecord(const uint8_t *record, uint32_t *recno);
+    // Appending, in the order that keeps a cut-short append harmless: the
+    // record is written past the count (with the end marker after it), the
+    // caller writes its index keys, and only then is it counted. Until then
+    // the table holds what it held; a failed or undone append puts back the
+    // bytes that were past the count, so the file is as it was.
+    int writeRecordPastCount(const uint8_t *record);
+    // Writes the header's new count (and date); *recno gets the record's number.
+    int countRecordPastCount(uint32_t *recno);
+    void undoRecordPastCount();
+    // A whole record past the count (left by an append cut short): true and
+    // its bytes in `out` (recordLength bytes). Call it (under the append
+    // lock) just before writeRecordPastCount, which then reads no more.
+    bool recordPastCount(uint8_t *out);
     // Removes records first..last (within 1..recordCount) physically.
     int removeRecords(uint32_t first, uint32_t last);
 
@@ -96,6 +107,7 @@ private:
     int writeHeader(bool withCount);
     int writeDateAndCount();
     int flushTail();
+    int readPastCount();
     bool preadFull(uint64_t offset, void *buffer, size_t length);
     bool pwriteFull(uint64_t offset, const void *buffer, size_t length);
     uint64_t recordOffset(uint32_t recno) const {
@@ -117,7 +129,10 @@ private:
     bool headerDirty_ = false;
     uint64_t writes_ = 0;
 
-    std::vector<uint8_t> tail_; // records durableCount_+1 .. recordCount_
+    std::vector<uint8_t> tail_;      // records durableCount_+1 .. recordCount_
+    std::vector<uint8_t> pastCount_; // what the file held past the count before an append
+    bool appendPending_ = false;     // a record is written past the count, not yet counted
+    bool pastCountRead_ = false;     // pastCount_ read for the next append
 
     std::vector<uint8_t> cache_; // records cacheFirst_ .. cacheFirst_+cacheCount_-1
     uint32_t cacheFirst_ = 0;

@@ -8,53 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/test_support.h"
 #include "xbase/xbase.h"
 
 namespace {
 
+using xbase::testing::Child;
 using xbase::testing::ScratchDir;
 using xbase::testing::TestSettings;
-
-// A child process forked before the parent opens anything, so it has its
-// own open files; it waits for go(), runs `body` and exits with its result.
-class Child {
-public:
-    explicit Child(std::function<int()> body) {
-        int toChild[2];
-        if (::pipe(toChild) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(toChild[1]);
-            char c;
-            ssize_t n = ::read(toChild[0], &c, 1);
-            ::_exit(n == 1 ? body() : 99);
-        }
-        ::close(toChild[0]);
-        write_ = toChild[1];
-    }
-    ~Child() {
-        if (write_ >= 0) ::close(write_);
-        if (pid_ > 0 && !waited_) {
-            int status;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    // Lets the child run and returns its exit code.
-    int run() {
-        char c = 'g';
-        if (::write(write_, &c, 1) != 1) return -1;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        waited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int write_ = -1;
-    bool waited_ = false;
-};
 
 const XbaseFieldInfo kFields[] = {{"K", 'C', 8, 0}, {"N", 'N', 6, 0}, {nullptr, 0, 0, 0}};
 const XbaseTagInfo kTags[] = {{"K", "K", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
