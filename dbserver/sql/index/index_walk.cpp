@@ -173,12 +173,10 @@ int32_t nextByOperator(XbaseTag *tag, const char *keyText, int32_t op, RowFilter
 }
 
 /* --- The condition walk's judge: the tag's key expression evaluated on the
- * record, compared with the sought key under the walk's operator. */
+ * record, compared with the sought key under the walk's operator. Entries
+ * naming records past the record count never reach it: the engine's steps
+ * pass over them. */
 namespace {
-
-// Entries naming records past the record count that one step passes over
-// at most (what interrupted appends can leave behind).
-constexpr long kMissingEntriesPassed = 64;
 
 // <0, 0, >0 as the record's key orders before, with or after the sought key.
 int compareWithSought(const ConditionWalk *walk, const char *text, int length) {
@@ -224,59 +222,25 @@ bool orderMeets(int order, int32_t op) {
     }
 }
 
-void noteStale(const ConditionWalk *walk, const char *what) {
+// The trace line of a row the tag led to whose own key does not meet the
+// sought key: the index is damaged or stale there.
+void noteStaleRecord(const ConditionWalk *walk) {
     char line[160];
-    std::snprintf(line, sizeof line, "stale index tag %s: %s\n", xbase_tagName(walk->tag), what);
+    std::snprintf(line, sizeof line, "stale index tag %s: record %ld does not meet the key, skipped\n",
+                  xbase_tagName(walk->tag), xbase_recordNumber(walk->filter.table));
     sqlDebugPrint(line);
 }
 
-void noteStaleRecord(const ConditionWalk *walk) {
-    char what[64];
-    std::snprintf(what, sizeof what, "record %ld does not meet the key, skipped",
-                  xbase_recordNumber(walk->filter.table));
-    noteStale(walk, what);
-}
-
-// The current row's key met the sought key: its entry is a sound place
-// to step on from.
-void noteSoundRow(ConditionWalk *walk) {
-    walk->resumeRecord = xbase_recordNumber(walk->filter.table);
-    walk->stepsSinceResume = 0;
-}
-
-// One entry on in the direction, passing over entries that name records
-// past the record count (an append another process has not finished
-// counting, or one that was cut short): the step is made again, longer,
-// from the last sound row, whose entry the engine finds again by its key.
-int stepEntry(ConditionWalk *walk, long direction) {
-    XbaseTable *table = walk->filter.table;
-    int answer = xbase_skip(table, direction);
-    long from = walk->resumeRecord;
-    long length = walk->stepsSinceResume + 1;
-    for (long extra = 1; answer == XBASE_NO_ENTRY && from > 0 && extra <= kMissingEntriesPassed &&
-                         walk->recoveries < kMissingEntriesPassed;
-         ++extra) {
-        noteStale(walk, "entry past the record count skipped");
-        ++walk->recoveries;
-        if (xbase_go(table, from) != 0) return answer;
-        answer = xbase_skip(table, direction * (length + extra));
-        if (answer == 0) length += extra;
-    }
-    if (answer == 0) walk->stepsSinceResume = length;
-    return answer;
-}
-
 // The judge and then the filter for the current entry: 0 accepted, 1
-// rejected, or the filter's failure. `expected` says the walk should only
-// meet rows of the comparison (a row that is not is the index's fault).
-int32_t judgedAnswer(ConditionWalk *walk, bool expected) {
+// rejected, or the filter's failure. The walk should only meet rows of the
+// comparison: a live row that is not is the index's fault.
+int32_t judgedAnswer(ConditionWalk *walk) {
     bool known = false;
     int order = currentOrder(walk, &known);
     if (!known || !orderMeets(order, walk->op)) {
-        if (expected && !xbase_deleted(walk->filter.table)) noteStaleRecord(walk);
+        if (!xbase_deleted(walk->filter.table)) noteStaleRecord(walk);
         return 1;
     }
-    noteSoundRow(walk);
     return filterAnswer(&walk->filter);
 }
 
@@ -284,7 +248,7 @@ int32_t judgedAnswer(ConditionWalk *walk, bool expected) {
 // the walk, a smaller one is an entry of another row's key.
 int32_t judgedNextEqual(ConditionWalk *walk) {
     for (;;) {
-        if (stepEntry(walk, 1) != 0) return 1;
+        if (xbase_skip(walk->filter.table, 1) != 0) return 1;
         bool known = false;
         int order = currentOrder(walk, &known);
         if (known && order > 0) return 1;
@@ -292,7 +256,6 @@ int32_t judgedNextEqual(ConditionWalk *walk) {
             if (!xbase_deleted(walk->filter.table)) noteStaleRecord(walk);
             continue;
         }
-        noteSoundRow(walk);
         int32_t answer = filterAnswer(&walk->filter);
         if (answer != 1) return answer;
     }
@@ -300,17 +263,17 @@ int32_t judgedNextEqual(ConditionWalk *walk) {
 
 int32_t judgedNextNotEqual(ConditionWalk *walk) {
     for (;;) {
-        if (stepEntry(walk, 1) != 0) return 1;
+        if (xbase_skip(walk->filter.table, 1) != 0) return 1;
         if (walk->keyText[0] && sameKey(currentKey(walk->tag), walk->keyText)) continue;
-        int32_t answer = judgedAnswer(walk, true);
+        int32_t answer = judgedAnswer(walk);
         if (answer != 1) return answer;
     }
 }
 
-int32_t judgedSkipToMatch(ConditionWalk *walk, long direction, bool expected) {
+int32_t judgedSkipToMatch(ConditionWalk *walk, long direction) {
     for (;;) {
-        if (stepEntry(walk, direction) != 0) return 1;
-        int32_t answer = judgedAnswer(walk, expected);
+        if (xbase_skip(walk->filter.table, direction) != 0) return 1;
+        int32_t answer = judgedAnswer(walk);
         if (answer != 1) return answer;
     }
 }
@@ -328,11 +291,11 @@ int32_t judgedNext(ConditionWalk *walk) {
         break;
     case TOKEN_GT:
     case TOKEN_GE:
-        answer = judgedSkipToMatch(walk, 1, true);
+        answer = judgedSkipToMatch(walk, 1);
         break;
     case TOKEN_LT:
     case TOKEN_LE:
-        answer = judgedSkipToMatch(walk, -1, true);
+        answer = judgedSkipToMatch(walk, -1);
         break;
     default:
         answer = STATUS_FAILURE;
@@ -340,26 +303,6 @@ int32_t judgedNext(ConditionWalk *walk) {
     }
     xbase_unlock(walk->filter.table);
     return answer;
-}
-
-// The seek or its positioning met an entry past the record count: = has
-// no row there (such entries sort after the live ones of their key);
-// the other operators walk the whole tag from its end, every row judged.
-int32_t walkWholeTag(ConditionWalk *walk) {
-    noteStale(walk, "entry past the record count at the sought key");
-    walk->keyText[0] = '\0';
-    if (walk->op == TOKEN_EQ) return 1;
-    bool descending = walk->op == TOKEN_LT || walk->op == TOKEN_LE;
-    XbaseTable *table = walk->filter.table;
-    xbase_selectTag(table, walk->tag);
-    int answer = descending ? xbase_bottom(table) : xbase_top(table);
-    xbase_unlock(table);
-    if (answer != 0) return 1;
-    int32_t judged = judgedAnswer(walk, false);
-    if (judged != 1) return judged;
-    judged = judgedSkipToMatch(walk, descending ? -1 : 1, false);
-    xbase_unlock(table);
-    return judged;
 }
 
 int32_t beginTagWalk(ConditionWalk *walk, const TagChoice &choice) {
@@ -372,16 +315,12 @@ int32_t beginTagWalk(ConditionWalk *walk, const TagChoice &choice) {
         std::memcpy(walk->soughtKey, sought.c_str(), sought.size() + 1);
     int32_t seek =
         seekByCondition(walk->keyText, sizeof walk->keyText, table, choice.tag, choice.right, walk->op);
-    int32_t answer;
-    if (seek == XBASE_NO_ENTRY) {
-        answer = walkWholeTag(walk);
-    } else if (seek != 0) {
+    if (seek != 0) {
         walk->atEnd = 1;
         return seek == XBASE_NOT_FOUND || seek == XBASE_EOF || seek == XBASE_BOF ? STATUS_OK : seek;
-    } else {
-        answer = judgedAnswer(walk, true);
-        if (answer == 1) answer = judgedNext(walk);
     }
+    int32_t answer = judgedAnswer(walk);
+    if (answer == 1) answer = judgedNext(walk);
     if (answer == 0) return STATUS_OK;
     walk->atEnd = 1;
     return answer == 1 ? STATUS_OK : answer;

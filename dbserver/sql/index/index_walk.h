@@ -52,9 +52,6 @@ struct ConditionWalk {
     int32_t atEnd;
     char soughtKey[kKeyTextSize]; // the constant's key text, as sought
     int32_t keyType;              // value type of the tag's key (C, D or N)
-    long resumeRecord;            // the last row reached whose key met the sought key
-    long stepsSinceResume;        // entries stepped since that row
-    int32_t recoveries;           // steps past missing records made again from it
 };
 
 // Sets up the walk (looking for a tag) and positions it on the first row.
