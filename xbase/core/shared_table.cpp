@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/flavour.h"
+#include "index/entry_order.h"
 #include "path/file_names.h"
 #include "xbase/xbase.h"
 
@@ -295,6 +296,9 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
         if (!tag->maintainable()) return XBASE_ERR_INDEX;
     bool appending = oldRecord == nullptr;
     if (appending) return appendWithKeys(tags, recno, newRecord);
+    // Earlier changes reach the index files first, so that a failure below
+    // puts back only this change.
+    if (flushIndexes() != 0) return XBASE_ERR_WRITE;
     uint32_t count = dbf.recordCount();
 
     size_t n = tags.size();
@@ -314,6 +318,9 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
     int status = uniqueCheck(recno, newKeys, newIn, changed);
     if (status != 0) return status;
 
+    // The record is written in place (it needs no room); its keys may need
+    // new nodes. When they cannot be written (no room, the size limit) the
+    // index files are as they were, and so the record is put back.
     status = dbf.writeRecord(recno, newRecord);
     if (status != 0) return status;
     for (size_t i = 0; i < n; ++i) {
@@ -326,6 +333,11 @@ int SharedTable::changeRecord(uint32_t recno, const uint8_t *oldRecord, const ui
             int s = tag->insert(newKeys[i], recno);
             if (s < 0) status = XBASE_ERR_INDEX;
         }
+    }
+    if (status == 0 && flushIndexes() != 0) status = XBASE_ERR_WRITE;
+    if (status != 0) {
+        discardIndexChanges();
+        dbf.writeRecord(recno, oldRecord);
     }
     return status;
 }
@@ -352,7 +364,15 @@ int SharedTable::clearPastCount(const std::vector<TagCore *> &tags, uint32_t rec
         int s = tag->indexTag()->remove(key, recno);
         if (s < 0 && s != index::kIndexErrNoEntry) return XBASE_ERR_INDEX;
     }
-    return 0;
+    // The append was cut short while writing its keys, perhaps between the
+    // writes of a node split, which leaves the entries that moved also in
+    // the node they left. A tag found so is made again from the records.
+    std::vector<TagCore *> torn;
+    for (TagCore *tag : tags) {
+        bool inOrder = true;
+        if (index::entriesInOrder(*tag->indexTag(), &inOrder) != 0 || !inOrder) torn.push_back(tag);
+    }
+    return torn.empty() ? 0 : rebuildTags(torn);
 }
 
 // The record first, then its keys, then the count: a process killed on the

@@ -90,7 +90,8 @@ private:
                     const std::vector<bool> &in, const std::vector<bool> &changed);
     void noteDiskState();
     int appendWithKeys(const std::vector<TagCore *> &tags, uint32_t recno, const uint8_t *record);
-    // Removes the keys of a record an append cut short left past the count.
+    // Removes the keys of a record an append cut short left past the count,
+    // and makes again a tag whose entries it left out of order.
     int clearPastCount(const std::vector<TagCore *> &tags, uint32_t recno);
     int flushIndexes();
     void discardIndexChanges();
@@ -107,9 +108,8 @@ private:
     bool memoTried_ = false;
     int64_t seenSize_ = -1;
     int64_t seenMtime_ = 0;
-    uint64_t notedWrites_ = 0;
-    bool indexOpening_ =
-        false; // openIndex is reading a new index file // dbf.writes() when the size and time were seen
+    uint64_t notedWrites_ = 0;  // dbf.writes() when the size and time were seen
+    bool indexOpening_ = false; // openIndex is reading a new index file
 };
 
 } // namespace xbase

@@ -136,22 +136,4 @@ std::string tagsEqualRebuild(const std::string &dbfPath) {
     return "";
 }
 
-std::string tagsHoldRebuild(const std::string &dbfPath) {
-    if (!haveCommand("index_dump")) return "";
-    std::vector<std::string> names;
-    std::vector<TagEntries> befores, afters;
-    long count = 0;
-    std::string why = dumpsAndRebuild(dbfPath, &names, &befores, &afters, &count);
-    if (!why.empty()) return why;
-    for (size_t t = 0; t < names.size(); ++t) {
-        std::set<std::pair<std::string, long>> held(befores[t].begin(), befores[t].end());
-        for (const auto &entry : befores[t])
-            if (entry.second > count)
-                return "tag " + names[t] + " holds " + describe(entry) + " past the count";
-        for (const auto &entry : afters[t])
-            if (!held.count(entry)) return "tag " + names[t] + " lacks " + describe(entry);
-    }
-    return "";
-}
-
 } // namespace xbase::testing

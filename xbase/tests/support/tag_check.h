@@ -31,11 +31,6 @@ std::string indexDumpAgrees(XbaseTable *table, const std::string &indexPath);
 // exactly the entries a rebuild of a copy of it holds, as index_dump reads
 // both files; else the first difference.
 std::string tagsEqualRebuild(const std::string &dbfPath);
-// Weaker, for a table whose writer was killed inside a node split: "" when
-// each tag holds every entry a rebuild holds and no entry past the count
-// (an entry may be there twice: the split's moved entries, still in the
-// node they left).
-std::string tagsHoldRebuild(const std::string &dbfPath);
 
 } // namespace xbase::testing
 
