@@ -6,6 +6,7 @@
 #define DBSERVER_TESTS_TESSA_PROCESSES_H
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,10 +38,11 @@ inline std::string readWhole(const std::string &path) {
 // Starts `tessa sql [--d4] directory` with the script as standard input;
 // its output goes to files named after `name` in `scratch`.
 // With errorsInOutput, standard error goes to the output file too, so that
-// every statement's line stands in order.
+// every statement's line stands in order. A fileSizeLimit other than 0
+// limits every file the shell writes to that many bytes (a full disk).
 inline ShellProcess startShell(const std::string &flavour, const std::string &directory,
                                const std::string &script, const std::string &scratch, const std::string &name,
-                               bool errorsInOutput = false) {
+                               bool errorsInOutput = false, rlim_t fileSizeLimit = 0) {
     ShellProcess shell;
     const std::string in = scratch + "/" + name + ".in";
     shell.out = scratch + "/" + name + ".out";
@@ -52,6 +54,10 @@ inline ShellProcess startShell(const std::string &flavour, const std::string &di
                       open(shell.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
         if (errorsInOutput) fds[2] = fds[1];
         for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+        if (fileSizeLimit != 0) {
+            struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         std::vector<std::string> argv = {TESSA_PROGRAM, "sql"};
         if (flavour == "d4") argv.push_back("--d4");
         argv.push_back(directory);
