@@ -216,6 +216,13 @@ SqlOutcome SqlSession::closeCursor(int32_t slot) {
     return send(request);
 }
 
+SqlOutcome SqlSession::fetchDescribedRow(int32_t slot, size_t columnCount, std::vector<std::string> &values) {
+    SqlOutcome fetched = fetchRow(slot, values);
+    if (fetched.status == STATUS_OK && values.size() != columnCount)
+        return clientFailure("a row's value count differs from its description");
+    return fetched;
+}
+
 SqlRows SqlSession::query(const std::string &select, size_t rowLimit) {
     SqlRows result;
     int32_t slot;
@@ -224,14 +231,10 @@ SqlRows SqlSession::query(const std::string &select, size_t rowLimit) {
     std::vector<std::string> values;
     try {
         while (result.rows.size() < rowLimit) {
-            SqlOutcome fetched = fetchRow(slot, values);
+            SqlOutcome fetched = fetchDescribedRow(slot, result.columns.size(), values);
             if (fetched.status == STATUS_NO_MORE_ROWS) break;
             if (fetched.status != STATUS_OK) {
                 result.outcome = fetched;
-                break;
-            }
-            if (values.size() != result.columns.size()) {
-                result.outcome = clientFailure("a row's value count differs from its description");
                 break;
             }
             result.rows.push_back(values);
@@ -247,6 +250,33 @@ SqlRows SqlSession::query(const std::string &select, size_t rowLimit) {
     SqlOutcome closed = closeCursor(slot);
     if (result.outcome.status == STATUS_OK && closed.status != STATUS_OK) result.outcome = closed;
     return result;
+}
+
+SqlOutcome SqlSession::stream(const std::string &select, SqlRowSink &sink) {
+    int32_t slot;
+    std::vector<SqlColumn> columns;
+    SqlOutcome outcome = openCursor(select, slot, columns);
+    if (outcome.status != STATUS_OK) return outcome;
+    std::vector<std::string> values;
+    long taken = 0;
+    try {
+        sink.described(columns);
+        for (;;) {
+            SqlOutcome fetched = fetchDescribedRow(slot, columns.size(), values);
+            if (fetched.status == STATUS_NO_MORE_ROWS) break;
+            if (fetched.status != STATUS_OK) {
+                outcome = fetched;
+                break;
+            }
+            ++taken;
+            if (!sink.row(values)) break;
+        }
+    } catch (const std::bad_alloc &) {
+        outcome = clientFailure("out of memory after " + std::to_string(taken) + " rows of the result");
+    }
+    SqlOutcome closed = closeCursor(slot);
+    if (outcome.status == STATUS_OK && closed.status != STATUS_OK) outcome = closed;
+    return outcome;
 }
 
 SqlOutcome SqlSession::countRows(const std::string &select, long &rows) {
