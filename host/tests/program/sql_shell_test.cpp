@@ -305,7 +305,11 @@ TEST_P(SqlShellTest, ASelectWhoseFirstBatchDoesNotFitInMemoryFailsAndTheSessionG
     EXPECT_TRUE(run.out == expected) << "the output ends in: "
                                      << run.out.substr(run.out.size() -
                                                        std::min<size_t>(run.out.size(), 120));
-    EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+    // Whichever runs out first fails the SELECT: the shell keeping a row,
+    // or the server making its reply (status 4000).
+    EXPECT_TRUE(run.err.find("out of memory") != std::string::npos || run.err == "error: status 4000\n")
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.status, 1) << "the failed SELECT fails the run, and nothing ends it early";
 }
 
