@@ -74,13 +74,20 @@ void releaseAttached(ServerRequest &request) {
     setRequestPointer(&request, OFFSET_BUFFER, nullptr);
 }
 
+// Frees the attached buffer when it goes out of scope, even when reading
+// it ran out of memory.
+struct AttachedRelease {
+    ServerRequest &request;
+    ~AttachedRelease() { releaseAttached(request); }
+};
+
 // Takes the buffer a reply left attached: a copy of its used bytes, the
 // buffer freed.
 bool takeAttached(ServerRequest &request, std::string &bytes) {
+    AttachedRelease release{request};
     std::string_view view;
     bool attached = viewAttached(request, view);
     bytes.assign(view);
-    releaseAttached(request);
     return attached;
 }
 
@@ -225,10 +232,13 @@ SqlOutcome SqlSession::fetchRow(int32_t slot, std::vector<std::string> &values) 
     SqlOutcome outcome = send(request);
     // The values are read straight from the reply's buffer into the
     // caller's strings, then the buffer is freed.
-    std::string_view bytes;
-    bool attached = viewAttached(request, bytes);
-    bool parsed = outcome.status == STATUS_OK && attached && parseRow(bytes, values);
-    releaseAttached(request);
+    bool parsed = false;
+    {
+        AttachedRelease release{request};
+        std::string_view bytes;
+        bool attached = viewAttached(request, bytes);
+        parsed = outcome.status == STATUS_OK && attached && parseRow(bytes, values);
+    }
     if (outcome.status != STATUS_OK) {
         values.clear();
         return outcome;
