@@ -1,7 +1,9 @@
 // The SQL server end to end (through the module's exports, as the host
-// drives it) against SQLite doing the same work in the same run:
+// drives it) against SQLite doing the same work in the same run, each side
+// in a process of its own so that its peak memory is its own:
 //   1. INSERT statements, one request each (SQLite: one sqlite3_exec each,
-//      autocommit, synchronous off: neither side syncs to disk);
+//      autocommit, at the server's durability: journal_mode=OFF and
+//      synchronous=OFF, since the server keeps no log and never syncs);
 //   2. SELECT * over the whole table, one DS_FetchRow per row (SQLite: one
 //      step per row, every value read as text);
 //   3. the same with WHERE on an unindexed integer column (1% of the rows);
@@ -10,10 +12,10 @@
 //      every row fetched, closed.
 // The table beyond the timed INSERTs is appended through the engine, since
 // a million INSERT statements would take most of the run.
-// Prints each rate and the ratio of the times server / SQLite (above 1:
-// the server is slower).
+// Prints each rate, the ratio of the times server / SQLite (above 1: the
+// server is slower) and each side's peak resident set.
 //   sql_bench_fp [--full | --rows N] [--inserts N] [--probes N] [--dir DIRECTORY]
-// Default 50,000 rows; --full: 1,000,000.
+// Default 50,000 rows and 5,000 indexed queries; --full: 1,000,000 rows.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "host_control.h"
+#include "run_apart.h"
 #include "sql_index_tag.h"
 #include "sql_session.h"
 #include "xbase/xbase.h"
@@ -41,13 +45,15 @@ double secondsSince(Clock::time_point start) {
 struct Options {
     long rows = 50000;
     long inserts = 2000;
-    long probes = 500;
+    long probes = 5000;
     std::string dir;
 };
 
 const char kCreate[] = "CREATE TABLE BENCH (ID INTEGER, GRP INTEGER, NAME CHAR(16), PRICE NUMERIC(9,2))";
 const char kScanAll[] = "SELECT * FROM BENCH";
 const char kScanWhere[] = "SELECT * FROM BENCH WHERE GRP = 7";
+// The server's durability: no log, no sync.
+const char kSqliteDurability[] = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF";
 
 // Row i (from 1): its values, the same for both sides.
 struct RowValues {
@@ -113,6 +119,7 @@ void appendThroughEngine(const std::string &dir, long first, long last) {
 }
 
 Times runServer(const Options &options, const std::vector<long> &probes) {
+    host::setAllocatorLedger(false); // test support, off as in the host program
     Times t;
     std::string dir = options.dir + "/server";
     std::filesystem::create_directories(dir);
@@ -185,7 +192,7 @@ Times runSqlite(const Options &options, const std::vector<long> &probes) {
     ::unlink(path.c_str());
     sqlite3 *db = nullptr;
     sqliteCheck(sqlite3_open(path.c_str(), &db), db, "open");
-    sqliteCheck(sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr), db, "pragma");
+    sqliteCheck(sqlite3_exec(db, kSqliteDurability, nullptr, nullptr, nullptr), db, kSqliteDurability);
     sqliteCheck(sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr), db, kCreate);
 
     Clock::time_point start = Clock::now();
@@ -282,8 +289,14 @@ int main(int argc, char **argv) {
 
     std::printf("tabsrv%s against SQLite %s: %ld rows, %ld INSERT statements, %ld indexed queries\n",
                 SQL_BENCH_FLAVOUR, sqlite3_libversion(), options.rows, options.inserts, options.probes);
-    Times server = runServer(options, probes);
-    Times sqlite = runSqlite(options, probes);
+    std::printf("  SQLite at the server's durability (%s: no journal, no sync)\n", kSqliteDurability);
+    const long parentPeak = bench::peakKilobytes();
+    bench::Apart<Times> serverRun, sqliteRun;
+    if (!bench::runApart<Times>([&] { return runServer(options, probes); }, serverRun))
+        die("the server side failed");
+    if (!bench::runApart<Times>([&] { return runSqlite(options, probes); }, sqliteRun))
+        die("the SQLite side failed");
+    const Times &server = serverRun.result, &sqlite = sqliteRun.result;
     if (server.rowsAll != sqlite.rowsAll || server.rowsWhere != sqlite.rowsWhere ||
         server.rowsProbed != sqlite.rowsProbed)
         die("the two sides found different rows: " + std::to_string(server.rowsAll) + "/" +
@@ -301,6 +314,10 @@ int main(int argc, char **argv) {
         "  (%ld rows matched the WHERE; times: server %.3f %.3f %.3f %.3f s, SQLite %.3f %.3f %.3f %.3f s)\n",
         server.rowsWhere, server.inserts, server.scanAll, server.scanWhere, server.probes, sqlite.inserts,
         sqlite.scanAll, sqlite.scanWhere, sqlite.probes);
+    std::printf("  peak resident set, each side in its own process: server %ld KB, SQLite %ld KB, ratio %.2f "
+                "(both counted from the %ld KB of the parent at the fork)\n",
+                serverRun.peakKilobytes, sqliteRun.peakKilobytes,
+                double(serverRun.peakKilobytes) / double(sqliteRun.peakKilobytes), parentPeak);
     if (scratch) {
         std::error_code ignored;
         std::filesystem::remove_all(options.dir, ignored);

@@ -8,7 +8,10 @@
 // the scan / tag ratio of each, and how the tag's time grows with the rows
 // found (it must follow them, not the table's size). Where the build has
 // SQLite, the same rows and indexes in SQLite answer the same equalities
-// as a second reference (tag / SQLite; above 1: SQLite is faster).
+// as a second reference (tag / SQLite; above 1: SQLite is faster), at the
+// server's durability (journal_mode=OFF, synchronous=OFF). The engine side
+// and SQLite each run in a process of their own, so that each side's peak
+// memory, printed at the end, is its own.
 //   sql_index_bench_fp [rows] [repeats] [directory]
 #include <unistd.h>
 
@@ -25,6 +28,8 @@
 
 #include "apx_allocator.h"
 #include "base/engine_services.h"
+#include "host_control.h"
+#include "run_apart.h"
 #include "sql/index/index_walk.h"
 #include "sql/lex/lexer.h"
 #include "sql/parse/parser.h"
@@ -170,6 +175,81 @@ double timeSqlite(sqlite3 *db, const std::string &where, int repeats, long *rows
 }
 #endif
 
+struct Query {
+    const char *where;
+    const char *selectivity;
+    long expected;
+};
+
+// The engine side: the table, its tags and each query by tag and by scan.
+struct EngineResults {
+    bool ok = false;
+    Walked byTag[2], byScan[2];
+    double tag[2] = {0, 0}, scan[2] = {0, 0};
+};
+
+EngineResults runEngine(const std::string &directory, long rows, int repeats, const Query *queries) {
+    host::setAllocatorLedger(false); // test support, off as in the host program
+    EngineResults out;
+    engine_initSettings();
+    XbaseSettings settings;
+    xbase_init(&settings);
+    const std::string indexedPath = directory + "/t";
+    const std::string plainPath = directory + "/scan";
+    Clock::time_point start = Clock::now();
+    if (!buildTable(&settings, indexedPath, rows)) {
+        std::fprintf(stderr, "building the table failed\n");
+        return out;
+    }
+    std::filesystem::copy_file(indexedPath + ".dbf", plainPath + ".dbf");
+    std::printf("  table written in %.2f s\n", secondsSince(start));
+    if (!addTags(&settings, indexedPath)) {
+        std::fprintf(stderr, "building the tags failed\n");
+        return out;
+    }
+    XbaseTable *indexed = xbase_open(&settings, indexedPath.c_str());
+    settings.autoOpen = 0;
+    XbaseTable *plain = xbase_open(&settings, plainPath.c_str());
+    if (!indexed || !plain) {
+        std::fprintf(stderr, "opening the tables failed\n");
+        return out;
+    }
+    for (int q = 0; q < 2; ++q) {
+        out.tag[q] = timeWalk(indexed, queries[q].where, repeats, &out.byTag[q]);
+        out.scan[q] = timeWalk(plain, queries[q].where, repeats, &out.byScan[q]);
+    }
+    xbase_close(indexed);
+    xbase_close(plain);
+    lexReleaseText();
+    out.ok = true;
+    return out;
+}
+
+// The SQLite reference: the same rows, each query's rows, sum and time.
+struct SqliteResults {
+    bool ok = false;
+    long rows[2] = {0, 0}, checksum[2] = {0, 0};
+    double time[2] = {0, 0};
+};
+
+SqliteResults runSqlite(const std::string &directory, long rows, int repeats, const Query *queries) {
+    SqliteResults out;
+#ifdef SQL_INDEX_BENCH_SQLITE
+    sqlite3 *db = buildSqlite(directory + "/reference.db", rows);
+    if (!db) {
+        std::fprintf(stderr, "building the SQLite reference failed\n");
+        return out;
+    }
+    for (int q = 0; q < 2; ++q)
+        out.time[q] = timeSqlite(db, queries[q].where, repeats, &out.rows[q], &out.checksum[q]);
+    sqlite3_close(db);
+    out.ok = true;
+#else
+    (void)directory, (void)rows, (void)repeats, (void)queries;
+#endif
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -187,61 +267,34 @@ int main(int argc, char **argv) {
         if (!made) return 1;
         directory = made;
     }
-    engine_initSettings();
-    XbaseSettings settings;
-    xbase_init(&settings);
-    const std::string indexedPath = directory + "/t";
-    const std::string plainPath = directory + "/scan";
-
-    std::printf("SQL index use, %s flavour: %ld rows, best of %d\n", TABSRV_FLAVOUR, rows, repeats);
-    Clock::time_point start = Clock::now();
-    if (!buildTable(&settings, indexedPath, rows)) {
-        std::fprintf(stderr, "building the table failed\n");
-        return 1;
-    }
-    std::filesystem::copy_file(indexedPath + ".dbf", plainPath + ".dbf");
-    double built = secondsSince(start);
-    std::printf("  table written in %.2f s\n", built);
-    if (!addTags(&settings, indexedPath)) {
-        std::fprintf(stderr, "building the tags failed\n");
-        return 1;
-    }
-
-    XbaseTable *indexed = xbase_open(&settings, indexedPath.c_str());
-    settings.autoOpen = 0;
-    XbaseTable *plain = xbase_open(&settings, plainPath.c_str());
-    if (!indexed || !plain) {
-        std::fprintf(stderr, "opening the tables failed\n");
-        return 1;
-    }
-
-    struct Query {
-        const char *where;
-        const char *selectivity;
-        long expected;
-    };
     const Query queries[] = {
         {"S1 = 4321", "0.01%", rows / 10000},
         {"S2 = 42", "1%", rows / 100},
     };
-    double tagTimes[2] = {0, 0};
-    int failures = 0;
+
+    std::printf("SQL index use, %s flavour: %ld rows, best of %d\n", TABSRV_FLAVOUR, rows, repeats);
+    const long parentPeak = bench::peakKilobytes();
+    bench::Apart<EngineResults> engine;
+    bench::Apart<SqliteResults> reference;
+    bool ran = bench::runApart<EngineResults>([&] { return runEngine(directory, rows, repeats, queries); },
+                                              engine) &&
+               engine.result.ok;
 #ifdef SQL_INDEX_BENCH_SQLITE
-    sqlite3 *db = buildSqlite(directory + "/reference.db", rows);
-    if (!db) {
-        std::fprintf(stderr, "building the SQLite reference failed\n");
-        return 1;
-    }
+    ran = ran &&
+          bench::runApart<SqliteResults>([&] { return runSqlite(directory, rows, repeats, queries); },
+                                         reference) &&
+          reference.result.ok;
+    std::printf("  SQLite at the server's durability (journal_mode=OFF, synchronous=OFF)\n");
 #endif
+    if (!ran) return 1;
+    const EngineResults &e = engine.result;
+    int failures = 0;
     std::printf("  %-10s %-6s %9s %12s %12s %12s\n", "condition", "share", "rows", "tag ms", "scan ms",
                 "scan / tag");
     for (int q = 0; q < 2; ++q) {
-        Walked byTag, byScan;
-        double tag = timeWalk(indexed, queries[q].where, repeats, &byTag);
-        double scan = timeWalk(plain, queries[q].where, repeats, &byScan);
-        tagTimes[q] = tag;
+        const Walked &byTag = e.byTag[q], &byScan = e.byScan[q];
         std::printf("  %-10s %-6s %9ld %12.3f %12.3f %12.1f\n", queries[q].where, queries[q].selectivity,
-                    byTag.rows, tag * 1e3, scan * 1e3, scan / tag);
+                    byTag.rows, e.tag[q] * 1e3, e.scan[q] * 1e3, e.scan[q] / e.tag[q]);
         if (byTag.indexed != 1 || byScan.indexed != 0 || byTag.status != 0 || byScan.status != 0 ||
             byTag.rows != byScan.rows || byTag.checksum != byScan.checksum ||
             byTag.rows < queries[q].expected) {
@@ -250,25 +303,28 @@ int main(int argc, char **argv) {
             ++failures;
         }
 #ifdef SQL_INDEX_BENCH_SQLITE
-        long sqliteRows = 0, sqliteSum = 0;
-        double reference = timeSqlite(db, queries[q].where, repeats, &sqliteRows, &sqliteSum);
-        std::printf("  %-10s %-6s %9ld %12s %12.3f %12s  tag / SQLite %.2f\n", "  SQLite", "", sqliteRows, "",
-                    reference * 1e3, "", tag / reference);
-        if (sqliteRows != byTag.rows || sqliteSum != byTag.checksum) {
+        const SqliteResults &r = reference.result;
+        std::printf("  %-10s %-6s %9ld %12s %12.3f %12s  tag / SQLite %.2f\n", "  SQLite", "", r.rows[q], "",
+                    r.time[q] * 1e3, "", e.tag[q] / r.time[q]);
+        if (r.rows[q] != byTag.rows || r.checksum[q] != byTag.checksum) {
             std::fprintf(stderr, "  %s: SQLite found other rows\n", queries[q].where);
             ++failures;
         }
 #endif
     }
-#ifdef SQL_INDEX_BENCH_SQLITE
-    sqlite3_close(db);
-#endif
-    std::printf("  tag time 1%% / 0.01%%: %.1f for %ld times the rows\n", tagTimes[1] / tagTimes[0],
+    std::printf("  tag time 1%% / 0.01%%: %.1f for %ld times the rows\n", e.tag[1] / e.tag[0],
                 (rows / 100) / std::max(1L, rows / 10000));
+#ifdef SQL_INDEX_BENCH_SQLITE
+    std::printf("  peak resident set, each side in its own process: engine %ld KB, SQLite %ld KB, ratio %.2f "
+                "(both counted from the %ld KB of the parent at the fork)\n",
+                engine.peakKilobytes, reference.peakKilobytes,
+                double(engine.peakKilobytes) / double(reference.peakKilobytes), parentPeak);
+#else
+    std::printf("  peak resident set of the engine side, in its own process: %ld KB (the parent at the fork: "
+                "%ld KB)\n",
+                engine.peakKilobytes, parentPeak);
+#endif
 
-    xbase_close(indexed);
-    xbase_close(plain);
-    lexReleaseText();
     if (own) {
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);

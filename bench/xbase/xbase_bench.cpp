@@ -9,11 +9,13 @@
 //      table that has both tags (SQLite: CREATE INDEX after the inserts, then
 //      inserts into indexed columns). Equal keys must cost what distinct
 //      keys cost: the times grow with D, not with D times the rows per key.
+// SQLite runs at the engine's durability (journal_mode=OFF, synchronous=OFF:
+// the engine keeps no journal and never syncs), and each side of each part
+// in a process of its own, so that its peak memory is its own.
 // Prints each time and the ratio engine / SQLite (below 1: the engine is
-// faster), with the files' sizes and the process's peak memory.
+// faster), with the files' sizes and each side's peak memory.
 //   xbase_bench_fp [rows] [seeks] [directory] [rows with equal keys]
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "run_apart.h"
 #include "xbase/xbase.h"
 
 namespace {
@@ -37,12 +40,6 @@ double secondsSince(Clock::time_point start) {
 long fileSize(const std::string &path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
-}
-
-long peakKilobytes() {
-    struct rusage usage;
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 struct Row {
@@ -142,12 +139,16 @@ void check(int status, sqlite3 *db, const char *what) {
     }
 }
 
+// The engine's durability: no journal, no sync.
+const char kSqliteDurability[] = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF";
+
 Times runSqlite(const std::vector<Row> &rows, const std::vector<size_t> &probes, const std::string &dir) {
     Times t;
     std::string path = dir + "/bench_reference.sqlite";
     ::unlink(path.c_str());
     sqlite3 *db = nullptr;
     check(sqlite3_open(path.c_str(), &db), db, "open");
+    check(sqlite3_exec(db, kSqliteDurability, nullptr, nullptr, nullptr), db, "pragma");
     Clock::time_point start = Clock::now();
     check(sqlite3_exec(db,
                        "CREATE TABLE t(id INTEGER, key TEXT, name TEXT, value REAL);"
@@ -284,6 +285,7 @@ DupTimes runSqliteDuplicates(long n, const std::string &dir) {
     ::unlink(path.c_str());
     sqlite3 *db = nullptr;
     check(sqlite3_open(path.c_str(), &db), db, "open");
+    check(sqlite3_exec(db, kSqliteDurability, nullptr, nullptr, nullptr), db, "pragma");
     check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER); BEGIN;", nullptr, nullptr,
                        nullptr),
           db, "create");
@@ -304,6 +306,7 @@ DupTimes runSqliteDuplicates(long n, const std::string &dir) {
     ::unlink(path.c_str());
     start = Clock::now();
     check(sqlite3_open(path.c_str(), &db), db, "open");
+    check(sqlite3_exec(db, kSqliteDurability, nullptr, nullptr, nullptr), db, "pragma");
     check(sqlite3_exec(db,
                        "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER);"
                        "CREATE INDEX t_grp ON t(grp); CREATE INDEX t_num ON t(num); BEGIN;",
@@ -315,6 +318,12 @@ DupTimes runSqliteDuplicates(long n, const std::string &dir) {
     t.append = secondsSince(start);
     ::unlink(path.c_str());
     return t;
+}
+
+void printPeaks(long engine, long sqlite, long parent) {
+    std::printf("  peak resident set, each side in its own process: engine %ld KB, SQLite %ld KB, ratio %.2f "
+                "(both counted from the %ld KB of the parent at the fork)\n",
+                engine, sqlite, double(engine) / double(sqlite), parent);
 }
 
 } // namespace
@@ -331,10 +340,15 @@ int main(int argc, char **argv) {
 
     std::printf("xbase engine (%s flavour) against SQLite %s: %ld rows, %ld seeks\n",
                 xbase_flavour() == 'F' ? ".cdx" : ".mdx", sqlite3_libversion(), n, s);
-    Times sql = runSqlite(rows, probes, dir);
-    long afterSqlite = peakKilobytes();
-    Times eng = runEngine(rows, probes, dir);
-    long afterEngine = peakKilobytes();
+    std::printf("  SQLite at the engine's durability (%s)\n", kSqliteDurability);
+    const long parentPeak = bench::peakKilobytes();
+    bench::Apart<Times> sqlRun, engRun;
+    if (!bench::runApart<Times>([&] { return runSqlite(rows, probes, dir); }, sqlRun) ||
+        !bench::runApart<Times>([&] { return runEngine(rows, probes, dir); }, engRun)) {
+        std::fprintf(stderr, "a side failed\n");
+        return 1;
+    }
+    const Times &sql = sqlRun.result, &eng = engRun.result;
     if (eng.found != sql.found || eng.matches != sql.matches)
         std::printf("  MISMATCH: found %ld/%ld, matches %ld/%ld\n", eng.found, sql.found, eng.matches,
                     sql.matches);
@@ -344,14 +358,19 @@ int main(int argc, char **argv) {
     std::printf("  %-28s %10.3f %10.3f %8.2f\n", "random seeks", eng.seek, sql.seek, eng.seek / sql.seek);
     std::printf("  %-28s %10.3f %10.3f %8.2f\n", "filtered full scan", eng.scan, sql.scan,
                 eng.scan / sql.scan);
-    std::printf("  peak memory: %ld KB after SQLite, %ld KB after the engine\n", afterSqlite, afterEngine);
+    printPeaks(engRun.peakKilobytes, sqlRun.peakKilobytes, parentPeak);
     std::printf("  rows matched by the filter: %ld; keys found: %ld\n", eng.matches, eng.found);
 
     if (d > 0) {
         std::printf("many equal keys: %ld rows, 100 values per tagged column (%ld rows per key)\n", d,
                     d / 100);
-        DupTimes sqlDup = runSqliteDuplicates(d, dir);
-        DupTimes engDup = runEngineDuplicates(d, dir);
+        bench::Apart<DupTimes> sqlDupRun, engDupRun;
+        if (!bench::runApart<DupTimes>([&] { return runSqliteDuplicates(d, dir); }, sqlDupRun) ||
+            !bench::runApart<DupTimes>([&] { return runEngineDuplicates(d, dir); }, engDupRun)) {
+            std::fprintf(stderr, "a side failed\n");
+            return 1;
+        }
+        const DupTimes &sqlDup = sqlDupRun.result, &engDup = engDupRun.result;
         if (engDup.perKey != sqlDup.perKey)
             std::printf("  MISMATCH: rows of one key %ld/%ld\n", engDup.perKey, sqlDup.perKey);
         std::printf("  %-28s %10s %10s %8s\n", "", "engine s", "sqlite s", "ratio");
@@ -360,6 +379,7 @@ int main(int argc, char **argv) {
         std::printf("  %-28s %10.3f %10.3f %8.2f\n", "append with two tags", engDup.append, sqlDup.append,
                     engDup.append / sqlDup.append);
         std::printf("  rows of one key walked in the tag: %ld\n", engDup.perKey);
+        printPeaks(engDupRun.peakKilobytes, sqlDupRun.peakKilobytes, parentPeak);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "apx_dbreply.h"
 #include "apxapi.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The lexer keeps a token's text in a 1,024-byte cell.
 constexpr size_t kLongestLiteral = 1023;
-uint16_t wordAt(const std::string &bytes, size_t offset) {
+uint16_t wordAt(std::string_view bytes, size_t offset) {
     uint16_t value = 0;
     std::memcpy(&value, bytes.data() + offset, 2);
     return value;
@@ -53,22 +54,45 @@ bool attachText(ServerRequest &request, const std::string &text) {
     return true;
 }
 
-// Takes the buffer a reply left attached: its used bytes, the buffer freed.
-// An error reply (length 516) holds its message where the pointer would be.
-bool takeAttached(ServerRequest &request, std::string &bytes) {
-    bytes.clear();
+// The buffer a reply left attached, as its used bytes; false when there is
+// none. An error reply (length 516) holds its message where the pointer
+// would be. The view lasts until releaseAttached.
+bool viewAttached(const ServerRequest &request, std::string_view &bytes) {
+    bytes = {};
     if (request.attached != 1 || request.length == ERROR_REPLY_LENGTH) return false;
-    void *buffer = requestPointer(&request, OFFSET_BUFFER);
+    const void *buffer = requestPointer(&request, OFFSET_BUFFER);
     int32_t used = requestInt(&request, OFFSET_USED_LENGTH);
-    if (buffer && used > 0) bytes.assign(static_cast<const char *>(buffer), static_cast<size_t>(used));
-    dlmSystem_apxFree(buffer);
-    request.attached = 0;
-    setRequestPointer(&request, OFFSET_BUFFER, nullptr);
+    if (buffer && used > 0) bytes = {static_cast<const char *>(buffer), static_cast<size_t>(used)};
     return buffer != nullptr;
 }
 
+// Frees the buffer a reply left attached, as the host frees it.
+void releaseAttached(ServerRequest &request) {
+    if (request.attached != 1 || request.length == ERROR_REPLY_LENGTH) return;
+    dlmSystem_apxFree(requestPointer(&request, OFFSET_BUFFER));
+    request.attached = 0;
+    setRequestPointer(&request, OFFSET_BUFFER, nullptr);
+}
+
+// Frees the attached buffer when it goes out of scope, even when reading
+// it ran out of memory.
+struct AttachedRelease {
+    ServerRequest &request;
+    ~AttachedRelease() { releaseAttached(request); }
+};
+
+// Takes the buffer a reply left attached: a copy of its used bytes, the
+// buffer freed.
+bool takeAttached(ServerRequest &request, std::string &bytes) {
+    AttachedRelease release{request};
+    std::string_view view;
+    bool attached = viewAttached(request, view);
+    bytes.assign(view);
+    return attached;
+}
+
 // A reply buffer's header: column count, kind, items; the payload follows.
-bool readHeader(const std::string &bytes, uint16_t kind, size_t &n) {
+bool readHeader(std::string_view bytes, uint16_t kind, size_t &n) {
     ReplyBufferHeader header;
     if (bytes.size() < sizeof header) return false;
     std::memcpy(&header, bytes.data(), sizeof header);
@@ -77,18 +101,20 @@ bool readHeader(const std::string &bytes, uint16_t kind, size_t &n) {
     return true;
 }
 
-// n NUL-terminated texts from pos; false when one runs past the end.
-bool readTexts(const std::string &bytes, size_t &pos, size_t n, std::vector<std::string> &texts) {
+// n NUL-terminated texts from pos into texts (whose strings are reused);
+// false when one runs past the end.
+bool readTexts(std::string_view bytes, size_t &pos, size_t n, std::vector<std::string> &texts) {
+    texts.resize(n);
     for (size_t i = 0; i < n; ++i) {
         size_t end = bytes.find('\0', pos);
-        if (end == std::string::npos) return false;
-        texts.push_back(bytes.substr(pos, end - pos));
+        if (end == std::string_view::npos) return false;
+        texts[i].assign(bytes.substr(pos, end - pos));
         pos = end + 1;
     }
     return true;
 }
 
-bool parseDescription(const std::string &bytes, std::vector<SqlColumn> &columns) {
+bool parseDescription(std::string_view bytes, std::vector<SqlColumn> &columns) {
     columns.clear();
     size_t n;
     if (!readHeader(bytes, REPLY_DESCRIPTION, n)) return false;
@@ -109,10 +135,12 @@ bool parseDescription(const std::string &bytes, std::vector<SqlColumn> &columns)
     return true;
 }
 
-bool parseRow(const std::string &bytes, std::vector<std::string> &values) {
-    values.clear();
+bool parseRow(std::string_view bytes, std::vector<std::string> &values) {
     size_t n;
-    if (!readHeader(bytes, REPLY_ROW, n)) return false;
+    if (!readHeader(bytes, REPLY_ROW, n)) {
+        values.clear();
+        return false;
+    }
     size_t pos = sizeof(ReplyBufferHeader);
     return readTexts(bytes, pos, n, values);
 }
@@ -199,14 +227,26 @@ SqlOutcome SqlSession::openCursor(const std::string &select, int32_t &slot, std:
 }
 
 SqlOutcome SqlSession::fetchRow(int32_t slot, std::vector<std::string> &values) {
-    values.clear();
     ServerRequest request = makeRequest(DS_FetchRow);
     setRequestInt(&request, OFFSET_CURSOR_SLOT, slot);
     SqlOutcome outcome = send(request);
-    std::string bytes;
-    bool attached = takeAttached(request, bytes);
-    if (outcome.status != STATUS_OK) return outcome;
-    if (!attached || !parseRow(bytes, values)) return clientFailure("the server's row reply is malformed");
+    // The values are read straight from the reply's buffer into the
+    // caller's strings, then the buffer is freed.
+    bool parsed = false;
+    {
+        AttachedRelease release{request};
+        std::string_view bytes;
+        bool attached = viewAttached(request, bytes);
+        parsed = outcome.status == STATUS_OK && attached && parseRow(bytes, values);
+    }
+    if (outcome.status != STATUS_OK) {
+        values.clear();
+        return outcome;
+    }
+    if (!parsed) {
+        values.clear();
+        return clientFailure("the server's row reply is malformed");
+    }
     return outcome;
 }
 
@@ -214,6 +254,13 @@ SqlOutcome SqlSession::closeCursor(int32_t slot) {
     ServerRequest request = makeRequest(DS_CloseCursor);
     setRequestInt(&request, OFFSET_CLOSE_CURSOR_SLOT, slot);
     return send(request);
+}
+
+SqlOutcome SqlSession::fetchDescribedRow(int32_t slot, size_t columnCount, std::vector<std::string> &values) {
+    SqlOutcome fetched = fetchRow(slot, values);
+    if (fetched.status == STATUS_OK && values.size() != columnCount)
+        return clientFailure("a row's value count differs from its description");
+    return fetched;
 }
 
 SqlRows SqlSession::query(const std::string &select, size_t rowLimit) {
@@ -224,14 +271,10 @@ SqlRows SqlSession::query(const std::string &select, size_t rowLimit) {
     std::vector<std::string> values;
     try {
         while (result.rows.size() < rowLimit) {
-            SqlOutcome fetched = fetchRow(slot, values);
+            SqlOutcome fetched = fetchDescribedRow(slot, result.columns.size(), values);
             if (fetched.status == STATUS_NO_MORE_ROWS) break;
             if (fetched.status != STATUS_OK) {
                 result.outcome = fetched;
-                break;
-            }
-            if (values.size() != result.columns.size()) {
-                result.outcome = clientFailure("a row's value count differs from its description");
                 break;
             }
             result.rows.push_back(values);
@@ -247,6 +290,33 @@ SqlRows SqlSession::query(const std::string &select, size_t rowLimit) {
     SqlOutcome closed = closeCursor(slot);
     if (result.outcome.status == STATUS_OK && closed.status != STATUS_OK) result.outcome = closed;
     return result;
+}
+
+SqlOutcome SqlSession::stream(const std::string &select, SqlRowSink &sink) {
+    int32_t slot;
+    std::vector<SqlColumn> columns;
+    SqlOutcome outcome = openCursor(select, slot, columns);
+    if (outcome.status != STATUS_OK) return outcome;
+    std::vector<std::string> values;
+    long taken = 0;
+    try {
+        sink.described(columns);
+        for (;;) {
+            SqlOutcome fetched = fetchDescribedRow(slot, columns.size(), values);
+            if (fetched.status == STATUS_NO_MORE_ROWS) break;
+            if (fetched.status != STATUS_OK) {
+                outcome = fetched;
+                break;
+            }
+            ++taken;
+            if (!sink.row(values)) break;
+        }
+    } catch (const std::bad_alloc &) {
+        outcome = clientFailure("out of memory after " + std::to_string(taken) + " rows of the result");
+    }
+    SqlOutcome closed = closeCursor(slot);
+    if (outcome.status == STATUS_OK && closed.status != STATUS_OK) outcome = closed;
+    return outcome;
 }
 
 SqlOutcome SqlSession::countRows(const std::string &select, long &rows) {

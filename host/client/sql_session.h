@@ -43,6 +43,15 @@ struct SqlRows {
     std::vector<std::vector<std::string>> rows;
 };
 
+// Takes a streamed SELECT: its description once, then each row as it is
+// fetched. The values may be moved from; row returns false to stop early.
+class SqlRowSink {
+public:
+    virtual ~SqlRowSink() = default;
+    virtual void described(const std::vector<SqlColumn> &columns) = 0;
+    virtual bool row(std::vector<std::string> &values) = 0;
+};
+
 class SqlSession {
 public:
     explicit SqlSession(DatabaseClient &client) : client_(client) {}
@@ -62,6 +71,11 @@ public:
     // When rowLimit is reached the cursor is closed early. Rows that do not
     // fit in memory fail the query (no rows kept) instead of throwing.
     SqlRows query(const std::string &select, size_t rowLimit = SIZE_MAX);
+    // A SELECT row by row into the sink, which keeps what it wants; the
+    // cursor is closed at the end, on a failure or when the sink stops it.
+    // Memory running out while a row is taken fails the query, rows
+    // already taken staying with the sink.
+    SqlOutcome stream(const std::string &select, SqlRowSink &sink);
     // Counts the rows of a SELECT without keeping them.
     SqlOutcome countRows(const std::string &select, long &rows);
     // DS_DescribeDatabase: the names of the catalog's tables.
@@ -77,6 +91,9 @@ public:
 
 private:
     SqlOutcome send(ServerRequest &request);
+    // fetchRow, with a row whose value count differs from the description's
+    // failing the query.
+    SqlOutcome fetchDescribedRow(int32_t slot, size_t columnCount, std::vector<std::string> &values);
     DatabaseClient &client_;
 };
 

@@ -15,6 +15,14 @@
 namespace host {
 
 // ---- Allocator ledger -------------------------------------------------------
+// The ledger is test support, on from the start (tests keep it on); the host
+// program and the benchmarks switch it off before their first allocation.
+// While it is off, each call goes straight to the C library after one
+// branch: nothing is counted or failed, and the frees of blocks it never
+// saw go to free(). Switch it only while no host block is live: a block
+// allocated while it was off is foreign to it once it is on again.
+HOST_API void setAllocatorLedger(bool on);
+HOST_API bool allocatorLedgerOn();
 // Every live block of the host allocator, with its size.
 HOST_API size_t liveBlockCount();
 HOST_API size_t liveBlockBytes();

@@ -1,5 +1,8 @@
 /* The host allocator, with a ledger of live blocks and a switch that fails
- * the nth allocation, so tests can check who frees what. */
+ * the nth allocation, so tests can check who frees what. The ledger is test
+ * support: the host program and the benchmarks switch it off, and then each
+ * call costs one branch before the C library's own. */
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,6 +20,11 @@ struct Ledger {
     unsigned long failAt = 0; // absolute call number that fails; 0 = never
     unsigned long invalidFrees = 0;
 };
+
+// On from the start, so every test runs with it; read once per call.
+std::atomic<bool> ledgerOn{true};
+
+bool ledgerIsOff() { return !ledgerOn.load(std::memory_order_relaxed); }
 
 Ledger &ledger() {
     static Ledger *instance = new Ledger; // never destroyed: used until exit
@@ -38,6 +46,7 @@ bool countCallAndCheckFailure(Ledger &l) {
 extern "C" {
 
 APX_EXPORT void *dlmSystem_apxMalloc(size_t size) {
+    if (ledgerIsOff()) return std::malloc(size ? size : 1);
     Ledger &l = ledger();
     std::lock_guard<std::mutex> lock(l.mutex);
     if (countCallAndCheckFailure(l)) return nullptr;
@@ -49,6 +58,11 @@ APX_EXPORT void *dlmSystem_apxMalloc(size_t size) {
 }
 
 APX_EXPORT void *dlmSystem_apxCalloc(size_t count, size_t size) {
+    if (ledgerIsOff()) {
+        if (size != 0 && count > SIZE_MAX / size) return nullptr;
+        size_t bytes = count * size;
+        return std::calloc(bytes ? bytes : 1, 1);
+    }
     Ledger &l = ledger();
     std::lock_guard<std::mutex> lock(l.mutex);
     if (countCallAndCheckFailure(l)) return nullptr;
@@ -62,6 +76,7 @@ APX_EXPORT void *dlmSystem_apxCalloc(size_t count, size_t size) {
 }
 
 APX_EXPORT void *dlmSystem_apxRealloc(void *block, size_t size) {
+    if (ledgerIsOff()) return std::realloc(block, size ? size : 1);
     Ledger &l = ledger();
     std::lock_guard<std::mutex> lock(l.mutex);
     if (countCallAndCheckFailure(l)) return nullptr;
@@ -89,6 +104,10 @@ APX_EXPORT void *dlmSystem_apxRealloc(void *block, size_t size) {
 
 APX_EXPORT void dlmSystem_apxFree(void *block) {
     if (!block) return;
+    if (ledgerIsOff()) {
+        std::free(block);
+        return;
+    }
     Ledger &l = ledger();
     std::lock_guard<std::mutex> lock(l.mutex);
     auto it = l.live.find(block);
@@ -104,6 +123,10 @@ APX_EXPORT void dlmSystem_apxFree(void *block) {
 } // extern "C"
 
 namespace host {
+
+void setAllocatorLedger(bool on) { ledgerOn.store(on, std::memory_order_relaxed); }
+
+bool allocatorLedgerOn() { return !ledgerIsOff(); }
 
 size_t liveBlockCount() {
     Ledger &l = ledger();

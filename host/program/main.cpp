@@ -2,6 +2,7 @@
  * itself as their client and drives their exports. */
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <exception>
@@ -51,6 +52,9 @@ int runCommand(const Command &command, const CommandArgs &args) {
 
 int main(int argc, char **argv) {
     std::signal(SIGXFSZ, SIG_IGN); // a file over the size limit fails its write, reported; it never ends us
+    // The allocator's ledger is test support; TESSA_ALLOCATOR_LEDGER=1 keeps it.
+    const char *ledger = std::getenv("TESSA_ALLOCATOR_LEDGER");
+    host::setAllocatorLedger(ledger != nullptr && std::strcmp(ledger, "1") == 0);
     int first = 1;
     while (first + 1 < argc && std::strcmp(argv[first], "-D") == 0) {
         std::string setting = argv[first + 1];

@@ -3,9 +3,10 @@
  * client, opens the directory (running CREATE DATABASE first when it has
  * no catalog; without a directory, the demo database), and runs one
  * statement per line from the terminal or standard input; a line ending in
- * a backslash continues on the next. SELECT prints an aligned table, other
- * statements the rows they touched, failures the server's error code and
- * message. Shell commands: .tables, .schema TABLE, .quit. */
+ * a backslash continues on the next. SELECT prints an aligned table as its
+ * rows are fetched (table_printer.h), other statements the rows they
+ * touched, failures the server's error code and message. Shell commands:
+ * .tables, .schema TABLE, .quit. */
 #include <unistd.h>
 
 #include <cctype>
@@ -20,6 +21,7 @@
 #include "commands.h"
 #include "demo_database.h"
 #include "sql_session.h"
+#include "table_printer.h"
 
 namespace host {
 
@@ -119,44 +121,6 @@ std::string matchingRowsQuery(const std::string &statement, const std::vector<Wo
 }
 
 std::string rowsText(long n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
-
-bool isNumeric(const SqlColumn &column) { return column.type == 2 || column.type == 4; }
-
-void printTable(const SqlRows &result) {
-    const size_t n = result.columns.size();
-    std::vector<std::vector<std::string>> cells;
-    for (const auto &row : result.rows) {
-        std::vector<std::string> line;
-        for (size_t i = 0; i < n; ++i)
-            line.push_back(isNumeric(result.columns[i]) ? trimmed(row[i]) : row[i]);
-        cells.push_back(std::move(line));
-    }
-    std::vector<size_t> widths(n);
-    std::vector<std::string> names, rules;
-    for (size_t i = 0; i < n; ++i) {
-        widths[i] = result.columns[i].name.size();
-        for (const auto &line : cells) widths[i] = std::max(widths[i], line[i].size());
-        names.push_back(result.columns[i].name);
-        rules.push_back(std::string(widths[i], '-'));
-    }
-    // Numbers align right, everything else left; no blanks end a line.
-    auto printLine = [&](const std::vector<std::string> &line, bool header) {
-        std::string text;
-        for (size_t i = 0; i < n; ++i) {
-            std::string pad(widths[i] - line[i].size(), ' ');
-            text += !header && isNumeric(result.columns[i]) ? pad + line[i] : line[i] + pad;
-            if (i + 1 < n) text += "  ";
-        }
-        size_t last = text.find_last_not_of(' ');
-        text.erase(last == std::string::npos ? 0 : last + 1);
-        std::fputs(text.c_str(), stdout);
-        std::fputc('\n', stdout);
-    };
-    printLine(names, true);
-    printLine(rules, true);
-    for (const auto &line : cells) printLine(line, false);
-    std::printf("(%s)\n", rowsText(static_cast<long>(cells.size())).c_str());
-}
 
 const char *typeName(const SqlColumn &column) {
     switch (column.type) {
@@ -266,17 +230,17 @@ private:
         std::vector<SqlColumn> columns;
         SqlOutcome outcome = session_.describeTable(name, columns);
         if (!outcome.ok()) return fail(describeFailure(outcome));
-        SqlRows table;
-        table.columns = {{"COLUMN", 1, false, 0},
-                         {"TYPE", 1, false, 0},
-                         {"WIDTH", 4, false, 0},
-                         {"DECIMALS", 4, false, 0},
-                         {"NULLS", 1, false, 0}};
+        const std::vector<SqlColumn> schema = {{"COLUMN", 1, false, 0},
+                                               {"TYPE", 1, false, 0},
+                                               {"WIDTH", 4, false, 0},
+                                               {"DECIMALS", 4, false, 0},
+                                               {"NULLS", 1, false, 0}};
+        std::vector<std::vector<std::string>> rows;
         for (const SqlColumn &column : columns)
-            table.rows.push_back({column.name, typeName(column), std::to_string(column.width()),
-                                  std::to_string(column.decimals()), column.nullable ? "yes" : "no"});
+            rows.push_back({column.name, typeName(column), std::to_string(column.width()),
+                            std::to_string(column.decimals()), column.nullable ? "yes" : "no"});
         std::printf("%s\n", name.c_str());
-        printTable(table);
+        printTable(stdout, schema, rows);
         return true;
     }
 
@@ -288,9 +252,12 @@ private:
         std::vector<Word> words = statementWords(text);
         std::string first = words.empty() ? "" : words[0].upper;
         if (first == "SELECT") {
-            SqlRows result = session_.query(text);
-            if (result.outcome.status != STATUS_OK) return fail(describeFailure(result.outcome));
-            printTable(result);
+            // Rows print as they are fetched (table_printer.h); a failure
+            // after some have printed leaves them and adds no row count.
+            TablePrinter printer(stdout);
+            SqlOutcome outcome = session_.stream(text, printer);
+            if (outcome.status != STATUS_OK) return fail(describeFailure(outcome));
+            printer.finish();
             return true;
         }
         long matching = -1;

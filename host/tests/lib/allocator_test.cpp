@@ -51,6 +51,45 @@ TEST(AllocatorTest, CallocRefusesOverflowingSizes) {
     EXPECT_EQ(dlmSystem_apxCalloc(0x10000, 0x10000), nullptr);
 }
 
+// Switched off, as the host program runs it: the calls behave as before but
+// the ledger neither counts, fails nor records them.
+TEST(AllocatorTest, SwitchedOffTheLedgerOnlyPassesCallsOn) {
+    struct LedgerBackOn {
+        ~LedgerBackOn() {
+            host::failAllocationAfter(0);
+            host::setAllocatorLedger(true);
+        }
+    } backOn;
+    ASSERT_TRUE(host::allocatorLedgerOn());
+    host::setAllocatorLedger(false);
+    EXPECT_FALSE(host::allocatorLedgerOn());
+    const unsigned long calls = host::allocationCallCount(), invalid = host::invalidFreeCount();
+    const size_t live = host::liveBlockCount();
+    host::failAllocationAfter(1);
+
+    auto *a = static_cast<char *>(dlmSystem_apxMalloc(0));
+    auto *b = static_cast<unsigned char *>(dlmSystem_apxCalloc(8, 4));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(b[i], 0);
+    a[0] = 'x';
+    a = static_cast<char *>(dlmSystem_apxRealloc(a, 5000));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a[0], 'x');
+    EXPECT_FALSE(host::isLiveBlock(a));
+    EXPECT_EQ(dlmSystem_apxCalloc(0x10000, 0x10000), nullptr);
+    void *fresh = dlmSystem_apxRealloc(nullptr, 16);
+    EXPECT_NE(fresh, nullptr);
+    dlmSystem_apxFree(fresh);
+    dlmSystem_apxFree(a);
+    dlmSystem_apxFree(b);
+    dlmSystem_apxFree(nullptr);
+
+    EXPECT_EQ(host::allocationCallCount(), calls);
+    EXPECT_EQ(host::liveBlockCount(), live);
+    EXPECT_EQ(host::invalidFreeCount(), invalid);
+}
+
 TEST(ProgramFunctionTest, TokensCallTheirFunctionAndUnknownOnesFail) {
     int seen = 0;
     ProgramFunctionRef token = host::registerProgramFunction([&](ApplicationDescriptor, void *arg) {

@@ -280,7 +280,9 @@ TEST_P(SqlShellTest, ALineHoldingANulByteRunsNoneOfItsStatement) {
 #endif
 #endif
 
-TEST_P(SqlShellTest, ASelectWhoseRowsDoNotFitInMemoryFailsAndTheSessionGoesOn) {
+// The shell holds one batch of rows to align the columns: when even that
+// does not fit, the SELECT fails, and the session goes on.
+TEST_P(SqlShellTest, ASelectWhoseFirstBatchDoesNotFitInMemoryFailsAndTheSessionGoesOn) {
 #ifdef TESSA_SANITIZED_BUILD
     GTEST_SKIP() << "an address-space limit does not apply under the sanitizers";
 #endif
@@ -292,19 +294,129 @@ TEST_P(SqlShellTest, ASelectWhoseRowsDoNotFitInMemoryFailsAndTheSessionGoesOn) {
     const std::string value(250, 'a');
     for (int i = 1; i <= rows; ++i)
         script += "INSERT INTO W VALUES (" + std::to_string(i) + ", '" + value + "')\n";
-    // 4,000 rows of 100 values of 250 bytes do not fit in 96 MB.
+    // 1,000 rows of 100 values of 250 bytes do not fit in 24 MB.
     std::string select = "SELECT N";
     for (int i = 0; i < 100; ++i) select += ", A";
     script += select + " FROM W\nSELECT N FROM W WHERE N = 7\n";
-    ShellRun run = runTessa(args, script, scratch_.path, scratch_.path, rlim_t{96} << 20);
+    ShellRun run = runTessa(args, script, scratch_.path, scratch_.path, rlim_t{24} << 20);
     std::string expected = "ok\n";
     for (int i = 1; i <= rows; ++i) expected += "1 row touched\n";
     expected += "N\n-\n7\n(1 row)\n";
     EXPECT_TRUE(run.out == expected) << "the output ends in: "
                                      << run.out.substr(run.out.size() -
                                                        std::min<size_t>(run.out.size(), 120));
-    EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+    // Whichever runs out first fails the SELECT: the shell keeping a row,
+    // or the server making its reply (status 4000).
+    EXPECT_TRUE(run.err.find("out of memory") != std::string::npos || run.err == "error: status 4000\n")
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.status, 1) << "the failed SELECT fails the run, and nothing ends it early";
+}
+
+// Rows print as they are fetched: a result larger than the address space
+// the shell may use prints whole.
+TEST_P(SqlShellTest, ASelectLargerThanMemoryStreamsItsRows) {
+#ifdef TESSA_SANITIZED_BUILD
+    GTEST_SKIP() << "an address-space limit does not apply under the sanitizers";
+#endif
+    TempDir db;
+    std::vector<std::string> args = moduleArgs();
+    args.push_back(db.path);
+    const int rows = 6000, columns = 20;
+    std::string script = "CREATE TABLE W (N INTEGER, A CHAR(250))\n";
+    const std::string value(250, 'a');
+    for (int i = 1; i <= rows; ++i)
+        script += "INSERT INTO W VALUES (" + std::to_string(i) + ", '" + value + "')\n";
+    ShellRun run = runTessa(args, script, scratch_.path, scratch_.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // 6,000 rows of 20 values of 250 bytes: over 30 MB if they were kept.
+    std::string select = "SELECT N";
+    for (int i = 0; i < columns; ++i) select += ", A";
+    run = runTessa(args, select + " FROM W\n", scratch_.path, scratch_.path, rlim_t{20} << 20);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    std::string header = "N   ", rule = "----";
+    for (int i = 0; i < columns; ++i) {
+        header += "  A" + std::string(i + 1 == columns ? 0 : 249, ' ');
+        rule += "  " + std::string(250, '-');
+    }
+    std::istringstream table(run.out);
+    std::string got;
+    std::getline(table, got);
+    EXPECT_EQ(got, header);
+    std::getline(table, got);
+    EXPECT_EQ(got, rule);
+    int printed = 0;
+    while (std::getline(table, got) && got[0] != '(') {
+        ++printed;
+        std::string line = std::to_string(printed);
+        line.insert(0, 4 - line.size(), ' ');
+        for (int i = 0; i < columns; ++i) line += "  " + value;
+        if (got != line) {
+            ADD_FAILURE() << "row " << printed << " is " << got.substr(0, 40);
+            break;
+        }
+    }
+    EXPECT_EQ(printed, rows);
+    EXPECT_EQ(got, "(6000 rows)");
+}
+
+// The texts of a table as the shell aligns it, on the widths of the first
+// `alignedRows` rows: numbers right, texts left, a wider value later just
+// wider, no blanks at a line's end.
+std::string alignedTable(const std::vector<std::string> &names, const std::vector<bool> &numeric,
+                         const std::vector<std::vector<std::string>> &rows, size_t alignedRows) {
+    std::vector<size_t> widths;
+    for (size_t i = 0; i < names.size(); ++i) {
+        widths.push_back(names[i].size());
+        for (size_t r = 0; r < alignedRows; ++r) widths[i] = std::max(widths[i], rows[r][i].size());
+    }
+    auto line = [&](const std::vector<std::string> &cells, bool header) {
+        std::string text;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            std::string pad(widths[i] > cells[i].size() ? widths[i] - cells[i].size() : 0, ' ');
+            text += !header && numeric[i] ? pad + cells[i] : cells[i] + pad;
+            if (i + 1 < cells.size()) text += "  ";
+        }
+        return text.erase(text.find_last_not_of(' ') + 1) + "\n";
+    };
+    std::vector<std::string> rules;
+    for (size_t width : widths) rules.push_back(std::string(width, '-'));
+    std::string table = line(names, true) + line(rules, true);
+    for (const auto &row : rows) table += line(row, false);
+    return table + "(" + std::to_string(rows.size()) + " rows)\n";
+}
+
+// A result of up to 1,000 rows is aligned on all its rows; a longer one on
+// its first 1,000, the widest values coming after them printed wider.
+TEST_P(SqlShellTest, LongResultsAreAlignedOnTheirFirstThousandRows) {
+    struct Case {
+        int rows;
+        int widestAt; // the row holding the widest values
+    };
+    const Case cases[] = {{1000, 1000}, {1000, 1}, {1001, 1001}, {2500, 1700}, {2500, 999}};
+    for (const Case &c : cases) {
+        TempDir db;
+        std::vector<std::string> args = moduleArgs();
+        args.push_back(db.path);
+        std::string script = "CREATE TABLE T (N INTEGER, S CHAR(14), V NUMERIC(9,2))\n";
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 1; i <= c.rows; ++i) {
+            bool widest = i == c.widestAt;
+            std::string text = widest ? "the widest one" : std::string(1 + i % 3, 's');
+            std::string number = widest ? "123456.50" : std::to_string(i % 5) + ".25";
+            script += "INSERT INTO T VALUES (" + std::to_string(i) + ", '" + text + "', " + number + ")\n";
+            rows.push_back({std::to_string(i), text, number});
+        }
+        script += "SELECT * FROM T\n";
+        ShellRun run = runTessa(args, script, scratch_.path, scratch_.path);
+        std::string expected = "ok\n";
+        for (int i = 1; i <= c.rows; ++i) expected += "1 row touched\n";
+        expected += alignedTable({"N", "S", "V"}, {true, false, true}, rows, std::min(c.rows, 1000));
+        EXPECT_TRUE(run.out == expected) << c.rows << " rows, widest at " << c.widestAt;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, SqlShellTest, ::testing::Values("tabsrvfp", "tabsrvd4"));
