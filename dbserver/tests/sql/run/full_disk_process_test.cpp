@@ -38,16 +38,17 @@ std::string inserts(int first, int last) {
 TEST(FullDisk, RefusedInsertsFailAndLeaveTheTableWhole) {
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
-    ShellProcess made = runShell(kFlavour, dir.path, "CREATE TABLE T (ID INTEGER, NAME CHAR(200))\n" + inserts(1, 2),
-                                 dir.path, "make");
+    ShellProcess made =
+        runShell(kFlavour, dir.path, "CREATE TABLE T (ID INTEGER, NAME CHAR(200))\n" + inserts(1, 2),
+                 dir.path, "make");
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string table = dir.path + "/t.dbf";
     struct stat st;
     ASSERT_EQ(stat(table.c_str(), &st), 0);
 
     // Room for a few more rows, not for twenty.
-    ShellProcess full = startShell(kFlavour, dir.path, inserts(3, 22), dir.path, "full", false,
-                                   rlim_t(st.st_size + 1000));
+    ShellProcess full =
+        startShell(kFlavour, dir.path, inserts(3, 22), dir.path, "full", false, rlim_t(st.st_size + 1000));
     waitShell(full);
     EXPECT_EQ(full.status, 1) << "the failures are reported, and the shell is not ended by a signal";
     int touched = linesStartingWith(full.out, "1 row touched");
