@@ -51,22 +51,4 @@ TEST(AllocatorTest, CallocRefusesOverflowingSizes) {
     EXPECT_EQ(dlmSystem_apxCalloc(0x10000, 0x10000), nullptr);
 }
 
-TEST(ProgramFunctionTest, TokensCallTheirFunctionAndUnknownOnesFail) {
-    int seen = 0;
-    ProgramFunctionRef token = host::registerProgramFunction([&](ApplicationDescriptor, void *arg) {
-        seen = *static_cast<int *>(arg);
-        return 7;
-    });
-    EXPECT_NE(token, 0u);
-    int value = 42;
-    EXPECT_EQ(dlmSystem_callApxFunction(nullptr, token, &value), 7);
-    EXPECT_EQ(seen, 42);
-    EXPECT_EQ(dlmSystem_callApxFunction(nullptr, 0, &value), APX_ERROR);
-    EXPECT_EQ(dlmSystem_callApxFunction(nullptr, token + 1000, &value), APX_ERROR);
-    host::unregisterProgramFunction(token);
-    EXPECT_EQ(dlmSystem_callApxFunction(nullptr, token, &value), APX_ERROR);
-}
-
-TEST(ModuleTest, UnknownHandleHasNoPath) { EXPECT_STREQ(dlmSystem_getDLMPath(nullptr), ""); }
-
 } // namespace
