@@ -20,8 +20,11 @@ namespace host {
 HOST_API size_t liveBlockCount();
 HOST_API size_t liveBlockBytes();
 HOST_API bool isLiveBlock(const void *block);
+// The application a live block from dlmSystem_apxMallocWithDescr is charged
+// to; null for any other block.
+HOST_API ApplicationDescriptor blockOwner(const void *block);
 // Fail the nth allocation call from now on (1 = the next one); 0 switches off.
-// Calloc, malloc and realloc all count.
+// Calloc, malloc (with an owner or without) and realloc all count.
 HOST_API void failAllocationAfter(unsigned long nth);
 // Allocation calls made since start (successful or failed).
 HOST_API unsigned long allocationCallCount();

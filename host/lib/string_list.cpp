@@ -115,7 +115,8 @@ APX_EXPORT int apxStringList_insertMember(StringList list, int32_t position, int
     return APX_SUCCESS;
 }
 
-APX_EXPORT int apxStringList_setMember(StringList list, int32_t index, const char *text, const uint32_t *info) {
+APX_EXPORT int apxStringList_setMember(StringList list, int32_t index, const char *text,
+                                       const uint32_t *info) {
     if (!validMember(list, index)) return APX_ERROR;
     char *copy = nullptr;
     if (text && *text) {

@@ -16,11 +16,11 @@ struct Call {
 // Registers a function of `count` arguments that records its calls and
 // returns 7.
 ProgramFunctionRef registerRecorder(int count, std::vector<Call> &calls) {
-    return host::registerProgramFunction(count, [&calls](ApplicationDescriptor program,
-                                                         const host::ProgramArguments &arguments) {
-        calls.push_back(Call{program, arguments});
-        return 7;
-    });
+    return host::registerProgramFunction(
+        count, [&calls](ApplicationDescriptor program, const host::ProgramArguments &arguments) {
+            calls.push_back(Call{program, arguments});
+            return 7;
+        });
 }
 
 // Calls `token` with the values, one more than needed at the end, so a host
@@ -28,10 +28,14 @@ ProgramFunctionRef registerRecorder(int count, std::vector<Call> &calls) {
 int callWith(ApplicationDescriptor program, ProgramFunctionRef token, int count, const uint32_t *values) {
     const uint32_t extra = 0xEEEEEEEEu;
     switch (count) {
-    case 1: return dlmSystem_callApxFunction(program, token, values[0], extra);
-    case 2: return dlmSystem_callApxFunction(program, token, values[0], values[1], extra);
-    case 3: return dlmSystem_callApxFunction(program, token, values[0], values[1], values[2], extra);
-    default: return dlmSystem_callApxFunction(program, token, values[0], values[1], values[2], values[3], extra);
+    case 1:
+        return dlmSystem_callApxFunction(program, token, values[0], extra);
+    case 2:
+        return dlmSystem_callApxFunction(program, token, values[0], values[1], extra);
+    case 3:
+        return dlmSystem_callApxFunction(program, token, values[0], values[1], values[2], extra);
+    default:
+        return dlmSystem_callApxFunction(program, token, values[0], values[1], values[2], values[3], extra);
     }
 }
 
@@ -47,7 +51,8 @@ TEST(ProgramFunctionTest, EachFunctionReceivesExactlyItsRegisteredArguments) {
         EXPECT_EQ(calls[0].program, program);
         EXPECT_EQ(calls[0].arguments.count, count);
         for (int i = 0; i < host::kMaxProgramArguments; ++i)
-            EXPECT_EQ(calls[0].arguments.values[i], i < count ? values[i] : 0u) << count << " arguments, #" << i;
+            EXPECT_EQ(calls[0].arguments.values[i], i < count ? values[i] : 0u)
+                << count << " arguments, #" << i;
         EXPECT_EQ(calls[0].arguments.value(count), 0u) << "past the count reads as 0";
         host::unregisterProgramFunction(token);
     }

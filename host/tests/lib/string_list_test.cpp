@@ -46,7 +46,7 @@ struct CreateCase {
 };
 
 TEST(StringListTest, CreateMakesEmptyMembersWithZeroFields) {
-    const CreateCase cases[] = {{0, 0, true}, {3, 2, true}, {0, 5, true}, {1, 0, true},
+    const CreateCase cases[] = {{0, 0, true},   {3, 2, true},   {0, 5, true},         {1, 0, true},
                                 {-1, 2, false}, {2, -1, false}, {INT32_MAX, 4, false}};
     size_t baseline = host::liveBlockCount();
     for (const CreateCase &c : cases) {
@@ -154,8 +154,13 @@ struct SearchCase {
 
 TEST(StringListTest, SearchFindsTheFirstMemberWithTheText) {
     StringList list = listOf({"x", "y", "x", "", "Y"});
-    const SearchCase cases[] = {{"x", 0, 0},         {"y", 0, 1},        {"Y", 0, 4},      {"", 0, 3},
-                                {"X", APX_ERROR, -7}, {"xy", APX_ERROR, -7}, {nullptr, APX_ERROR, -7}};
+    const SearchCase cases[] = {{"x", 0, 0},
+                                {"y", 0, 1},
+                                {"Y", 0, 4},
+                                {"", 0, 3},
+                                {"X", APX_ERROR, -7},
+                                {"xy", APX_ERROR, -7},
+                                {nullptr, APX_ERROR, -7}};
     for (const SearchCase &c : cases) {
         int32_t index = -7;
         EXPECT_EQ(apxStringList_search(&index, c.text, list), c.result) << (c.text ? c.text : "(null)");
@@ -171,9 +176,11 @@ struct FieldCase {
 };
 
 TEST(StringListTest, InfoFieldsInRangeAreReadAndWrittenOthersRefused) {
-    const FieldCase cases[] = {{0, 0, 0},          {1, 2, 0},          {0, 2, 0},          {1, 0, 0},
-                               {2, 0, APX_ERROR},  {-1, 0, APX_ERROR}, {0, 3, APX_ERROR},  {0, -1, APX_ERROR},
-                               {1, 3, APX_ERROR},  {0, INT32_MAX, APX_ERROR}};
+    const FieldCase cases[] = {{0, 0, 0},         {1, 2, 0},
+                               {0, 2, 0},         {1, 0, 0},
+                               {2, 0, APX_ERROR}, {-1, 0, APX_ERROR},
+                               {0, 3, APX_ERROR}, {0, -1, APX_ERROR},
+                               {1, 3, APX_ERROR}, {0, INT32_MAX, APX_ERROR}};
     for (const FieldCase &c : cases) {
         StringList list = apxStringList_create(2, 3);
         ASSERT_NE(list, nullptr);
@@ -238,9 +245,12 @@ int replaceText(StringList list) { return apxStringList_setMember(list, 0, "repl
 int clearText(StringList list) { return apxStringList_setMember(list, 2, "", nullptr); }
 
 TEST(StringListTest, FailingEachAllocationInTurnLeavesTheListAsItWasAndLeaksNothing) {
-    const Step steps[] = {{"insert at front", insertFront},      {"set a short text", setShortText},
-                          {"insert 40 in the middle", insertManyInMiddle}, {"set a long text", setLongText},
-                          {"append", appendOne},                   {"replace a text", replaceText},
+    const Step steps[] = {{"insert at front", insertFront},
+                          {"set a short text", setShortText},
+                          {"insert 40 in the middle", insertManyInMiddle},
+                          {"set a long text", setLongText},
+                          {"append", appendOne},
+                          {"replace a text", replaceText},
                           {"clear a text", clearText}};
     size_t baseline = host::liveBlockCount();
     bool everyAllocationFailedOnce = false;

@@ -13,7 +13,7 @@ struct HashCase {
 
 TEST(TextHashTest, MatchesTheKnownFnv1aValues) {
     const HashCase cases[] = {
-        {"", 2166136261u},       {"a", 0xE40C292Cu},     {"b", 0xE70C2DE5u},
+        {"", 2166136261u},       {"a", 0xE40C292Cu},    {"b", 0xE70C2DE5u},
         {"foobar", 0xBF9CF968u}, {"\xFF", 0x7A0B824Eu},
     };
     for (const HashCase &c : cases) {
