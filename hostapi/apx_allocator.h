@@ -10,6 +10,9 @@ void *dlmSystem_apxMalloc(size_t size);
 void *dlmSystem_apxCalloc(size_t count, size_t size);
 void *dlmSystem_apxRealloc(void *block, size_t size);
 void dlmSystem_apxFree(void *block);
+/* As dlmSystem_apxMalloc, the block charged to the application `owner`
+ * (the host accounts it to that program); freed with dlmSystem_apxFree. */
+void *dlmSystem_apxMallocWithDescr(size_t size, ApplicationDescriptor owner);
 APX_END_DECLS
 
 #endif

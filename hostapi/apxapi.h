@@ -12,6 +12,7 @@
 #include "apx_module.h"
 #include "apx_resource.h"
 #include "apx_string.h"
+#include "apx_stringlist.h"
 #include "apx_types.h"
 #include "apx_utility.h"
 
