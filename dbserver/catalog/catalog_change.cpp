@@ -26,9 +26,11 @@ int32_t startRow(XbaseTable *table) {
     return xbase_blankRecord(table) == 0 ? STATUS_OK : STATUS_FAILURE;
 }
 
+// The row is stored and the locks its change took are given back, so that
+// other processes can change the catalog between our statements.
 int32_t finishRow(XbaseTable *table) {
     if (xbase_append(table) != 0) return STATUS_FAILURE;
-    xbase_flush(table);
+    xbase_unlock(table);
     return STATUS_OK;
 }
 
@@ -165,7 +167,7 @@ int32_t markDeleted(XbaseTable *table, const std::vector<long> &rows) {
     for (long row : rows) {
         if (xbase_go(table, row) != 0 || xbase_delete(table) != 0) result = STATUS_FAILURE;
     }
-    xbase_flush(table);
+    xbase_unlock(table); // writes the last row back and gives its locks back
     return result;
 }
 
