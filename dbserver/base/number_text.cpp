@@ -89,7 +89,10 @@ int32_t valueToString(char **out, const SqlValue *value) {
 }
 
 char *fieldDisplayText(XbaseTable *table, const char *name) {
-    XbaseField *field = table && name ? xbase_fieldByName(table, name) : nullptr;
+    return fieldDisplayTextOf(table && name ? xbase_fieldByName(table, name) : nullptr);
+}
+
+char *fieldDisplayTextOf(XbaseField *field) {
     if (!field) return nullptr;
     const char *text = xbase_fieldText(field);
     if (!text) return nullptr;

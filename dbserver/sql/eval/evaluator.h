@@ -41,6 +41,18 @@ int32_t evalPrimeExpr(SqlValue *out, const PrimeExpr *prime, const RowSource &ro
 int32_t evalAtom(SqlValue *out, const Atom *atom, const RowSource &rows);
 // 0, -2002 when no table of the source has the field, 0x8000 without a table.
 int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource &rows);
+// The field a column reference reads (resolved as getPathVarValue does),
+// or null when it names none.
+XbaseField *columnField(const ColumnRef *column, const RowSource &rows);
+// The value of a field of the current record, by its type letter: C the
+// text without its trailing blanks, D the CCYYMMDD text, N and F an integer
+// (no decimals) or the number text without its blank fill, L 1 or 0, M an
+// empty text. 0; 0x8000 for a malformed number or no memory; -2006 (made
+// pending) for a field type the server does not read.
+int32_t readFieldValue(SqlValue *out, XbaseField *field);
+// The integer value of a numeric field without decimals: 0; 0x8000 for a
+// malformed text; 0x8000 with -2015 pending beyond the 32-bit range.
+int32_t fieldIntegerValue(XbaseField *field, int32_t *value);
 // Aggregates are parsed, never computed: always 0x8000.
 int32_t evalFuncRef(SqlValue *out, const FuncRef *func, const RowSource &rows);
 
