@@ -13,13 +13,20 @@ APX_EXPORT char *strpspc(char *text) {
     return text;
 }
 
+// Equal bytes are passed over without folding; only a differing pair is
+// folded, which gives the same answer as folding every pair.
 APX_EXPORT int strcmpi(const char *left, const char *right) {
     if (!left || !right) return left == right ? 0 : (left ? 1 : -1);
     for (;; ++left, ++right) {
-        int a = std::tolower(static_cast<unsigned char>(*left));
-        int b = std::tolower(static_cast<unsigned char>(*right));
-        if (a != b) return a - b;
-        if (a == 0) return 0;
+        unsigned char a = static_cast<unsigned char>(*left);
+        unsigned char b = static_cast<unsigned char>(*right);
+        if (a == b) {
+            if (a == 0) return 0;
+            continue;
+        }
+        int la = std::tolower(a);
+        int lb = std::tolower(b);
+        if (la != lb) return la - lb;
     }
 }
 

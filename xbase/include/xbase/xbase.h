@@ -147,6 +147,10 @@ long xbase_recordNumber(XbaseTable *table); /* current record; 0 none */
 /* Writes a changed record and every changed index and header to disk. */
 int xbase_flushAllTags(XbaseTable *table);
 int xbase_flush(XbaseTable *table);
+/* The data file's size and modification time (nanoseconds) as the file
+ * system gives them now, for callers that keep what they read of a table
+ * between uses: 0, or an error. */
+int xbase_fileStamp(XbaseTable *table, long long *size, long long *mtime);
 
 /* Opens an index file of the table's flavour and adds its tags to the
  * table (".cdx"/".mdx" is added when the name has no extension). Null on

@@ -17,7 +17,8 @@ using namespace dbserver;
 namespace {
 
 // A forked child that runs `work` and exits with its answer (0 success).
-template <typename Work> int inChildProcess(Work work) {
+template <typename Work>
+int inChildProcess(Work work) {
     pid_t pid = fork();
     if (pid == 0) _exit(work());
     int status = 0;
