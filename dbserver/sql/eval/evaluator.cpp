@@ -22,6 +22,7 @@
 #include "base/errors.h"
 #include "base/text.h"
 #include "sql/check/types.h"
+#include "sql/eval/compiled_compare.h"
 #include "sql/eval/result_set.h"
 #include "sql/lex/tokens.h"
 
@@ -456,6 +457,10 @@ int32_t evalComparison(const Comparison *comparison, const RowSource &rows) {
         sqlDebugPrint("request to evaluate subquery compare predicate\n");
         return STATUS_FAILURE;
     }
+    if (const CompiledComparison *compiled = compiledFor(comparison, rows)) {
+        int32_t answer = judgeCompiled(*compiled);
+        if (answer >= 0) return answer;
+    }
     const int32_t op = comparison->op;
     XbaseTable *table = engineTable(rows);
     ValueHolder l, r;
@@ -543,7 +548,10 @@ int rowPassesWhere(void *user) {
     if (xbase_eof(table) || xbase_bof(table)) return XBASE_REJECT;
     if (xbase_deleted(table)) return XBASE_REJECT;
     if (!filter->where) return XBASE_ACCEPT;
-    int32_t answer = evalCondition(filter->where, RowSource(table, filter->fromList));
+    RowSource rows(table, filter->fromList);
+    rows.compiled = filter->compiled;
+    rows.compiledCount = filter->compiledCount;
+    int32_t answer = evalCondition(filter->where, rows);
     if (answer == STATUS_FAILURE) {
         filter->status = STATUS_FAILURE;
         return STATUS_FAILURE;

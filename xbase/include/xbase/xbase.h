@@ -213,6 +213,9 @@ const char *xbase_fieldName(XbaseField *field);
  * table until the next field read. Binary fields of other programs (I, Y,
  * B, T, and 4-byte memo pointers) read as their value written out. */
 const char *xbase_fieldText(XbaseField *field);
+/* The field's bytes in the current record buffer, as stored (no NUL at the
+ * end; xbase_fieldLength of them); valid until the next move or change. */
+const char *xbase_fieldBytes(XbaseField *field);
 long xbase_fieldLong(XbaseField *field);
 int xbase_fieldInt(XbaseField *field);
 double xbase_fieldDouble(XbaseField *field);
