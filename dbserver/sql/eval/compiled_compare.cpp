@@ -81,7 +81,8 @@ void compileTree(RowFilter *filter, const Condition *condition, const RowSource 
     case KIND_CONDITION_SIMPLE:
         if (condition->predicate && condition->predicate->kind == KIND_PREDICATE &&
             filter->compiledCount < kMaxCompiledComparisons &&
-            compileComparison(&filter->compiled[filter->compiledCount], condition->predicate->comparison, rows))
+            compileComparison(&filter->compiled[filter->compiledCount], condition->predicate->comparison,
+                              rows))
             ++filter->compiledCount;
         return;
     case KIND_CONDITION_NOT:

@@ -49,11 +49,28 @@ const RawRow kRows[] = {
 };
 
 const char *const kConditions[] = {
-    "NR = 7",         "NR <> 7",      "NR > -1",        "NR < 0",          "NR >= 5",
-    "NR <= 5",        "NR = -0",      "NR = 999999999", "NR > -999999999", "CH = 'abc'",
-    "CH < 'abd'",     "CH > 'ab'",    "CH >= ''",       "CH <= 'abc '",    "CH <> 'ABC'",
-    "CH = 'ab c'",    "CH = 'abc  x'", "CH > 'zz'",     "NR = 7 AND CH = 'abc'", "NOT NR = 7",
-    "NR = 7 OR CH = 'zz'", "NOT (CH = 'abc' AND NR > 3)",
+    "NR = 7",
+    "NR <> 7",
+    "NR > -1",
+    "NR < 0",
+    "NR >= 5",
+    "NR <= 5",
+    "NR = -0",
+    "NR = 999999999",
+    "NR > -999999999",
+    "CH = 'abc'",
+    "CH < 'abd'",
+    "CH > 'ab'",
+    "CH >= ''",
+    "CH <= 'abc '",
+    "CH <> 'ABC'",
+    "CH = 'ab c'",
+    "CH = 'abc  x'",
+    "CH > 'zz'",
+    "NR = 7 AND CH = 'abc'",
+    "NOT NR = 7",
+    "NR = 7 OR CH = 'zz'",
+    "NOT (CH = 'abc' AND NR > 3)",
 };
 
 class CompiledCompareTest : public ::testing::Test {
@@ -112,9 +129,9 @@ TEST_F(CompiledCompareTest, EveryConditionAnswersAsTheEvaluatorOnEveryRow) {
             ++record;
             Answer expected = evaluate(select->where, plain);
             Answer got = evaluate(select->where, prepared);
-            EXPECT_TRUE(got == expected) << text << ", record " << record << ": " << got.answer << "/"
-                                         << got.pending << " instead of " << expected.answer << "/"
-                                         << expected.pending;
+            EXPECT_TRUE(got == expected)
+                << text << ", record " << record << ": " << got.answer << "/" << got.pending << " instead of "
+                << expected.answer << "/" << expected.pending;
         }
         select->fromList->dataFile = nullptr;
         releaseStatement(statement);
@@ -127,9 +144,9 @@ TEST_F(CompiledCompareTest, OnlyColumnsAgainstConstantsOfTheirOwnKindArePrepared
         int32_t prepared;
     };
     const Case cases[] = {
-        {"NR = 7", 1},        {"CH = 'abc'", 1}, {"NR = CH", 0},     {"7 = NR", 0},
-        {"NR + 1 = 8", 0},    {"NR = 7.5", 0},   {"CH = 7", 0},      {"NR = 'x'", 0},
-        {"NR = 1 AND NR = 2 AND CH = 'a'", 3},
+        {"NR = 7", 1}, {"CH = 'abc'", 1}, {"NR = CH", 0},
+        {"7 = NR", 0}, {"NR + 1 = 8", 0}, {"NR = 7.5", 0},
+        {"CH = 7", 0}, {"NR = 'x'", 0},   {"NR = 1 AND NR = 2 AND CH = 'a'", 3},
     };
     for (const Case &c : cases) {
         StmtObj *statement = parseText(std::string("SELECT * FROM T WHERE ") + c.where);
