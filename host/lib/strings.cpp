@@ -1,5 +1,6 @@
 /* String functions the host exports. */
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "host_control.h"
@@ -13,10 +14,26 @@ APX_EXPORT char *strpspc(char *text) {
     return text;
 }
 
+namespace {
+
+// The C runtime's lower-case fold of one byte. With glibc the table that
+// tolower reads is taken once per comparison rather than once per byte.
+struct LowerCase {
+#ifdef __GLIBC__
+    const int32_t *table = *__ctype_tolower_loc();
+    int operator()(unsigned char c) const { return table[c]; }
+#else
+    int operator()(unsigned char c) const { return std::tolower(c); }
+#endif
+};
+
+} // namespace
+
 // Equal bytes are passed over without folding; only a differing pair is
 // folded, which gives the same answer as folding every pair.
 APX_EXPORT int strcmpi(const char *left, const char *right) {
     if (!left || !right) return left == right ? 0 : (left ? 1 : -1);
+    const LowerCase lower;
     for (;; ++left, ++right) {
         unsigned char a = static_cast<unsigned char>(*left);
         unsigned char b = static_cast<unsigned char>(*right);
@@ -24,8 +41,8 @@ APX_EXPORT int strcmpi(const char *left, const char *right) {
             if (a == 0) return 0;
             continue;
         }
-        int la = std::tolower(a);
-        int lb = std::tolower(b);
+        int la = lower(a);
+        int lb = lower(b);
         if (la != lb) return la - lb;
     }
 }
