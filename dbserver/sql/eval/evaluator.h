@@ -101,12 +101,12 @@ int32_t evalCondition(const Condition *condition, const RowSource &rows);
  * the row must be live and satisfy the WHERE condition. Usable directly as
  * the engine's filtered-scan callback. */
 struct RowFilter {
-    Condition *where;         // null: every live row
-    XbaseTable *table;        // the walked table
-    const TableRef *fromList; // the statement's tables (null: columns read `table`)
-    int32_t status;           // 0, or the failure of the last evaluation (0x8000)
-    int32_t compiledCount;    // comparisons of `where` prepared for these tables
-    CompiledComparison compiled[kMaxCompiledComparisons];
+    Condition *where;          // null: every live row
+    XbaseTable *table;         // the walked table
+    const TableRef *fromList;  // the statement's tables (null: columns read `table`)
+    int32_t status;            // 0, or the failure of the last evaluation (0x8000)
+    int32_t compiledCount = 0; // comparisons of `where` prepared for these tables
+    CompiledComparison compiled[kMaxCompiledComparisons] = {};
 };
 
 // 40 reject (before the first or past the last row, deleted, condition

@@ -345,7 +345,7 @@ int32_t walkAcceptsCurrentRow(ConditionWalk *walk) {
 int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *table,
                            const TableRef *fromList) {
     if (!walk) return STATUS_FAILURE;
-    std::memset(walk, 0, sizeof *walk);
+    std::memset(static_cast<void *>(walk), 0, sizeof *walk);
     walk->filter = RowFilter{where, table, fromList, 0};
     if (!table) {
         walk->atEnd = 1;
