@@ -1,9 +1,11 @@
-/* facetnorm_bench: smooths curved grids of N x N quads (N = 32 .. 1024)
- * through the loaded module and through the plain reference in the same
- * run, and prints vertex references per second, the growth of the time
- * against m log m, and the module's time as a ratio of the reference's.
- * Every module result is checked against the reference (within 1 per
- * component) so the figures compare equal work. */
+/* facetnorm_bench: smooths curved grids of N x N quads (N = 32 .. 1024, or
+ * the range given as two arguments, for a profiler) through the loaded
+ * module and through the plain reference in the same run, and prints
+ * vertex references per second, the growth of the time against m log m,
+ * the module's time as a ratio of the reference's, and, last, the ratio at
+ * the largest N over the ratio at the smallest. Every module result is
+ * checked against the reference (within 1 per component) so the figures
+ * compare equal work. */
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -110,9 +112,20 @@ Timing measure(FacetNormSmoothShapesFunction smooth, int cells) {
     return timing;
 }
 
+// N from `text`, a power of two from 32 to 1024; `fallback` when absent.
+int cellsArgument(const char *text, int fallback) {
+    if (!text) return fallback;
+    int cells = std::atoi(text);
+    bool powerOfTwo = cells > 0 && (cells & (cells - 1)) == 0;
+    return powerOfTwo && cells >= 32 && cells <= 1024 ? cells : fallback;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    int firstCells = cellsArgument(argc > 1 ? argv[1] : nullptr, 32);
+    int lastCells = cellsArgument(argc > 2 ? argv[2] : nullptr, 1024);
+    if (lastCells < firstCells) lastCells = firstCells;
     host::LoadedModule module;
     std::string error;
     if (!host::loadModule(std::string(TESSA_MODULE_DIR) + "/facetnorm.so", module, error)) {
@@ -126,8 +139,8 @@ int main() {
 
     std::printf("%6s %9s %10s %12s %14s %12s %8s %8s %8s %6s\n", "N", "shapes", "refs m", "module ms",
                 "module refs/s", "reference ms", "ratio", "growth", "mlogm", "diff");
-    double previousModule = 0, previousM = 0;
-    for (int cells = 32; cells <= 1024; cells *= 2) {
+    double previousModule = 0, previousM = 0, firstRatio = 0, lastRatio = 0;
+    for (int cells = firstCells; cells <= lastCells; cells *= 2) {
         Timing t = measure(smooth, cells);
         double m = 4.0 * cells * cells;
         double growth = previousModule > 0 ? t.moduleSeconds / previousModule : 0;
@@ -136,11 +149,14 @@ int main() {
                     1e3 * t.moduleSeconds, m / t.moduleSeconds, 1e3 * t.referenceSeconds,
                     t.moduleSeconds / t.referenceSeconds, growth, expected, t.mismatched);
         std::fflush(stdout);
+        lastRatio = t.moduleSeconds / t.referenceSeconds;
+        if (cells == firstCells) firstRatio = lastRatio;
         previousModule = t.moduleSeconds;
         previousM = m;
     }
     std::printf("ratio: module time / reference time; growth: time / time at N/2; mlogm: the growth m log m "
                 "predicts; diff: slots more than 1 from the reference\n");
+    std::printf("ratio at N=%d / ratio at N=%d: %.2f\n", lastCells, firstCells, lastRatio / firstRatio);
     host::unloadModule(module);
     return 0;
 }
