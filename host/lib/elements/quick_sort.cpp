@@ -133,20 +133,26 @@ void choosePivot(const Records<Layout> &r, size_t low, size_t high) {
 // Hoare partition around the pivot at low, stopping at records equal to
 // it so that runs of equal keys split in the middle. Returns j with the
 // pivot at j, every record of low..j-1 not above it, every record of
-// j+1..high not below it.
+// j+1..high not below it. The scans step by pointer, the hot loop of the
+// sort.
 template <typename Layout>
 size_t partition(const Records<Layout> &r, size_t low, size_t high) {
-    size_t i = low, j = high + 1;
+    const size_t size = r.layout.size();
+    const ApxCompareFunction compare = r.compare;
+    void *const argument = r.argument;
+    uint8_t *const pivot = r.at(low);
+    uint8_t *const last = r.at(high);
+    uint8_t *left = pivot, *right = last + size;
     for (;;) {
-        do ++i;
-        while (i <= high && r.compareAt(i, low) < 0);
-        do --j;
-        while (r.compareAt(j, low) > 0);
-        if (i >= j) break;
-        r.swap(i, j);
+        do left += size;
+        while (left <= last && compare(left, pivot, argument) < 0);
+        do right -= size;
+        while (compare(right, pivot, argument) > 0);
+        if (left >= right) break;
+        r.layout.swap(left, right);
     }
-    r.swap(low, j);
-    return j;
+    if (right != pivot) r.layout.swap(pivot, right);
+    return low + static_cast<size_t>(right - pivot) / size;
 }
 
 template <typename Layout>
