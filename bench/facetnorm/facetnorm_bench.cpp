@@ -3,9 +3,10 @@
  * module and through the plain reference in the same run, and prints
  * vertex references per second, the growth of the time against m log m,
  * the module's time as a ratio of the reference's, and, last, the ratio at
- * the largest N over the ratio at the smallest. Every module result is
- * checked against the reference (within 1 per component) so the figures
- * compare equal work. */
+ * the largest N over the ratio at the smallest. Each side's time is its
+ * fastest of three rounds taken in turn. Every module result is checked
+ * against the reference (within 1 per component) so the figures compare
+ * equal work. */
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -76,21 +77,23 @@ size_t mismatches(ElementDescriptor *head, const PackedSlots &reference) {
 }
 
 struct Timing {
-    double moduleSeconds = 0;    // per run
-    double referenceSeconds = 0; // per run
+    double moduleSeconds = 0;    // per run, the fastest round
+    double referenceSeconds = 0; // per run, the fastest round
     size_t mismatched = 0;
 };
 
-Timing measure(FacetNormSmoothShapesFunction smooth, int cells) {
-    GridMesh mesh = curvedGrid(cells);
-    size_t refs = 4 * mesh.quads.size();
-    int runs = static_cast<int>(std::max<size_t>(1, (1u << 21) / refs));
-    Timing timing;
-    PackedSlots reference;
+// Seconds per run of the reference over `runs` runs; its result in `out`.
+double timeReference(const GridMesh &mesh, int runs, PackedSlots &out) {
     Clock::time_point start = Clock::now();
-    for (int r = 0; r < runs; ++r) reference = referenceSmoothing(mesh, kAngle);
-    timing.referenceSeconds = secondsSince(start) / runs;
+    for (int r = 0; r < runs; ++r) out = referenceSmoothing(mesh, kAngle);
+    return secondsSince(start) / runs;
+}
 
+// Seconds per run of the module over `runs` runs, each on a fresh chain
+// (built and freed outside the timing); the first run's result is
+// compared with the reference.
+double timeModule(FacetNormSmoothShapesFunction smooth, const GridMesh &mesh, int runs,
+                  const PackedSlots &reference, size_t &mismatched) {
     double total = 0;
     for (int r = 0; r < runs; ++r) {
         ElementDescriptor *head = gridChain(mesh);
@@ -98,17 +101,36 @@ Timing measure(FacetNormSmoothShapesFunction smooth, int cells) {
             std::fprintf(stderr, "facetnorm_bench: no memory for the chain\n");
             std::exit(1);
         }
-        start = Clock::now();
+        Clock::time_point start = Clock::now();
         int result = smooth(&head, kAngle);
         total += secondsSince(start);
         if (result != 0) {
             std::fprintf(stderr, "facetnorm_bench: smoothing failed with %d\n", result);
             std::exit(1);
         }
-        if (r == 0) timing.mismatched = mismatches(head, reference);
+        if (r == 0) mismatched = mismatches(head, reference);
         apxElmdscr_freeAll(&head);
     }
-    timing.moduleSeconds = total / runs;
+    return total / runs;
+}
+
+// Rounds of both sides, taken in turn; each side's fastest round counts,
+// so a moment of load from elsewhere on the machine weighs on neither.
+constexpr int kRounds = 3;
+
+Timing measure(FacetNormSmoothShapesFunction smooth, int cells) {
+    GridMesh mesh = curvedGrid(cells);
+    size_t refs = 4 * mesh.quads.size();
+    int runs = static_cast<int>(std::max<size_t>(1, (1u << 20) / refs));
+    Timing timing;
+    PackedSlots reference;
+    for (int round = 0; round < kRounds; ++round) {
+        double referenceSeconds = timeReference(mesh, runs, reference);
+        double moduleSeconds = timeModule(smooth, mesh, runs, reference, timing.mismatched);
+        if (round == 0 || referenceSeconds < timing.referenceSeconds)
+            timing.referenceSeconds = referenceSeconds;
+        if (round == 0 || moduleSeconds < timing.moduleSeconds) timing.moduleSeconds = moduleSeconds;
+    }
     return timing;
 }
 
