@@ -68,10 +68,17 @@ struct Records {
     }
 };
 
+// Insertion by adjacent swaps, stepping by pointer.
 template <typename Layout>
 void insertionSort(const Records<Layout> &r, size_t low, size_t high) {
-    for (size_t i = low + 1; i <= high; ++i)
-        for (size_t j = i; j > low && r.compareAt(j - 1, j) > 0; --j) r.swap(j - 1, j);
+    const size_t size = r.layout.size();
+    const ApxCompareFunction compare = r.compare;
+    void *const argument = r.argument;
+    uint8_t *const first = r.at(low);
+    uint8_t *const last = r.at(high);
+    for (uint8_t *next = first + size; next <= last; next += size)
+        for (uint8_t *p = next; p > first && compare(p - size, p, argument) > 0; p -= size)
+            r.layout.swap(p - size, p);
 }
 
 template <typename Layout>
