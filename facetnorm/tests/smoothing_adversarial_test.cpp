@@ -75,7 +75,9 @@ std::vector<AdversarialCase> adversarialCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, AdversarialInput, ::testing::ValuesIn(adversarialCases()),
-                         [](const ::testing::TestParamInfo<AdversarialCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<AdversarialCase> &info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace facetnorm_test

@@ -166,8 +166,8 @@ TEST_P(QuickSortAdversarial, SortedPermutationWithinMLogMComparisons) {
 
 std::vector<AdversarialCase> adversarialCases() {
     std::vector<AdversarialCase> cases;
-    for (Order order : {Order::ManyEqual, Order::TwoKeys, Order::AllEqual, Order::Ascending, Order::Descending,
-                        Order::UpThenDown, Order::Interleaved}) {
+    for (Order order : {Order::ManyEqual, Order::TwoKeys, Order::AllEqual, Order::Ascending,
+                        Order::Descending, Order::UpThenDown, Order::Interleaved}) {
         for (size_t size : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 12u, 13u, 24u, 27u})
             for (size_t offset : {4u, 1u}) cases.push_back({order, size, 3000, offset});
         for (size_t size : {1u, 8u, 12u, 27u}) cases.push_back({order, size, 100000, 4});
