@@ -1,6 +1,6 @@
 /* The module's private heap (malloc and realloc with a live-block count and
  * the test switch that fails a chosen request) and the growing arrays of
- * shape records and vertex references on it. The module's own layers use
+ * shape records and vertex references and the scratch buffers on it. The module's own layers use
  * it; nothing that crosses to the host is allocated here. */
 #include "module_heap.h"
 
@@ -83,9 +83,18 @@ int appendVertexRef(ShapeTable &table, const VertexRef &ref) {
     return appendRecord(table.refs, table.refCount, table.refCapacityBytes, ref);
 }
 
+int reserveScratch(ScratchBuffer &scratch, size_t neededBytes) {
+    void *block = scratch.bytes;
+    int status = growBuffer(&block, &scratch.capacityBytes, neededBytes);
+    scratch.bytes = static_cast<uint8_t *>(block);
+    return status;
+}
+
 void releaseArrays(ShapeTable &table) {
     freePrivate(table.shapes);
     freePrivate(table.refs);
+    freePrivate(table.linkageData.bytes);
+    freePrivate(table.elementCopy.bytes);
     table = ShapeTable{};
 }
 

@@ -4,7 +4,8 @@
  * and the working data of one smoothing call that grows on it.
  *
  * The working data is the collected shapes and one reference per vertex, in
- * two arrays that grow in 512-byte steps. The table is module-wide because
+ * two arrays that grow in 512-byte steps, and two scratch buffers that every
+ * vertex's linkage write reuses. The table is module-wide because
  * the sort's comparison reaches the vertex coordinates through it; one
  * smoothing runs at a time. The smoothing and the linkage writer use this;
  * it knows nothing of elements beyond the descriptors it records. */
@@ -28,20 +29,6 @@ void freePrivate(void *block);
 void failPrivateAllocationAfter(unsigned long nth);
 size_t livePrivateBlocks();
 
-// A block of the private heap that frees itself.
-class PrivateBuffer {
-public:
-    explicit PrivateBuffer(size_t bytes) : data_(allocatePrivate(bytes)) {}
-    ~PrivateBuffer() { freePrivate(data_); }
-    PrivateBuffer(const PrivateBuffer &) = delete;
-    PrivateBuffer &operator=(const PrivateBuffer &) = delete;
-    void *get() const { return data_; }
-    explicit operator bool() const { return data_ != nullptr; }
-
-private:
-    void *data_;
-};
-
 // One collected shape.
 struct ShapeRecord {
     DVector3d faceNormal;           // unit normal of the source shape
@@ -55,6 +42,12 @@ struct VertexRef {
     int32_t shape;  // index into the shape records
 };
 
+// A buffer that grows on request and is kept for the rest of the call.
+struct ScratchBuffer {
+    uint8_t *bytes = nullptr;
+    size_t capacityBytes = 0;
+};
+
 struct ShapeTable {
     ShapeRecord *shapes = nullptr;
     size_t shapeCount = 0;
@@ -62,6 +55,8 @@ struct ShapeTable {
     VertexRef *refs = nullptr;
     size_t refCount = 0;
     size_t refCapacityBytes = 0;
+    ScratchBuffer linkageData; // a linkage's data, read or built
+    ScratchBuffer elementCopy; // an element that receives a new linkage
 };
 
 extern ShapeTable shapeTable;
@@ -78,7 +73,12 @@ int growBuffer(void **array, size_t *capacityBytes, size_t neededBytes);
 int appendShapeRecord(ShapeTable &table, const ShapeRecord &record);
 int appendVertexRef(ShapeTable &table, const VertexRef &ref);
 
-// Frees both arrays and empties the table (working copies untouched).
+// Makes the scratch buffer hold at least `neededBytes`; 0, or -116 with
+// the buffer as it was.
+int reserveScratch(ScratchBuffer &scratch, size_t neededBytes);
+
+// Frees both arrays and the scratch buffers and empties the table (working
+// copies untouched).
 void releaseArrays(ShapeTable &table);
 
 } // namespace facetnorm

@@ -1,8 +1,10 @@
-/* setVertexNormal and packNormal. An existing linkage is read into a buffer
- * sized from the linkage's own length, and its count is trusted only when
- * the slots it claims fit in that length. A new linkage is built on a copy
- * of the element (the old linkage removed there, not in the working copy),
- * so a failed append leaves the working copy as it was. */
+/* setVertexNormal and packNormal. An existing linkage is read, in one
+ * extract call, into a scratch buffer with room for any linkage an element
+ * can hold, and its count is trusted only when the slots it claims fit in
+ * the linkage's own length. A new linkage is built on a copy of the element
+ * (the old linkage removed there, not in the working copy), so a failed
+ * append leaves the working copy as it was. The scratch buffers live in the
+ * shape table and are reused by every vertex of the call. */
 #include "normal_linkage.h"
 
 #include <cstring>
@@ -30,37 +32,26 @@ uint16_t readWord(const uint8_t *at) {
     return value;
 }
 
-enum class Update { Done, Failed, Rebuild };
+// Room for the data of any linkage of an element: an element holds at most
+// APX_MAX_ELEMENT_BYTES.
+constexpr size_t kLinkageReadBytes = APX_MAX_ELEMENT_BYTES;
 
-// Rewrites the slots of an existing linkage whose count is vertexCount.
-Update updateExistingLinkage(LinkageHeader *linkage, Element &element, int vertex, int vertexCount,
-                             const PackedNormal &packed, int &status) {
-    size_t dataBytes = static_cast<size_t>(apxLinkage_dataSize(linkage));
-    if (dataBytes < kNormalDataFirstSlotOffset) return Update::Rebuild;
-    PrivateBuffer buffer(dataBytes);
-    if (!buffer) {
-        status = APX_NO_MEMORY;
-        return Update::Failed;
-    }
-    auto *data = static_cast<uint8_t *>(buffer.get());
-    apxLinkage_extractFromElement(data, &element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
+// Whether the linkage read into `data` (dataBytes long) holds vertexCount
+// slots and says so.
+bool linkageHoldsSlots(const uint8_t *data, size_t dataBytes, int vertexCount) {
+    if (dataBytes < kNormalDataFirstSlotOffset) return false;
     size_t count = readWord(data + kNormalDataCountOffset);
-    if (count != static_cast<size_t>(vertexCount) || normalDataBytes(count) > dataBytes)
-        return Update::Rebuild;
-    writeVertexSlots(data, vertex, vertexCount, packed);
-    status = apxCnv_bufferToFileFormat(0, reinterpret_cast<uint8_t *>(linkage) + APX_LINKAGE_HEADER_BYTES,
-                                       &kNormalLinkageFormat, data, 1);
-    return Update::Done;
+    return count == static_cast<size_t>(vertexCount) && normalDataBytes(count) <= dataBytes;
 }
 
 // Writes a new linkage (replacing an existing one) into a copy of the
-// element and puts the copy into the working copy's descriptor.
-int writeNewLinkage(ShapeRecord &record, bool replaceExisting, int vertex, int vertexCount,
+// element and puts the copy into the working copy's descriptor. The data
+// and the copy are built in the table's scratch buffers.
+int writeNewLinkage(ShapeTable &table, ShapeRecord &record, bool replaceExisting, int vertex, int vertexCount,
                     const PackedNormal &packed) {
     size_t dataBytes = normalDataBytes(static_cast<size_t>(vertexCount));
-    PrivateBuffer dataBuffer(dataBytes);
-    if (!dataBuffer) return APX_NO_MEMORY;
-    auto *data = static_cast<uint8_t *>(dataBuffer.get());
+    if (reserveScratch(table.linkageData, dataBytes) != 0) return APX_NO_MEMORY;
+    uint8_t *data = table.linkageData.bytes;
     uint16_t reserved = 0, count = static_cast<uint16_t>(vertexCount);
     std::memcpy(data + kNormalDataReservedOffset, &reserved, sizeof reserved);
     std::memcpy(data + kNormalDataCountOffset, &count, sizeof count);
@@ -70,9 +61,9 @@ int writeNewLinkage(ShapeRecord &record, bool replaceExisting, int vertex, int v
 
     Element &element = record.workingCopy->element;
     size_t elementBytes = static_cast<size_t>(apxElement_size(&element));
-    PrivateBuffer elementBuffer(elementBytes + APX_LINKAGE_HEADER_BYTES + dataBytes);
-    if (!elementBuffer) return APX_NO_MEMORY;
-    auto *copy = static_cast<Element *>(elementBuffer.get());
+    if (reserveScratch(table.elementCopy, elementBytes + APX_LINKAGE_HEADER_BYTES + dataBytes) != 0)
+        return APX_NO_MEMORY;
+    auto *copy = reinterpret_cast<Element *>(table.elementCopy.bytes);
     std::memcpy(copy, &element, elementBytes);
     if (replaceExisting) apxLinkage_deleteFromElement(copy, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
 
@@ -98,14 +89,20 @@ int setVertexNormal(ShapeTable &table, const VertexRef &ref, const DVector3d &no
     bool negate = apxVec_dotProduct(&normal, &record.faceNormal) < 0;
     PackedNormal packed = packNormal(normal, negate);
 
+    if (reserveScratch(table.linkageData, kLinkageReadBytes) != 0) return APX_NO_MEMORY;
+    uint8_t *data = table.linkageData.bytes;
     LinkageHeader *existing =
-        apxLinkage_extractFromElement(nullptr, &element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
+        apxLinkage_extractFromElement(data, &element, kNormalLinkageId, 1, &kNormalLinkageFormat, 0, 0);
     if (existing) {
-        int status = 0;
-        Update update = updateExistingLinkage(existing, element, ref.vertex, vertexCount, packed, status);
-        if (update != Update::Rebuild) return status;
+        size_t dataBytes = static_cast<size_t>(apxLinkage_dataSize(existing));
+        if (linkageHoldsSlots(data, dataBytes, vertexCount)) {
+            writeVertexSlots(data, ref.vertex, vertexCount, packed);
+            return apxCnv_bufferToFileFormat(0,
+                                             reinterpret_cast<uint8_t *>(existing) + APX_LINKAGE_HEADER_BYTES,
+                                             &kNormalLinkageFormat, data, 1);
+        }
     }
-    return writeNewLinkage(record, existing != nullptr, ref.vertex, vertexCount, packed);
+    return writeNewLinkage(table, record, existing != nullptr, ref.vertex, vertexCount, packed);
 }
 
 } // namespace facetnorm

@@ -1,9 +1,12 @@
-/* facetnorm_bench: smooths curved grids of N x N quads (N = 32 .. 1024)
- * through the loaded module and through the plain reference in the same
- * run, and prints vertex references per second, the growth of the time
- * against m log m, and the module's time as a ratio of the reference's.
- * Every module result is checked against the reference (within 1 per
- * component) so the figures compare equal work. */
+/* facetnorm_bench: smooths curved grids of N x N quads (N = 32 .. 1024, or
+ * the range given as two arguments, for a profiler) through the loaded
+ * module and through the plain reference in the same run, and prints
+ * vertex references per second, the growth of the time against m log m,
+ * the module's time as a ratio of the reference's, and, last, the ratio at
+ * the largest N over the ratio at the smallest. Each side's time is its
+ * fastest of three rounds taken in turn. Every module result is checked
+ * against the reference (within 1 per component) so the figures compare
+ * equal work. */
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -74,21 +77,23 @@ size_t mismatches(ElementDescriptor *head, const PackedSlots &reference) {
 }
 
 struct Timing {
-    double moduleSeconds = 0;    // per run
-    double referenceSeconds = 0; // per run
+    double moduleSeconds = 0;    // per run, the fastest round
+    double referenceSeconds = 0; // per run, the fastest round
     size_t mismatched = 0;
 };
 
-Timing measure(FacetNormSmoothShapesFunction smooth, int cells) {
-    GridMesh mesh = curvedGrid(cells);
-    size_t refs = 4 * mesh.quads.size();
-    int runs = static_cast<int>(std::max<size_t>(1, (1u << 21) / refs));
-    Timing timing;
-    PackedSlots reference;
+// Seconds per run of the reference over `runs` runs; its result in `out`.
+double timeReference(const GridMesh &mesh, int runs, PackedSlots &out) {
     Clock::time_point start = Clock::now();
-    for (int r = 0; r < runs; ++r) reference = referenceSmoothing(mesh, kAngle);
-    timing.referenceSeconds = secondsSince(start) / runs;
+    for (int r = 0; r < runs; ++r) out = referenceSmoothing(mesh, kAngle);
+    return secondsSince(start) / runs;
+}
 
+// Seconds per run of the module over `runs` runs, each on a fresh chain
+// (built and freed outside the timing); the first run's result is
+// compared with the reference.
+double timeModule(FacetNormSmoothShapesFunction smooth, const GridMesh &mesh, int runs,
+                  const PackedSlots &reference, size_t &mismatched) {
     double total = 0;
     for (int r = 0; r < runs; ++r) {
         ElementDescriptor *head = gridChain(mesh);
@@ -96,23 +101,53 @@ Timing measure(FacetNormSmoothShapesFunction smooth, int cells) {
             std::fprintf(stderr, "facetnorm_bench: no memory for the chain\n");
             std::exit(1);
         }
-        start = Clock::now();
+        Clock::time_point start = Clock::now();
         int result = smooth(&head, kAngle);
         total += secondsSince(start);
         if (result != 0) {
             std::fprintf(stderr, "facetnorm_bench: smoothing failed with %d\n", result);
             std::exit(1);
         }
-        if (r == 0) timing.mismatched = mismatches(head, reference);
+        if (r == 0) mismatched = mismatches(head, reference);
         apxElmdscr_freeAll(&head);
     }
-    timing.moduleSeconds = total / runs;
+    return total / runs;
+}
+
+// Rounds of both sides, taken in turn; each side's fastest round counts,
+// so a moment of load from elsewhere on the machine weighs on neither.
+constexpr int kRounds = 3;
+
+Timing measure(FacetNormSmoothShapesFunction smooth, int cells) {
+    GridMesh mesh = curvedGrid(cells);
+    size_t refs = 4 * mesh.quads.size();
+    int runs = static_cast<int>(std::max<size_t>(1, (1u << 20) / refs));
+    Timing timing;
+    PackedSlots reference;
+    for (int round = 0; round < kRounds; ++round) {
+        double referenceSeconds = timeReference(mesh, runs, reference);
+        double moduleSeconds = timeModule(smooth, mesh, runs, reference, timing.mismatched);
+        if (round == 0 || referenceSeconds < timing.referenceSeconds)
+            timing.referenceSeconds = referenceSeconds;
+        if (round == 0 || moduleSeconds < timing.moduleSeconds) timing.moduleSeconds = moduleSeconds;
+    }
     return timing;
+}
+
+// N from `text`, a power of two from 32 to 1024; `fallback` when absent.
+int cellsArgument(const char *text, int fallback) {
+    if (!text) return fallback;
+    int cells = std::atoi(text);
+    bool powerOfTwo = cells > 0 && (cells & (cells - 1)) == 0;
+    return powerOfTwo && cells >= 32 && cells <= 1024 ? cells : fallback;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    int firstCells = cellsArgument(argc > 1 ? argv[1] : nullptr, 32);
+    int lastCells = cellsArgument(argc > 2 ? argv[2] : nullptr, 1024);
+    if (lastCells < firstCells) lastCells = firstCells;
     host::LoadedModule module;
     std::string error;
     if (!host::loadModule(std::string(TESSA_MODULE_DIR) + "/facetnorm.so", module, error)) {
@@ -126,8 +161,8 @@ int main() {
 
     std::printf("%6s %9s %10s %12s %14s %12s %8s %8s %8s %6s\n", "N", "shapes", "refs m", "module ms",
                 "module refs/s", "reference ms", "ratio", "growth", "mlogm", "diff");
-    double previousModule = 0, previousM = 0;
-    for (int cells = 32; cells <= 1024; cells *= 2) {
+    double previousModule = 0, previousM = 0, firstRatio = 0, lastRatio = 0;
+    for (int cells = firstCells; cells <= lastCells; cells *= 2) {
         Timing t = measure(smooth, cells);
         double m = 4.0 * cells * cells;
         double growth = previousModule > 0 ? t.moduleSeconds / previousModule : 0;
@@ -136,11 +171,14 @@ int main() {
                     1e3 * t.moduleSeconds, m / t.moduleSeconds, 1e3 * t.referenceSeconds,
                     t.moduleSeconds / t.referenceSeconds, growth, expected, t.mismatched);
         std::fflush(stdout);
+        lastRatio = t.moduleSeconds / t.referenceSeconds;
+        if (cells == firstCells) firstRatio = lastRatio;
         previousModule = t.moduleSeconds;
         previousM = m;
     }
     std::printf("ratio: module time / reference time; growth: time / time at N/2; mlogm: the growth m log m "
                 "predicts; diff: slots more than 1 from the reference\n");
+    std::printf("ratio at N=%d / ratio at N=%d: %.2f\n", lastCells, firstCells, lastRatio / firstRatio);
     host::unloadModule(module);
     return 0;
 }

@@ -43,6 +43,33 @@ std::vector<Corners> flatGrid(int cells, int32_t side) {
     return faces;
 }
 
+std::vector<Corners> domeGrid(int cells, int32_t side) {
+    double height = 0.3 * side * cells;
+    auto point = [&](int i, int j) {
+        double z = height * std::sin(M_PI * i / cells) * std::sin(M_PI * j / cells);
+        return IPoint3d{i * side, j * side, static_cast<int32_t>(std::lround(z))};
+    };
+    std::vector<Corners> faces;
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j)
+            faces.push_back({point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)});
+    return faces;
+}
+
+std::vector<Corners> fan(int count, int32_t radius, int32_t height) {
+    std::vector<IPoint3d> rim;
+    for (int i = 0; i < count; ++i) {
+        double t = 2 * M_PI * i / count;
+        rim.push_back({static_cast<int32_t>(std::lround(radius * std::cos(t))),
+                       static_cast<int32_t>(std::lround(radius * std::sin(t))), 0});
+    }
+    std::vector<Corners> faces;
+    for (int i = 0; i < count; ++i)
+        faces.push_back(
+            {rim[static_cast<size_t>(i)], rim[static_cast<size_t>((i + 1) % count)], {0, 0, height}});
+    return faces;
+}
+
 std::vector<Corners> randomTerrain(unsigned seed, int cells, int32_t side, int32_t relief) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int32_t> height(-relief, relief);

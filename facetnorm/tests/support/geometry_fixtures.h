@@ -24,6 +24,12 @@ std::vector<Corners> pyramid(int32_t half, int32_t height);
 std::vector<Corners> cylinder(int k, int32_t radius, int32_t height);
 // A flat grid of cells x cells squares.
 std::vector<Corners> flatGrid(int cells, int32_t side);
+// A grid of cells x cells quads over a smooth dome (height 0.3 x the
+// width), row by row: its corners come in nearly ascending order.
+std::vector<Corners> domeGrid(int cells, int32_t side);
+// Triangles around one apex: `count` of them on a circle of `radius`, the
+// apex `height` above its centre.
+std::vector<Corners> fan(int count, int32_t radius, int32_t height);
 // A grid of quads (some split into triangles) over random heights.
 std::vector<Corners> randomTerrain(unsigned seed, int cells, int32_t side, int32_t relief);
 // Random triangles whose corners come from a small pool of points.

@@ -65,6 +65,34 @@ ElementDescriptor *copyWithComponents(const ElementDescriptor *source) {
     return copy;
 }
 
+// Whether the element's bytes lie in the descriptor's block (node and
+// element), compared as addresses.
+bool overlapsBlock(const Element *element, size_t bytes, const ElementDescriptor *dscr) {
+    auto from = reinterpret_cast<uintptr_t>(element);
+    auto blockFrom = reinterpret_cast<uintptr_t>(dscr);
+    uintptr_t blockTo = blockFrom + kNodeBytes + elementBytes(&dscr->element);
+    return from < blockTo && blockFrom < from + bytes;
+}
+
+// replaceElement for an element that lies in the descriptor's own block:
+// it is copied aside before the block is resized.
+int replaceWithOwnElement(ElementDescriptor **dscr, const Element *element, size_t bytes) {
+    ElementDescriptor *old = *dscr;
+    auto *copy = static_cast<uint8_t *>(dlmSystem_apxMalloc(bytes));
+    if (!copy) return APX_NO_MEMORY;
+    std::memcpy(copy, element, bytes);
+    auto *moved = static_cast<ElementDescriptor *>(dlmSystem_apxRealloc(old, kNodeBytes + bytes));
+    if (!moved) {
+        dlmSystem_apxFree(copy);
+        return APX_NO_MEMORY;
+    }
+    std::memcpy(&moved->element, copy, bytes);
+    dlmSystem_apxFree(copy);
+    relinkNeighbours(moved, old);
+    *dscr = moved;
+    return APX_SUCCESS;
+}
+
 } // namespace
 
 extern "C" {
@@ -140,18 +168,13 @@ APX_EXPORT void apxElmdscr_freeAll(ElementDescriptor **dscr) {
 APX_EXPORT int apxElmdscr_replaceElement(ElementDescriptor **dscr, const Element *element) {
     if (!dscr || !*dscr || !elementIsValid(element)) return APX_ERROR;
     ElementDescriptor *old = *dscr;
-    // The element may be the descriptor's own or overlap it: copy it first.
     size_t bytes = elementBytes(element);
-    auto *copy = static_cast<uint8_t *>(dlmSystem_apxMalloc(bytes));
-    if (!copy) return APX_NO_MEMORY;
-    std::memcpy(copy, element, bytes);
+    // An element inside the descriptor's own block would move with it:
+    // only then is it copied aside first.
+    if (overlapsBlock(element, bytes, old)) return replaceWithOwnElement(dscr, element, bytes);
     auto *moved = static_cast<ElementDescriptor *>(dlmSystem_apxRealloc(old, kNodeBytes + bytes));
-    if (!moved) {
-        dlmSystem_apxFree(copy);
-        return APX_NO_MEMORY;
-    }
-    std::memcpy(&moved->element, copy, bytes);
-    dlmSystem_apxFree(copy);
+    if (!moved) return APX_NO_MEMORY;
+    std::memcpy(&moved->element, element, bytes);
     relinkNeighbours(moved, old);
     *dscr = moved;
     return APX_SUCCESS;

@@ -1,5 +1,7 @@
 /* apxElmdscr_display: the stand-in has no screen, so every draw request is
- * recorded in a journal that tests read through element_control.h. */
+ * recorded in a journal that tests read through element_control.h. With
+ * recording off (long runs), a call only reads the switch. */
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -11,7 +13,7 @@ namespace {
 struct Journal {
     std::mutex mutex;
     std::vector<host::DisplayRecord> records;
-    bool recording = true;
+    std::atomic<bool> recording{true};
 };
 
 Journal &journal() {
@@ -26,8 +28,8 @@ constexpr int kLastView = 8;
 extern "C" APX_EXPORT int apxElmdscr_display(const ElementDescriptor *dscr, int view, int drawMode) {
     if (!dscr || view < 0 || view > kLastView) return APX_ERROR;
     Journal &j = journal();
+    if (!j.recording.load(std::memory_order_relaxed)) return APX_SUCCESS;
     std::lock_guard<std::mutex> lock(j.mutex);
-    if (!j.recording) return APX_SUCCESS;
     try {
         j.records.push_back({dscr, host::elements::elementType(&dscr->element), view, drawMode});
     } catch (const std::bad_alloc &) {
@@ -53,7 +55,7 @@ void clearDisplayJournal() {
 void recordDisplays(bool on) {
     Journal &j = journal();
     std::lock_guard<std::mutex> lock(j.mutex);
-    j.recording = on;
+    j.recording.store(on, std::memory_order_relaxed);
 }
 
 } // namespace host

@@ -1,28 +1,52 @@
 /* apxUtil_dlmQuickSort: an in-place sort of fixed-size records through a
- * comparison function. Quicksort with a median-of-three pivot, insertion
- * sort for short ranges, and heapsort for a range whose partitions keep
- * coming out lopsided, so no input order makes it quadratic. Records are
- * swapped byte by byte: the sort needs no memory of its own. */
+ * comparison function. Quicksort whose pivot is the median of three records
+ * at the quartiles (the ninther of nine spread records for long ranges), so
+ * sorted, reversed and nearly sorted input split evenly; insertion sort for
+ * short ranges; and, as a guard against inputs built to defeat any fixed
+ * pivot rule, heapsort for a range that is still long after twice the
+ * expected number of splits, so no input makes it worse than m log m.
+ * Records are swapped in 32-bit words (bytes only for a size that is not a
+ * multiple of four); the sort needs no memory of its own. */
 #include <cstdint>
+#include <cstring>
 
 #include "apx_utility.h"
 
 namespace {
 
-constexpr size_t kInsertionLimit = 16;
+constexpr size_t kInsertionLimit = 12;
+constexpr size_t kNintherLimit = 128;
 
-struct Records {
-    uint8_t *base;
-    size_t size;
-    ApxCompareFunction compare;
-    void *argument;
+// Records of a size fixed at compile time, swapped a word at a time.
+template <size_t kBytes>
+struct FixedLayout {
+    static_assert(kBytes % 4 == 0);
+    size_t size() const { return kBytes; }
+    void swap(uint8_t *p, uint8_t *q) const {
+        for (size_t k = 0; k < kBytes; k += 4) {
+            uint32_t a, b;
+            std::memcpy(&a, p + k, 4);
+            std::memcpy(&b, q + k, 4);
+            std::memcpy(p + k, &b, 4);
+            std::memcpy(q + k, &a, 4);
+        }
+    }
+};
 
-    uint8_t *at(size_t i) const { return base + i * size; }
-    int compareAt(size_t a, size_t b) const { return compare(at(a), at(b), argument); }
-    void swap(size_t a, size_t b) const {
-        if (a == b) return;
-        uint8_t *p = at(a), *q = at(b);
-        for (size_t k = 0; k < size; ++k) {
+// Records of any size: swapped in whole words, then the bytes left over.
+struct AnyLayout {
+    size_t bytes;
+    size_t size() const { return bytes; }
+    void swap(uint8_t *p, uint8_t *q) const {
+        size_t k = 0;
+        for (; k + 4 <= bytes; k += 4) {
+            uint32_t a, b;
+            std::memcpy(&a, p + k, 4);
+            std::memcpy(&b, q + k, 4);
+            std::memcpy(p + k, &b, 4);
+            std::memcpy(q + k, &a, 4);
+        }
+        for (; k < bytes; ++k) {
             uint8_t t = p[k];
             p[k] = q[k];
             q[k] = t;
@@ -30,12 +54,35 @@ struct Records {
     }
 };
 
-void insertionSort(const Records &r, size_t low, size_t high) {
-    for (size_t i = low + 1; i <= high; ++i)
-        for (size_t j = i; j > low && r.compareAt(j - 1, j) > 0; --j) r.swap(j - 1, j);
+template <typename Layout>
+struct Records {
+    uint8_t *base;
+    ApxCompareFunction compare;
+    void *argument;
+    Layout layout;
+
+    uint8_t *at(size_t i) const { return base + i * layout.size(); }
+    int compareAt(size_t a, size_t b) const { return compare(at(a), at(b), argument); }
+    void swap(size_t a, size_t b) const {
+        if (a != b) layout.swap(at(a), at(b));
+    }
+};
+
+// Insertion by adjacent swaps, stepping by pointer.
+template <typename Layout>
+void insertionSort(const Records<Layout> &r, size_t low, size_t high) {
+    const size_t size = r.layout.size();
+    const ApxCompareFunction compare = r.compare;
+    void *const argument = r.argument;
+    uint8_t *const first = r.at(low);
+    uint8_t *const last = r.at(high);
+    for (uint8_t *next = first + size; next <= last; next += size)
+        for (uint8_t *p = next; p > first && compare(p - size, p, argument) > 0; p -= size)
+            r.layout.swap(p - size, p);
 }
 
-void siftDown(const Records &r, size_t low, size_t root, size_t count) {
+template <typename Layout>
+void siftDown(const Records<Layout> &r, size_t low, size_t root, size_t count) {
     for (;;) {
         size_t child = 2 * root + 1;
         if (child >= count) return;
@@ -46,7 +93,8 @@ void siftDown(const Records &r, size_t low, size_t root, size_t count) {
     }
 }
 
-void heapSort(const Records &r, size_t low, size_t high) {
+template <typename Layout>
+void heapSort(const Records<Layout> &r, size_t low, size_t high) {
     size_t count = high - low + 1;
     for (size_t i = count / 2; i-- > 0;) siftDown(r, low, i, count);
     for (size_t end = count - 1; end > 0; --end) {
@@ -55,33 +103,67 @@ void heapSort(const Records &r, size_t low, size_t high) {
     }
 }
 
-// Puts the median of low, middle and high at low, as the pivot.
-void choosePivot(const Records &r, size_t low, size_t high) {
-    size_t middle = low + (high - low) / 2;
-    if (r.compareAt(middle, low) < 0) r.swap(middle, low);
-    if (r.compareAt(high, low) < 0) r.swap(high, low);
-    if (r.compareAt(high, middle) < 0) r.swap(high, middle);
-    r.swap(low, middle);
-}
-
-// Hoare partition around the pivot at low; returns j with every record of
-// low..j not above every record of j+1..high, and low <= j < high.
-size_t partition(const Records &r, size_t low, size_t high) {
-    size_t i = low, j = high + 1;
-    for (;;) {
-        do ++i;
-        while (i <= high && r.compareAt(i, low) < 0);
-        do --j;
-        while (r.compareAt(j, low) > 0);
-        if (i >= j) break;
-        r.swap(i, j);
+// The index of the median of the records at a, b and c (none moved).
+template <typename Layout>
+size_t medianOfThree(const Records<Layout> &r, size_t a, size_t b, size_t c) {
+    if (r.compareAt(a, b) < 0) {
+        if (r.compareAt(b, c) < 0) return b;
+        return r.compareAt(a, c) < 0 ? c : a;
     }
-    r.swap(low, j);
-    // The pivot sits at j; the larger side starts after it.
-    return j == high ? j - 1 : j;
+    if (r.compareAt(a, c) < 0) return a;
+    return r.compareAt(b, c) < 0 ? c : b;
 }
 
-void sortRange(const Records &r, size_t low, size_t high, int depthLeft) {
+// Moves the pivot to low: the median of the records at the quartiles, or,
+// for a long range, the median of the medians of three groups of three
+// records spread over it. The range's first and last records are avoided,
+// since the previous partition leaves a large record first in its left
+// part, which would drag a median of the ends upwards on sorted input.
+template <typename Layout>
+void choosePivot(const Records<Layout> &r, size_t low, size_t high) {
+    size_t count = high - low + 1;
+    size_t middle = low + count / 2;
+    size_t pivot;
+    if (count < kNintherLimit) {
+        size_t quarter = count / 4;
+        pivot = medianOfThree(r, low + quarter, middle, high - quarter);
+    } else {
+        size_t step = count / 8;
+        size_t first = medianOfThree(r, low + step / 2, low + step, low + 2 * step);
+        size_t second = medianOfThree(r, middle - step, middle, middle + step);
+        size_t third = medianOfThree(r, high - 2 * step, high - step, high - step / 2);
+        pivot = medianOfThree(r, first, second, third);
+    }
+    r.swap(low, pivot);
+}
+
+// Hoare partition around the pivot at low, stopping at records equal to
+// it so that runs of equal keys split in the middle. Returns j with the
+// pivot at j, every record of low..j-1 not above it, every record of
+// j+1..high not below it. The scans step by pointer, the hot loop of the
+// sort.
+template <typename Layout>
+size_t partition(const Records<Layout> &r, size_t low, size_t high) {
+    const size_t size = r.layout.size();
+    const ApxCompareFunction compare = r.compare;
+    void *const argument = r.argument;
+    uint8_t *const pivot = r.at(low);
+    uint8_t *const last = r.at(high);
+    uint8_t *left = pivot, *right = last + size;
+    for (;;) {
+        do left += size;
+        while (left <= last && compare(left, pivot, argument) < 0);
+        do right -= size;
+        while (compare(right, pivot, argument) > 0);
+        if (left >= right) break;
+        r.layout.swap(left, right);
+    }
+    if (right != pivot) r.layout.swap(pivot, right);
+    return low + static_cast<size_t>(right - pivot) / size;
+}
+
+template <typename Layout>
+void sortRange(const Records<Layout> &r, size_t low, size_t high, int depthLeft) {
     while (high - low + 1 > kInsertionLimit) {
         if (depthLeft-- == 0) {
             heapSort(r, low, high);
@@ -89,16 +171,19 @@ void sortRange(const Records &r, size_t low, size_t high, int depthLeft) {
         }
         choosePivot(r, low, high);
         size_t split = partition(r, low, high);
-        // Recurse into the smaller side, loop on the larger.
-        if (split - low < high - split) {
-            sortRange(r, low, split, depthLeft);
+        // Recurse into the smaller side, loop on the larger; the pivot at
+        // split is in its place. Each side is shorter than the range.
+        size_t leftCount = split - low, rightCount = high - split;
+        if (leftCount < rightCount) {
+            if (leftCount > 1) sortRange(r, low, split - 1, depthLeft);
             low = split + 1;
         } else {
-            sortRange(r, split + 1, high, depthLeft);
-            high = split;
+            if (rightCount > 1) sortRange(r, split + 1, high, depthLeft);
+            if (leftCount == 0) return;
+            high = split - 1;
         }
     }
-    insertionSort(r, low, high);
+    if (high > low) insertionSort(r, low, high);
 }
 
 int depthLimit(size_t count) {
@@ -110,6 +195,12 @@ int depthLimit(size_t count) {
     return depth;
 }
 
+template <typename Layout>
+void sortRecords(uint8_t *base, size_t count, ApxCompareFunction compare, void *argument, Layout layout) {
+    Records<Layout> records{base, compare, argument, layout};
+    sortRange(records, 0, count - 1, depthLimit(count));
+}
+
 } // namespace
 
 extern "C" APX_EXPORT void apxUtil_dlmQuickSort(void *first, void *last, size_t recordSize,
@@ -119,6 +210,17 @@ extern "C" APX_EXPORT void apxUtil_dlmQuickSort(void *first, void *last, size_t 
     auto *end = static_cast<uint8_t *>(last);
     if (end <= begin) return;
     size_t count = static_cast<size_t>(end - begin) / recordSize + 1;
-    Records records{begin, recordSize, compare, argument};
-    sortRange(records, 0, count - 1, depthLimit(count));
+    // The common record sizes get a layout of fixed size.
+    switch (recordSize) {
+    case 4:
+        return sortRecords(begin, count, compare, argument, FixedLayout<4>{});
+    case 8:
+        return sortRecords(begin, count, compare, argument, FixedLayout<8>{});
+    case 12:
+        return sortRecords(begin, count, compare, argument, FixedLayout<12>{});
+    case 16:
+        return sortRecords(begin, count, compare, argument, FixedLayout<16>{});
+    default:
+        return sortRecords(begin, count, compare, argument, AnyLayout{recordSize});
+    }
 }

@@ -2,7 +2,9 @@
  * Coordinates are taken relative to vertex 0 and summed in long double, so
  * the sums stay exact for shapes of any realistic size; the normal of an
  * integer polygon is then an integer vector, and one shorter than 1/2 is
- * a shape that spans no plane. */
+ * a shape that spans no plane. The centroid is summed in a loop of its own,
+ * only when asked for, so the normal's loop keeps its few sums in the
+ * floating-point registers. */
 #include <cmath>
 
 #include "element_layout.h"
@@ -22,6 +24,20 @@ LongVector relative(const IPoint3d &point, const IPoint3d &origin) {
 
 void clear(DVector3d *normal) { *normal = {0.0, 0.0, 0.0}; }
 
+// The mean of the polygon's vertices 0..corners-1.
+DPoint3d centroid(const Element *element, size_t corners, const IPoint3d &origin) {
+    LongVector mean;
+    for (size_t i = 0; i < corners; ++i) {
+        LongVector a = relative(shapeVertex(element, i), origin);
+        mean.x += a.x;
+        mean.y += a.y;
+        mean.z += a.z;
+    }
+    long double n = static_cast<long double>(corners);
+    return {static_cast<double>(origin.x + mean.x / n), static_cast<double>(origin.y + mean.y / n),
+            static_cast<double>(origin.z + mean.z / n)};
+}
+
 } // namespace
 
 extern "C" APX_EXPORT int apxElmdscr_extractNormal(DVector3d *normal, DPoint3d *pointOnPlane,
@@ -38,22 +54,16 @@ extern "C" APX_EXPORT int apxElmdscr_extractNormal(DVector3d *normal, DPoint3d *
     // The closing vertex repeats vertex 0; the polygon is vertices 0..n-2.
     size_t corners = static_cast<size_t>(count) - 1;
     IPoint3d origin = shapeVertex(element, 0);
-    LongVector sum, mean;
+    if (pointOnPlane) *pointOnPlane = centroid(element, corners, origin);
+    LongVector sum;
+    // Vertex i and the next one, vertex 0 (the origin) after the last.
+    LongVector a;
     for (size_t i = 0; i < corners; ++i) {
-        LongVector a = relative(shapeVertex(element, i), origin);
-        LongVector b = relative(shapeVertex(element, (i + 1) % corners), origin);
+        LongVector b = i + 1 < corners ? relative(shapeVertex(element, i + 1), origin) : LongVector{};
         sum.x += (a.y - b.y) * (a.z + b.z);
         sum.y += (a.z - b.z) * (a.x + b.x);
         sum.z += (a.x - b.x) * (a.y + b.y);
-        mean.x += a.x;
-        mean.y += a.y;
-        mean.z += a.z;
-    }
-    if (pointOnPlane) {
-        long double n = static_cast<long double>(corners);
-        *pointOnPlane = {static_cast<double>(origin.x + mean.x / n),
-                         static_cast<double>(origin.y + mean.y / n),
-                         static_cast<double>(origin.z + mean.z / n)};
+        a = b;
     }
     long double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
     if (!(length >= 0.5L)) return APX_ERROR;

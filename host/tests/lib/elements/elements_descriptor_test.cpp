@@ -30,6 +30,11 @@ bool consistent(const ElementDescriptor *first, const ElementDescriptor *parent)
     return true;
 }
 
+std::vector<uint8_t> elementBytesOf(const ElementDescriptor *dscr) {
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&dscr->element);
+    return std::vector<uint8_t>(bytes, bytes + apxElement_size(&dscr->element));
+}
+
 struct BadHeader {
     const char *name;
     uint16_t elementWords;
@@ -248,22 +253,44 @@ TEST(ElementDescriptors, ReplaceElementResizesAndKeepsEveryLink) {
     EXPECT_EQ(host::invalidFreeCount(), invalidFrees);
 }
 
+// The descriptor's own element survives the resize of its block.
+TEST(ElementDescriptors, ReplaceElementTakesAnElementFromItsOwnBlock) {
+    OwnedChain chain;
+    apxElmdscr_appendElement(&chain.head, newSquare(0));
+    apxElmdscr_appendElement(&chain.head, newSquare(1));
+    ElementDescriptor *second = chain.head->next;
+    std::vector<uint8_t> before = elementBytesOf(second);
+    ASSERT_EQ(apxElmdscr_replaceElement(&second, &second->element), 0);
+    EXPECT_EQ(chain.head->next, second);
+    EXPECT_EQ(elementBytesOf(second), before);
+    EXPECT_TRUE(consistent(chain.head, nullptr));
+    EXPECT_EQ(describe(chain.head), "0 1");
+}
+
 TEST(ElementDescriptors, ReplaceElementLeavesTheDescriptorOnFailure) {
     OwnedChain chain;
     apxElmdscr_appendElement(&chain.head, newSquare(0));
     apxElmdscr_appendElement(&chain.head, newSquare(1));
     std::vector<IPoint3d> many(200, IPoint3d{7, 7, 7});
     ElementBuffer large = shapeBuffer(many);
-    for (unsigned long nth = 1; nth <= 2; ++nth) {
-        ElementDescriptor *second = chain.head->next;
-        size_t live = host::liveBlockCount();
-        host::failAllocationAfter(nth);
-        EXPECT_EQ(apxElmdscr_replaceElement(&second, large.element()), APX_NO_MEMORY);
-        host::failAllocationAfter(0);
-        EXPECT_EQ(second, chain.head->next);
-        EXPECT_EQ(firstX(second), 1);
-        EXPECT_EQ(host::liveBlockCount(), live);
-    }
+    // Each allocation of the call fails in turn: the resize of the block,
+    // and, for the descriptor's own element, the copy set aside first.
+    struct FailureCase {
+        bool ownElement;
+        unsigned long allocations;
+    };
+    for (FailureCase c : {FailureCase{false, 1}, FailureCase{true, 2}})
+        for (unsigned long nth = 1; nth <= c.allocations; ++nth) {
+            ElementDescriptor *second = chain.head->next;
+            size_t live = host::liveBlockCount();
+            const Element *element = c.ownElement ? &second->element : large.element();
+            host::failAllocationAfter(nth);
+            EXPECT_EQ(apxElmdscr_replaceElement(&second, element), APX_NO_MEMORY) << nth;
+            host::failAllocationAfter(0);
+            EXPECT_EQ(second, chain.head->next);
+            EXPECT_EQ(firstX(second), 1);
+            EXPECT_EQ(host::liveBlockCount(), live);
+        }
     ElementDescriptor *second = chain.head->next;
     ElementBuffer bad = shapeBuffer(many);
     bad.element()->header.attributeWords = 5;
