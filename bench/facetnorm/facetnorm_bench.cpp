@@ -18,6 +18,7 @@
 #include "apx_normal_linkage.h"
 #include "curved_grid.h"
 #include "elements/element_control.h"
+#include "host_control.h"
 #include "reference_smoothing.h"
 
 namespace {
@@ -148,6 +149,7 @@ int main(int argc, char **argv) {
     int firstCells = cellsArgument(argc > 1 ? argv[1] : nullptr, 32);
     int lastCells = cellsArgument(argc > 2 ? argv[2] : nullptr, 1024);
     if (lastCells < firstCells) lastCells = firstCells;
+    host::setAllocatorLedger(false); // test support, off as in the host program
     host::LoadedModule module;
     std::string error;
     if (!host::loadModule(std::string(TESSA_MODULE_DIR) + "/facetnorm.so", module, error)) {
