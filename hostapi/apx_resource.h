@@ -20,8 +20,8 @@ int apxResource_loadFromStringList(char *buffer, RscFileHandle handle, int32_t l
 
 /* The host's 32-bit hash of a text: FNV-1a over its bytes (offset basis
  * 2166136261, prime 16777619), the terminating zero excluded. flags must be
- * 0. Returns 0 with *hash set, or APX_MISSING_ARGUMENT for a null hash or
- * text (then *hash, when given, is 0). */
+ * 0. Returns 0 with *hash set, APX_MISSING_ARGUMENT for a null hash or
+ * text, or APX_ERROR for other flags (then *hash, when given, is 0). */
 int apxResource_generateHashValue(uint32_t *hash, const char *text, int flags);
 APX_END_DECLS
 

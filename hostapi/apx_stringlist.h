@@ -23,10 +23,11 @@ int apxStringList_insertMember(StringList list, int32_t position, int32_t count)
  * null, the list's number of fields from info. */
 int apxStringList_setMember(StringList list, int32_t index, const char *text, const uint32_t *info);
 /* *text receives the member's own text (owned by the list, valid until the
- * member changes) and *info the address of its fields; either may be null. */
+ * member changes) and *info the address of its fields (valid until members
+ * are inserted; null when the list has no fields); either may be null. */
 int apxStringList_getMember(const char **text, uint32_t **info, StringList list, int32_t index);
 /* *index receives the first member whose text equals `text` (bytes
- * compared); APX_ERROR when none does. */
+ * compared); APX_ERROR when none does or `text` is null. */
 int apxStringList_search(int32_t *index, const char *text, StringList list);
 int apxStringList_getInfoField(uint32_t *value, StringList list, int32_t index, int32_t field);
 int apxStringList_setInfoField(StringList list, int32_t index, int32_t field, uint32_t value);

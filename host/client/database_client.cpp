@@ -68,10 +68,12 @@ void DatabaseClient::bindLinkedServer(ExtmainInitializeDlmFunction initializeDlm
 int DatabaseClient::registerClient() {
     if (!initializeDlm_) return APX_ERROR;
     if (!callback_) {
-        callback_ = registerProgramFunction([this](ApplicationDescriptor, void *argument) -> int {
-            if (!argument) return APX_ERROR;
-            return answer(*static_cast<ClientCallBlock *>(argument));
-        });
+        callback_ = registerProgramFunction(
+            1, [this](ApplicationDescriptor, const ProgramArguments &arguments) -> int {
+                void *block = arguments.pointer(0);
+                if (!block) return APX_ERROR;
+                return answer(*static_cast<ClientCallBlock *>(block));
+            });
     }
     return initializeDlm_(descriptor_, callback_);
 }

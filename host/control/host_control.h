@@ -4,6 +4,7 @@
 #define HOST_CONTROL_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ namespace host {
 HOST_API size_t liveBlockCount();
 HOST_API size_t liveBlockBytes();
 HOST_API bool isLiveBlock(const void *block);
+// The application a live block from dlmSystem_apxMallocWithDescr is charged
+// to; null for any other block.
+HOST_API ApplicationDescriptor blockOwner(const void *block);
 // Fail the nth allocation call from now on (1 = the next one); 0 switches off.
-// Calloc, malloc and realloc all count.
+// Calloc, malloc (with an owner or without) and realloc all count.
 HOST_API void failAllocationAfter(unsigned long nth);
 // Allocation calls made since start (successful or failed).
 HOST_API unsigned long allocationCallCount();
@@ -40,10 +44,26 @@ HOST_API void unloadModule(LoadedModule &module);
 HOST_API void *moduleSymbol(const LoadedModule &module, const char *name);
 
 // ---- Program functions ------------------------------------------------------
-using ProgramFunction = std::function<int(ApplicationDescriptor, void *)>;
-// Registers a callable and hands out its token (never 0).
-HOST_API ProgramFunctionRef registerProgramFunction(ProgramFunction function);
+enum { kMaxProgramArguments = 4 };
+// The 32-bit values a module passed after the function reference: exactly
+// as many as the function was registered to take, the rest 0.
+struct ProgramArguments {
+    uint32_t values[kMaxProgramArguments] = {};
+    int count = 0;
+    uint32_t value(int i) const { return i >= 0 && i < count ? values[i] : 0; }
+    void *pointer(int i) const { return reinterpret_cast<void *>(static_cast<uintptr_t>(value(i))); }
+};
+using ProgramFunction = std::function<int(ApplicationDescriptor, const ProgramArguments &)>;
+// Registers a callable taking `argumentCount` (1 to 4) 32-bit arguments and
+// hands out its token (never 0); 0 when the count is out of range.
+HOST_API ProgramFunctionRef registerProgramFunction(int argumentCount, ProgramFunction function);
 HOST_API void unregisterProgramFunction(ProgramFunctionRef token);
+
+// ---- The current application ------------------------------------------------
+// What apxSystem_getCurrApxDesc answers: the program set here, or the host's
+// own default descriptor when none is set (null resets to it).
+HOST_API void setCurrentApplication(ApplicationDescriptor program);
+HOST_API ApplicationDescriptor defaultApplication();
 
 // ---- Host output (the modules' printf) --------------------------------------
 // While a capture is installed, apxC_printf appends to it instead of stdout.

@@ -1,5 +1,6 @@
-/* The host allocator, with a ledger of live blocks and a switch that fails
- * the nth allocation, so tests can check who frees what. */
+/* The host allocator, with a ledger of live blocks (and the owner of each
+ * block charged to an application) and a switch that fails the nth
+ * allocation, so tests can check who frees what. */
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -12,6 +13,7 @@ namespace {
 struct Ledger {
     std::mutex mutex;
     std::unordered_map<void *, size_t> live;
+    std::unordered_map<void *, ApplicationDescriptor> owners; // blocks charged to an application
     size_t liveBytes = 0;
     unsigned long calls = 0;
     unsigned long failAt = 0; // absolute call number that fails; 0 = never
@@ -81,6 +83,12 @@ APX_EXPORT void *dlmSystem_apxRealloc(void *block, size_t size) {
         if (block) l.live[block] = oldSize; // the old block stays valid and live
         return nullptr;
     }
+    auto owner = l.owners.find(block); // a charged block stays charged to its owner
+    if (owner != l.owners.end()) {
+        ApplicationDescriptor program = owner->second;
+        l.owners.erase(owner);
+        l.owners[moved] = program;
+    }
     l.liveBytes -= oldSize;
     l.live[moved] = size;
     l.liveBytes += size;
@@ -98,7 +106,17 @@ APX_EXPORT void dlmSystem_apxFree(void *block) {
     }
     l.liveBytes -= it->second;
     l.live.erase(it);
+    l.owners.erase(block);
     std::free(block);
+}
+
+APX_EXPORT void *dlmSystem_apxMallocWithDescr(size_t size, ApplicationDescriptor owner) {
+    void *block = dlmSystem_apxMalloc(size);
+    if (!block) return nullptr;
+    Ledger &l = ledger();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.owners[block] = owner;
+    return block;
 }
 
 } // extern "C"
@@ -133,6 +151,13 @@ unsigned long allocationCallCount() {
     Ledger &l = ledger();
     std::lock_guard<std::mutex> lock(l.mutex);
     return l.calls;
+}
+
+ApplicationDescriptor blockOwner(const void *block) {
+    Ledger &l = ledger();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    auto it = l.owners.find(const_cast<void *>(block));
+    return it == l.owners.end() ? nullptr : it->second;
 }
 
 unsigned long invalidFreeCount() {

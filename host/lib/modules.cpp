@@ -1,8 +1,13 @@
-/* Loaded modules and program functions: dlmSystem_getDLMPath answers with
- * the file name a module was loaded from, and dlmSystem_callApxFunction
- * runs the callable registered for a ProgramFunctionRef token. */
+/* Loaded modules, program functions and the current application:
+ * dlmSystem_getDLMPath answers with the file name a module was loaded from,
+ * dlmSystem_callApxFunction reads as many 32-bit arguments as the callable
+ * registered for a ProgramFunctionRef token takes and runs it, and
+ * apxSystem_getCurrApxDesc answers with the program set by the control
+ * side or the host's own default. */
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdarg>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -11,10 +16,18 @@
 
 namespace {
 
+// Pointers and integers alike travel as 32-bit values: the host is 32-bit.
+static_assert(sizeof(void *) == sizeof(uint32_t), "program arguments are 32-bit values");
+
+struct RegisteredFunction {
+    int argumentCount;
+    host::ProgramFunction callable;
+};
+
 struct Registry {
     std::mutex mutex;
     std::map<void *, std::string> modulePaths;
-    std::map<ProgramFunctionRef, host::ProgramFunction> functions;
+    std::map<ProgramFunctionRef, RegisteredFunction> functions;
     ProgramFunctionRef nextToken = 1;
 };
 
@@ -22,6 +35,16 @@ Registry &registry() {
     static Registry *instance = new Registry;
     return *instance;
 }
+
+// The host's own application (its address is the descriptor), the current
+// one while no other is set.
+char hostApplication;
+
+ApplicationDescriptor hostApplicationDescriptor() {
+    return reinterpret_cast<ApplicationDescriptor>(&hostApplication);
+}
+
+std::atomic<ApplicationDescriptor> currentApplication{nullptr};
 
 } // namespace
 
@@ -34,17 +57,27 @@ APX_EXPORT const char *dlmSystem_getDLMPath(DlmModuleHandle module) {
     return it == r.modulePaths.end() ? "" : it->second.c_str();
 }
 
-APX_EXPORT int dlmSystem_callApxFunction(ApplicationDescriptor program, ProgramFunctionRef function,
-                                         void *argument) {
-    host::ProgramFunction callable;
+APX_EXPORT int dlmSystem_callApxFunction(ApplicationDescriptor program, ProgramFunctionRef function, ...) {
+    RegisteredFunction registered;
     {
         Registry &r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
         auto it = r.functions.find(function);
         if (function == 0 || it == r.functions.end()) return APX_ERROR;
-        callable = it->second;
+        registered = it->second;
     }
-    return callable(program, argument);
+    host::ProgramArguments arguments;
+    arguments.count = registered.argumentCount;
+    va_list values;
+    va_start(values, function);
+    for (int i = 0; i < arguments.count; ++i) arguments.values[i] = va_arg(values, uint32_t);
+    va_end(values);
+    return registered.callable(program, arguments);
+}
+
+APX_EXPORT ApplicationDescriptor apxSystem_getCurrApxDesc(void) {
+    ApplicationDescriptor current = currentApplication.load();
+    return current ? current : hostApplicationDescriptor();
 }
 
 } // extern "C"
@@ -83,11 +116,12 @@ void *moduleSymbol(const LoadedModule &module, const char *name) {
     return module.handle ? ::dlsym(module.handle, name) : nullptr;
 }
 
-ProgramFunctionRef registerProgramFunction(ProgramFunction function) {
+ProgramFunctionRef registerProgramFunction(int argumentCount, ProgramFunction function) {
+    if (argumentCount < 1 || argumentCount > kMaxProgramArguments || !function) return 0;
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     ProgramFunctionRef token = r.nextToken++;
-    r.functions[token] = std::move(function);
+    r.functions[token] = RegisteredFunction{argumentCount, std::move(function)};
     return token;
 }
 
@@ -96,5 +130,9 @@ void unregisterProgramFunction(ProgramFunctionRef token) {
     std::lock_guard<std::mutex> lock(r.mutex);
     r.functions.erase(token);
 }
+
+void setCurrentApplication(ApplicationDescriptor program) { currentApplication.store(program); }
+
+ApplicationDescriptor defaultApplication() { return hostApplicationDescriptor(); }
 
 } // namespace host

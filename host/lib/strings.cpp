@@ -1,4 +1,5 @@
-/* String functions the host exports. */
+/* String functions the host exports, and its 32-bit hash of a text
+ * (apxResource_generateHashValue, FNV-1a over the text's bytes). */
 #include <cctype>
 #include <cstring>
 
@@ -31,6 +32,21 @@ APX_EXPORT char *strupr(char *text) {
 APX_EXPORT char *strlwr(char *text) {
     for (char *p = text; p && *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     return text;
+}
+
+APX_EXPORT int apxResource_generateHashValue(uint32_t *hash, const char *text, int flags) {
+    const uint32_t kOffsetBasis = 2166136261u;
+    const uint32_t kPrime = 16777619u;
+    if (hash) *hash = 0;
+    if (!hash || !text) return APX_MISSING_ARGUMENT;
+    if (flags != 0) return APX_ERROR;
+    uint32_t value = kOffsetBasis;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        value ^= *p;
+        value *= kPrime;
+    }
+    *hash = value;
+    return APX_SUCCESS;
 }
 
 } // extern "C"

@@ -18,24 +18,25 @@ struct SettingsClient {
     ProgramFunctionRef token = 0;
 
     SettingsClient() {
-        token = host::registerProgramFunction([this](ApplicationDescriptor, void *arg) -> int {
-            auto *block = static_cast<ClientCallBlock *>(arg);
-            char *bytes = reinterpret_cast<char *>(block);
-            block->status = 1;
-            if (block->subCode == CLIENT_DATABASE_DIRECTORY) {
-                std::snprintf(bytes + CALL_DIRECTORY, CALL_DIRECTORY_SIZE, "%s", directory.c_str());
-                block->status = 0;
-            } else if (block->subCode == CLIENT_CONFIG_VAR) {
-                auto it = vars.find(bytes + CALL_VAR_NAME);
-                if (it != vars.end()) {
-                    std::snprintf(bytes + CALL_VAR_VALUE, CALL_VAR_VALUE_SIZE, "%s", it->second.c_str());
+        token = host::registerProgramFunction(
+            1, [this](ApplicationDescriptor, const host::ProgramArguments &args) -> int {
+                auto *block = static_cast<ClientCallBlock *>(args.pointer(0));
+                char *bytes = reinterpret_cast<char *>(block);
+                block->status = 1;
+                if (block->subCode == CLIENT_DATABASE_DIRECTORY) {
+                    std::snprintf(bytes + CALL_DIRECTORY, CALL_DIRECTORY_SIZE, "%s", directory.c_str());
+                    block->status = 0;
+                } else if (block->subCode == CLIENT_CONFIG_VAR) {
+                    auto it = vars.find(bytes + CALL_VAR_NAME);
+                    if (it != vars.end()) {
+                        std::snprintf(bytes + CALL_VAR_VALUE, CALL_VAR_VALUE_SIZE, "%s", it->second.c_str());
+                        block->status = 0;
+                    }
+                } else if (block->subCode == CLIENT_TRACE) {
                     block->status = 0;
                 }
-            } else if (block->subCode == CLIENT_TRACE) {
-                block->status = 0;
-            }
-            return 0;
-        });
+                return 0;
+            });
         extmain_setClient(reinterpret_cast<ApplicationDescriptor>(0x6000), token);
     }
     ~SettingsClient() {

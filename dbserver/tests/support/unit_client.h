@@ -21,21 +21,22 @@ struct UnitClient {
     ProgramFunctionRef token = 0;
 
     UnitClient() {
-        token = host::registerProgramFunction([this](ApplicationDescriptor, void *arg) -> int {
-            auto *block = static_cast<ClientCallBlock *>(arg);
-            calls.push_back(*block);
-            block->status = 1;
-            if (block->subCode == CLIENT_TRACE) block->status = 0;
-            if (block->subCode == CLIENT_CONFIG_VAR) {
-                std::string name(reinterpret_cast<char *>(block) + CALL_VAR_NAME);
-                auto it = vars.find(name);
-                if (it != vars.end()) {
-                    std::strcpy(reinterpret_cast<char *>(block) + CALL_VAR_VALUE, it->second.c_str());
-                    block->status = 0;
+        token = host::registerProgramFunction(
+            1, [this](ApplicationDescriptor, const host::ProgramArguments &args) -> int {
+                auto *block = static_cast<ClientCallBlock *>(args.pointer(0));
+                calls.push_back(*block);
+                block->status = 1;
+                if (block->subCode == CLIENT_TRACE) block->status = 0;
+                if (block->subCode == CLIENT_CONFIG_VAR) {
+                    std::string name(reinterpret_cast<char *>(block) + CALL_VAR_NAME);
+                    auto it = vars.find(name);
+                    if (it != vars.end()) {
+                        std::strcpy(reinterpret_cast<char *>(block) + CALL_VAR_VALUE, it->second.c_str());
+                        block->status = 0;
+                    }
                 }
-            }
-            return 0;
-        });
+                return 0;
+            });
         extmain_setClient(reinterpret_cast<ApplicationDescriptor>(0x5000), token);
     }
     ~UnitClient() {

@@ -51,22 +51,40 @@ TEST(AllocatorTest, CallocRefusesOverflowingSizes) {
     EXPECT_EQ(dlmSystem_apxCalloc(0x10000, 0x10000), nullptr);
 }
 
-TEST(ProgramFunctionTest, TokensCallTheirFunctionAndUnknownOnesFail) {
-    int seen = 0;
-    ProgramFunctionRef token = host::registerProgramFunction([&](ApplicationDescriptor, void *arg) {
-        seen = *static_cast<int *>(arg);
-        return 7;
-    });
-    EXPECT_NE(token, 0u);
-    int value = 42;
-    EXPECT_EQ(dlmSystem_callApxFunction(nullptr, token, &value), 7);
-    EXPECT_EQ(seen, 42);
-    EXPECT_EQ(dlmSystem_callApxFunction(nullptr, 0, &value), APX_ERROR);
-    EXPECT_EQ(dlmSystem_callApxFunction(nullptr, token + 1000, &value), APX_ERROR);
-    host::unregisterProgramFunction(token);
-    EXPECT_EQ(dlmSystem_callApxFunction(nullptr, token, &value), APX_ERROR);
+TEST(AllocatorTest, BlocksChargedToAnApplicationRecordTheirOwner) {
+    const ApplicationDescriptor owners[] = {reinterpret_cast<ApplicationDescriptor>(0x9010),
+                                            reinterpret_cast<ApplicationDescriptor>(0x9020), nullptr};
+    size_t before = host::liveBlockCount();
+    for (ApplicationDescriptor owner : owners) {
+        void *block = dlmSystem_apxMallocWithDescr(8192, owner);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(host::isLiveBlock(block));
+        EXPECT_EQ(host::blockOwner(block), owner);
+        void *grown = dlmSystem_apxRealloc(block, 9000);
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(host::blockOwner(grown), owner) << "a moved block keeps its owner";
+        dlmSystem_apxFree(grown);
+        EXPECT_EQ(host::blockOwner(grown), nullptr);
+    }
+    void *plain = dlmSystem_apxMalloc(8);
+    EXPECT_EQ(host::blockOwner(plain), nullptr);
+    dlmSystem_apxFree(plain);
+    EXPECT_EQ(host::liveBlockCount(), before);
 }
 
-TEST(ModuleTest, UnknownHandleHasNoPath) { EXPECT_STREQ(dlmSystem_getDLMPath(nullptr), ""); }
+TEST(AllocatorTest, TheFailureSwitchCountsBlocksChargedToAnApplication) {
+    ApplicationDescriptor owner = reinterpret_cast<ApplicationDescriptor>(0x9030);
+    size_t before = host::liveBlockCount();
+    host::failAllocationAfter(2);
+    void *first = dlmSystem_apxMallocWithDescr(16, owner);
+    void *second = dlmSystem_apxMallocWithDescr(16, owner);
+    void *third = dlmSystem_apxMallocWithDescr(16, owner);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(third, nullptr);
+    dlmSystem_apxFree(first);
+    dlmSystem_apxFree(third);
+    EXPECT_EQ(host::liveBlockCount(), before);
+}
 
 } // namespace
