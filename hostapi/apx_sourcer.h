@@ -111,23 +111,23 @@ struct SourcerField {
 };
 
 typedef struct SourcerDb {
-    int32_t isIndex;             /* 0: 0 a database, 1 an index database */
-    void *pool;                  /* 4: string pool; 0 in an index database */
-    int32_t macroTreeInUse;      /* 8 */
-    int32_t rscTreeInUse;        /* 12 */
-    SourcerTree macroTree;       /* 16 */
-    SourcerTree rscTree;         /* 52 */
-    StringList fileList;         /* 88: shared by an index database */
-    SourcerMacro *stmtMacro;     /* 92: the macro noted for the current statement */
-    SourcerRscRec currentRec;    /* 96: the record being built */
-    void *fieldStack;            /* 136: top node of the open field vectors */
-    int32_t currentFile;         /* 140 */
-    int32_t stmtFlag;            /* 144: 1 while the next expansion becomes the statement's macro */
-    int32_t nesting;             /* 148 */
-    char inlineText[200];        /* 152 */
-    char *text;                  /* 352: the inline buffer or a heap buffer */
-    uint32_t textLength;         /* 356 */
-    uint32_t textCapacity;       /* 360 */
+    int32_t isIndex;          /* 0: 0 a database, 1 an index database */
+    void *pool;               /* 4: string pool; 0 in an index database */
+    int32_t macroTreeInUse;   /* 8 */
+    int32_t rscTreeInUse;     /* 12 */
+    SourcerTree macroTree;    /* 16 */
+    SourcerTree rscTree;      /* 52 */
+    StringList fileList;      /* 88: shared by an index database */
+    SourcerMacro *stmtMacro;  /* 92: the macro noted for the current statement */
+    SourcerRscRec currentRec; /* 96: the record being built */
+    void *fieldStack;         /* 136: top node of the open field vectors */
+    int32_t currentFile;      /* 140 */
+    int32_t stmtFlag;         /* 144: 1 while the next expansion becomes the statement's macro */
+    int32_t nesting;          /* 148 */
+    char inlineText[200];     /* 152 */
+    char *text;               /* 352: the inline buffer or a heap buffer */
+    uint32_t textLength;      /* 356 */
+    uint32_t textCapacity;    /* 360 */
 } SourcerDb;
 
 static_assert(sizeof(void *) == 4, "the sourcer records carry 32-bit pointers");
@@ -221,7 +221,8 @@ int apxSourcer_finishHeaderField(SourcerDb *db);
 /* `value` points at the value of its type; a string is the text itself,
  * null taking the database's text buffer. */
 SourcerField *apxSourcer_addDataField(SourcerDb *db, int32_t unused, uint32_t valueType, const void *value,
-                                      const char *macroName, int32_t macroFlagged, SourcerFieldVector *vector);
+                                      const char *macroName, int32_t macroFlagged,
+                                      SourcerFieldVector *vector);
 int apxSourcer_addRscRecToDb(SourcerRscRec **stored, SourcerDb *db, uint32_t endLine);
 int apxSourcer_reAddRscRec(SourcerRscRec **stored, SourcerDb *db, SourcerRscRec *record);
 SourcerRscRec *apxSourcer_findRscRec(SourcerDb *db, uint32_t type, uint32_t rscId, const char *alias);

@@ -4,8 +4,8 @@
  * the hooks of test_hooks.cpp. */
 #include <cstdarg>
 
-#include "apxapi.h"
 #include "apx_sourcer.h"
+#include "apxapi.h"
 #include "sourcer/sourcer_api.h"
 #include "support/message_buffer.h"
 
@@ -20,14 +20,16 @@ APX_EXPORT int apxSourcer_initDataBase(SourcerDb **db) { return sourcer::initDat
 APX_EXPORT int apxSourcer_initDataBaseWithDupFlag(SourcerDb **db, int32_t duplicates) {
     return sourcer::initDataBaseWithDupFlag(db, duplicates);
 }
-APX_EXPORT int apxSourcer_createDataBaseIndex(SourcerDb **index, SourcerDb *source, int32_t kind, int32_t macros,
-                                              int32_t resources) {
+APX_EXPORT int apxSourcer_createDataBaseIndex(SourcerDb **index, SourcerDb *source, int32_t kind,
+                                              int32_t macros, int32_t resources) {
     return sourcer::createDataBaseIndex(index, source, kind, macros, resources);
 }
 APX_EXPORT void apxSourcer_destroyDataBase(SourcerDb *db) { sourcer::destroyDataBase(db); }
 
 // ---- Files ----
-APX_EXPORT int apxSourcer_addFile(SourcerDb *db, const char *fileName) { return sourcer::addFile(db, fileName); }
+APX_EXPORT int apxSourcer_addFile(SourcerDb *db, const char *fileName) {
+    return sourcer::addFile(db, fileName);
+}
 APX_EXPORT const char *apxSourcer_getFileName(SourcerDb *db, int32_t index) {
     return sourcer::getFileName(db, index);
 }
@@ -45,7 +47,9 @@ APX_EXPORT int apxSourcer_addMacro(SourcerMacro **stored, SourcerDb *db, Sourcer
 APX_EXPORT SourcerMacro *apxSourcer_findMacro(SourcerDb *db, const char *name, int32_t n) {
     return sourcer::findMacro(db, name, n);
 }
-APX_EXPORT void apxSourcer_deleteMacro(SourcerDb *db, SourcerMacro *macro) { sourcer::deleteMacro(db, macro); }
+APX_EXPORT void apxSourcer_deleteMacro(SourcerDb *db, SourcerMacro *macro) {
+    sourcer::deleteMacro(db, macro);
+}
 APX_EXPORT int apxSourcer_traverseMacros(SourcerDb *db, ProgramFunctionRef function, void *argument) {
     return sourcer::traverseMacros(db, function, argument);
 }
@@ -60,9 +64,9 @@ APX_EXPORT SourcerField *apxSourcer_addHeaderField(SourcerDb *db, SourcerFieldVe
     return sourcer::addHeaderField(db, vector);
 }
 APX_EXPORT int apxSourcer_finishHeaderField(SourcerDb *db) { return sourcer::finishHeaderField(db); }
-APX_EXPORT SourcerField *apxSourcer_addDataField(SourcerDb *db, int32_t, uint32_t valueType, const void *value,
-                                                 const char *macroName, int32_t macroFlagged,
-                                                 SourcerFieldVector *vector) {
+APX_EXPORT SourcerField *apxSourcer_addDataField(SourcerDb *db, int32_t, uint32_t valueType,
+                                                 const void *value, const char *macroName,
+                                                 int32_t macroFlagged, SourcerFieldVector *vector) {
     return sourcer::addDataField(db, valueType, value, macroName, macroFlagged, vector);
 }
 APX_EXPORT int apxSourcer_addRscRecToDb(SourcerRscRec **stored, SourcerDb *db, uint32_t endLine) {
@@ -71,7 +75,8 @@ APX_EXPORT int apxSourcer_addRscRecToDb(SourcerRscRec **stored, SourcerDb *db, u
 APX_EXPORT int apxSourcer_reAddRscRec(SourcerRscRec **stored, SourcerDb *db, SourcerRscRec *record) {
     return sourcer::reAddRscRec(stored, db, record);
 }
-APX_EXPORT SourcerRscRec *apxSourcer_findRscRec(SourcerDb *db, uint32_t type, uint32_t rscId, const char *alias) {
+APX_EXPORT SourcerRscRec *apxSourcer_findRscRec(SourcerDb *db, uint32_t type, uint32_t rscId,
+                                                const char *alias) {
     return sourcer::findRscRec(db, type, rscId, alias);
 }
 APX_EXPORT SourcerRscRec *apxSourcer_deleteRscRec(SourcerDb *db, SourcerRscRec *record) {
@@ -82,8 +87,12 @@ APX_EXPORT int apxSourcer_traverseRscRecs(SourcerDb *db, ProgramFunctionRef func
 }
 
 // ---- Strings ----
-APX_EXPORT char *apxSourcer_allocString(SourcerDb *db, uint32_t size) { return sourcer::allocString(db, size); }
-APX_EXPORT int apxSourcer_deleteString(SourcerDb *db, char *string) { return sourcer::deleteString(db, string); }
+APX_EXPORT char *apxSourcer_allocString(SourcerDb *db, uint32_t size) {
+    return sourcer::allocString(db, size);
+}
+APX_EXPORT int apxSourcer_deleteString(SourcerDb *db, char *string) {
+    return sourcer::deleteString(db, string);
+}
 
 // ---- Message buffer ----
 APX_EXPORT int dlmprint_init(void) {

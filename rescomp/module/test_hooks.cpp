@@ -13,11 +13,11 @@ using namespace rescomp;
 using namespace rescomp::sourcer;
 
 const RescompTestHooks hooks = {
-    failRuntimeAllocationAfter, liveRuntimeBlocks, runtimeRequestCount, messageBufferCapacity, sourcer_addInputFile,
-    sourcer_setCurrentFile,     sourcer_getCurrentFileIndex, sourcer_noteMacroUse, sourcer_beginStatement,
-    sourcer_beginRscRec,        sourcer_setRscRecAlias,      sourcer_endRscRec,    sourcer_noteValue,
-    sourcer_endHeaderField,     sourcer_resetText,           sourcer_appendText,   sourcer_resortMacros,
-    sourcer_enterNestedMacro,
+    failRuntimeAllocationAfter, liveRuntimeBlocks,        runtimeRequestCount,         messageBufferCapacity,
+    sourcer_addInputFile,       sourcer_setCurrentFile,   sourcer_getCurrentFileIndex, sourcer_noteMacroUse,
+    sourcer_beginStatement,     sourcer_beginRscRec,      sourcer_setRscRecAlias,      sourcer_endRscRec,
+    sourcer_noteValue,          sourcer_endHeaderField,   sourcer_resetText,           sourcer_appendText,
+    sourcer_resortMacros,       sourcer_enterNestedMacro,
 };
 } // namespace
 

@@ -20,7 +20,8 @@ struct RescompTestHooks {
     int (*addInputFile)(const char *fileName);
     int32_t (*setCurrentFile)(const char *fileName);
     int32_t (*getCurrentFileIndex)();
-    int (*noteMacroUse)(const char *name, uint32_t fileIndex, uint32_t line, const char *body, bool takesParameters);
+    int (*noteMacroUse)(const char *name, uint32_t fileIndex, uint32_t line, const char *body,
+                        bool takesParameters);
     void (*beginStatement)();
     int (*beginRscRec)(uint32_t classId, uint32_t rscId, const char *alias, uint32_t line);
     void (*setRscRecAlias)(const char *alias);

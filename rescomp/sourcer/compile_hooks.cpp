@@ -126,7 +126,8 @@ void sourcer_beginStatement() {
 int sourcer_beginRscRec(uint32_t classId, uint32_t rscId, const char *alias, uint32_t line) {
     SourcerDb *db = currentDb();
     if (!db) return 0;
-    return initRscRec(nullptr, db, classId, rscId, alias, line, statementMacroName(db), statementMacroFlagged(db));
+    return initRscRec(nullptr, db, classId, rscId, alias, line, statementMacroName(db),
+                      statementMacroFlagged(db));
 }
 
 void sourcer_setRscRecAlias(const char *alias) {

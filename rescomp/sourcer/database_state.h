@@ -35,11 +35,11 @@ struct FieldStackNode {
 struct DatabaseState {
     SourcerDb record;
     DatabaseState *nextLive;
-    DatabaseState *source;  // an index database's source
+    DatabaseState *source; // an index database's source
     FieldArrayHeader *fieldArrays;
-    bool recordOpen;        // a current record was begun and can take fields
-    bool recordInTree;      // a copy of the current record is in the tree (sharing its strings)
-    int walks;              // walks under way: the trees must not change
+    bool recordOpen;   // a current record was begun and can take fields
+    bool recordInTree; // a copy of the current record is in the tree (sharing its strings)
+    int walks;         // walks under way: the trees must not change
 };
 static_assert(offsetof(DatabaseState, record) == 0);
 
@@ -50,13 +50,16 @@ DatabaseState *livePlainState(const SourcerDb *db);
 void addLive(DatabaseState *state);
 void removeLive(DatabaseState *state);
 // Calls fn for every live index database of `source`.
-template <typename Fn> void forEachIndexOf(const DatabaseState *source, Fn fn);
+template <typename Fn>
+void forEachIndexOf(const DatabaseState *source, Fn fn);
 DatabaseState *firstLive();
 
 DatabaseState *currentDatabase();
 void setCurrentDatabase(DatabaseState *state);
 
-inline MemctlPool *poolOf(const DatabaseState *state) { return static_cast<MemctlPool *>(state->record.pool); }
+inline MemctlPool *poolOf(const DatabaseState *state) {
+    return static_cast<MemctlPool *>(state->record.pool);
+}
 inline FieldStackNode *stackTop(const DatabaseState *state) {
     return static_cast<FieldStackNode *>(state->record.fieldStack);
 }
@@ -73,7 +76,8 @@ char *poolCopy(DatabaseState *state, const char *text);
 // Returns a pool string to the pool (nothing for null or foreign ones).
 void poolRelease(DatabaseState *state, char *text);
 
-template <typename Fn> void forEachIndexOf(const DatabaseState *source, Fn fn) {
+template <typename Fn>
+void forEachIndexOf(const DatabaseState *source, Fn fn) {
     for (DatabaseState *state = firstLive(); state;) {
         DatabaseState *next = state->nextLive;
         if (state->source == source) fn(state);

@@ -57,7 +57,9 @@ void emptyIndex(DatabaseState *index) {
 
 // The number of members of the list, found by probing members.
 int32_t memberCount(StringList list) {
-    auto exists = [list](int32_t index) { return apxStringList_getMember(nullptr, nullptr, list, index) == 0; };
+    auto exists = [list](int32_t index) {
+        return apxStringList_getMember(nullptr, nullptr, list, index) == 0;
+    };
     if (!exists(0)) return 0;
     int32_t present = 0, absent = 1;
     while (exists(absent)) {
@@ -99,7 +101,8 @@ int initDataBaseWithDupFlag(SourcerDb **out, int32_t duplicates) {
     return 0;
 }
 
-int createDataBaseIndex(SourcerDb **out, SourcerDb *sourceDb, int32_t kind, int32_t macros, int32_t resources) {
+int createDataBaseIndex(SourcerDb **out, SourcerDb *sourceDb, int32_t kind, int32_t macros,
+                        int32_t resources) {
     if (!out) return APX_MISSING_ARGUMENT;
     *out = nullptr;
     DatabaseState *source = liveState(sourceDb);
@@ -113,8 +116,9 @@ int createDataBaseIndex(SourcerDb **out, SourcerDb *sourceDb, int32_t kind, int3
     avl_init(&db.rscTree, AVL_GIVEN, compareRecordsByLine);
     db.macroTreeInUse = macros ? 1 : 0;
     db.rscTreeInUse = resources ? 1 : 0;
-    bool filled = (!macros || !source->record.macroTreeInUse || fillIndex(&db.macroTree, &source->record.macroTree)) &&
-                  (!resources || !source->record.rscTreeInUse || fillIndex(&db.rscTree, &source->record.rscTree));
+    bool filled =
+        (!macros || !source->record.macroTreeInUse || fillIndex(&db.macroTree, &source->record.macroTree)) &&
+        (!resources || !source->record.rscTreeInUse || fillIndex(&db.rscTree, &source->record.rscTree));
     if (!filled) {
         emptyIndex(state);
         runtimeFree(state);

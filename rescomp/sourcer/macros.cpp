@@ -70,7 +70,8 @@ void deleteMacro(SourcerDb *dbGiven, SourcerMacro *macro) {
     if (!target) return;
     char *name = target->name;
     char *value = target->value;
-    forEachIndexOf(state, [target](DatabaseState *index) { avl_deleteItem(&index->record.macroTree, target); });
+    forEachIndexOf(state,
+                   [target](DatabaseState *index) { avl_deleteItem(&index->record.macroTree, target); });
     if (state->record.stmtMacro == target) state->record.stmtMacro = nullptr;
     avl_deleteItem(tree, target);
     if (!state->record.isIndex) {

@@ -42,9 +42,12 @@ SourcerFieldVector *targetVector(DatabaseState *state, SourcerFieldVector *given
 
 // Stores the value by its type; a string comes from the pool (none for an
 // empty one), a null string address takes the text buffer.
-bool storeValue(DatabaseState *state, SourcerField *field, uint32_t valueType, const void *value, char *string) {
+bool storeValue(DatabaseState *state, SourcerField *field, uint32_t valueType, const void *value,
+                char *string) {
     switch (valueType) {
-    case SOURCER_VALUE_STRING: field->value.string = string; return true;
+    case SOURCER_VALUE_STRING:
+        field->value.string = string;
+        return true;
     case SOURCER_VALUE_SHORT:
     case SOURCER_VALUE_UNSIGNED_SHORT:
         if (value) std::memcpy(field->value.bytes, value, 2);
@@ -59,7 +62,9 @@ bool storeValue(DatabaseState *state, SourcerField *field, uint32_t valueType, c
     case SOURCER_VALUE_CHAR:
         if (value) std::memcpy(field->value.bytes, value, 1);
         return true;
-    default: (void)state; return true;
+    default:
+        (void)state;
+        return true;
     }
 }
 

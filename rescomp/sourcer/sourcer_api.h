@@ -12,7 +12,8 @@
 namespace rescomp::sourcer {
 
 int initDataBaseWithDupFlag(SourcerDb **db, int32_t duplicates);
-int createDataBaseIndex(SourcerDb **index, SourcerDb *source, int32_t kind, int32_t macros, int32_t resources);
+int createDataBaseIndex(SourcerDb **index, SourcerDb *source, int32_t kind, int32_t macros,
+                        int32_t resources);
 void destroyDataBase(SourcerDb *db);
 
 int addFile(SourcerDb *db, const char *fileName);

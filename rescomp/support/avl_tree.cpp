@@ -33,7 +33,9 @@ int compareTexts(const void *a, const void *b) {
 int compareTextsIgnoringCase(const void *a, const void *b) {
     return strcmpi(static_cast<const char *>(a), static_cast<const char *>(b));
 }
-int compareFirstWordTexts(const void *a, const void *b) { return std::strcmp(firstWordText(a), firstWordText(b)); }
+int compareFirstWordTexts(const void *a, const void *b) {
+    return std::strcmp(firstWordText(a), firstWordText(b));
+}
 int compareFirstWordTextsIgnoringCase(const void *a, const void *b) {
     return strcmpi(firstWordText(a), firstWordText(b));
 }
@@ -48,14 +50,22 @@ int compareUnsignedWords(const void *a, const void *b) {
 
 AvlCompare compareOfKind(int32_t kind, AvlCompare given) {
     switch (kind & 0xFF) {
-    case AVL_STRCMP: return compareTexts;
-    case AVL_STRCMPI: return compareTextsIgnoringCase;
-    case AVL_FIRST_WORD_TEXT: return compareFirstWordTexts;
-    case AVL_FIRST_WORD_TEXTI: return compareFirstWordTextsIgnoringCase;
-    case AVL_SIGNED_WORD: return compareSignedWords;
-    case AVL_UNSIGNED_WORD: return compareUnsignedWords;
-    case AVL_GIVEN: return given;
-    default: return nullptr;
+    case AVL_STRCMP:
+        return compareTexts;
+    case AVL_STRCMPI:
+        return compareTextsIgnoringCase;
+    case AVL_FIRST_WORD_TEXT:
+        return compareFirstWordTexts;
+    case AVL_FIRST_WORD_TEXTI:
+        return compareFirstWordTextsIgnoringCase;
+    case AVL_SIGNED_WORD:
+        return compareSignedWords;
+    case AVL_UNSIGNED_WORD:
+        return compareUnsignedWords;
+    case AVL_GIVEN:
+        return given;
+    default:
+        return nullptr;
     }
 }
 
@@ -311,7 +321,8 @@ int walkBelow(AvlNode *node, int32_t depth, Walk &walk) {
     if (int result = walkBelow(node->left, depth + 1, walk)) return result;
     if (!walk.key || walk.tree->compare(walk.key, node->item) == 0) {
         AvlPosition position{node, depth, ++walk.visits};
-        if (int result = walk.visit(node->item, walk.argument, walk.counted ? &position : nullptr)) return result;
+        if (int result = walk.visit(node->item, walk.argument, walk.counted ? &position : nullptr))
+            return result;
     }
     return walkBelow(node->right, depth + 1, walk);
 }
@@ -367,7 +378,9 @@ int avl_insertReturn(void **stored, AvlTree *tree, void *item, uint32_t size) {
     return AVL_INSERTED;
 }
 
-int avl_insert(AvlTree *tree, void *item, uint32_t size) { return avl_insertReturn(nullptr, tree, item, size); }
+int avl_insert(AvlTree *tree, void *item, uint32_t size) {
+    return avl_insertReturn(nullptr, tree, item, size);
+}
 
 void *avl_find(const AvlTree *tree, const void *key) {
     if (!tree || !tree->compare || !key) return nullptr;

@@ -21,7 +21,9 @@ uint8_t *olderBlock(const uint8_t *block) {
     return older;
 }
 void setOlderBlock(uint8_t *block, uint8_t *older) { std::memcpy(block, &older, sizeof older); }
-void setNewerBlock(uint8_t *block, uint8_t *newer) { std::memcpy(block + 4, &newer, sizeof newer); }
+void setNewerBlock(uint8_t *block, uint8_t *newer) {
+    std::memcpy(block + MEMCTL_NEWER_BLOCK, &newer, sizeof newer);
+}
 
 void *outOfMemory() {
     apxC_printf("%s", "**** rtree: OUT OF MEMORY ****\n");

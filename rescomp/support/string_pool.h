@@ -15,7 +15,8 @@ namespace rescomp {
 
 enum : uint32_t {
     MEMCTL_BLOCK_SIZE = 8192,
-    MEMCTL_BLOCK_LINK = 8, // a block's first bytes: older and newer block
+    MEMCTL_BLOCK_LINK = 8,  // a block's first bytes: the older block, then the newer one
+    MEMCTL_NEWER_BLOCK = 4, // where the newer block's address sits in those bytes
     MEMCTL_UNIT = 8,
     MEMCTL_MAGIC = 0x4D454D51 // "QMEM"
 };

@@ -144,7 +144,8 @@ TEST_F(CompileHooksTest, TextBufferGrowsTo400ThenBy200) {
     std::vector<uint32_t> capacities;
     for (int i = 0; i < 700; ++i) {
         hooks().appendText("x", 1);
-        if (capacities.empty() || capacities.back() != db->textCapacity) capacities.push_back(db->textCapacity);
+        if (capacities.empty() || capacities.back() != db->textCapacity)
+            capacities.push_back(db->textCapacity);
     }
     EXPECT_EQ(capacities, (std::vector<uint32_t>{200, 400, 600, 800}));
     EXPECT_EQ(db->textLength, 700u);

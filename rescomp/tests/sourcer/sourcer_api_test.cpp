@@ -92,7 +92,8 @@ TEST_F(SourcerApiTest, MacroNameIsRequired) {
 
 TEST_F(SourcerApiTest, FindMacroCountsEqualNamesLastAddedFirst) {
     SourcerDb *db = makeDatabase(1);
-    SourcerMacro first = makeMacro("A", 0, 1, "1"), second = makeMacro("A", 0, 1, "2"), other = makeMacro("B", 0, 2);
+    SourcerMacro first = makeMacro("A", 0, 1, "1"), second = makeMacro("A", 0, 1, "2"),
+                 other = makeMacro("B", 0, 2);
     api().addMacro(nullptr, db, &first);
     api().addMacro(nullptr, db, &other);
     api().addMacro(nullptr, db, &second);
@@ -101,7 +102,7 @@ TEST_F(SourcerApiTest, FindMacroCountsEqualNamesLastAddedFirst) {
         int32_t n;
         const char *value; // null: no macro
     };
-    const Case cases[] = {{"A", 0, nullptr}, {"A", 1, "2"}, {"A", 2, "1"}, {"A", 3, nullptr},
+    const Case cases[] = {{"A", 0, nullptr}, {"A", 1, "2"},     {"A", 2, "1"},     {"A", 3, nullptr},
                           {"B", 1, ""},      {"C", 1, nullptr}, {"A", -1, nullptr}};
     for (const Case &c : cases) {
         SourcerMacro *found = api().findMacro(db, c.name, c.n);
@@ -154,12 +155,14 @@ TEST_F(SourcerApiTest, RecordsByKeyOrderTypeIdAndAliasWithoutAliasFirst) {
         uint32_t type, id;
         const char *alias;
     };
-    const Key added[] = {{2, 1, nullptr}, {1, 0xFFFFFFFF, nullptr}, {1, 1, "b"}, {1, 1, nullptr}, {1, 1, "a"}};
+    const Key added[] = {
+        {2, 1, nullptr}, {1, 0xFFFFFFFF, nullptr}, {1, 1, "b"}, {1, 1, nullptr}, {1, 1, "a"}};
     for (const Key &key : added) addRecord(db, key.type, key.id, key.alias);
     std::vector<std::string> order;
     ProgramFunctionRef walk = registerWalk([&order](void *record, void *) {
         auto *r = static_cast<SourcerRscRec *>(record);
-        order.push_back(std::to_string(r->type) + "/" + std::to_string(r->rscId) + "/" + (r->alias ? r->alias : "-"));
+        order.push_back(std::to_string(r->type) + "/" + std::to_string(r->rscId) + "/" +
+                        (r->alias ? r->alias : "-"));
         return 0;
     });
     EXPECT_EQ(api().traverseRscRecs(db, walk, nullptr), 0);
@@ -298,7 +301,8 @@ TEST_F(SourcerApiTest, FieldsHoldValuesByTheirType) {
     SourcerField *text = api().addDataField(db, 0, SOURCER_VALUE_STRING, "hello", "M2", 1, nullptr);
     EXPECT_STREQ(text->value.string, "hello");
     EXPECT_EQ(text->kind, SOURCER_KIND_FLAGGED_MACRO);
-    EXPECT_EQ(api().addDataField(db, 0, SOURCER_VALUE_STRING, "", nullptr, 0, nullptr)->value.string, nullptr);
+    EXPECT_EQ(api().addDataField(db, 0, SOURCER_VALUE_STRING, "", nullptr, 0, nullptr)->value.string,
+              nullptr);
     SourcerRscRec *stored = nullptr;
     ASSERT_EQ(api().addRscRecToDb(&stored, db, 12), 0);
     EXPECT_EQ(stored->endLine, 12u);
@@ -341,7 +345,8 @@ TEST_F(SourcerApiTest, ForeignVectorsGetNoField) {
     SourcerFieldVector foreign{1, own};
     SourcerFieldVector countWithoutArray{3, nullptr};
     EXPECT_EQ(api().addHeaderField(db, &foreign), nullptr);
-    EXPECT_EQ(api().addDataField(db, 0, SOURCER_VALUE_LONG, &foreign, nullptr, 0, &countWithoutArray), nullptr);
+    EXPECT_EQ(api().addDataField(db, 0, SOURCER_VALUE_LONG, &foreign, nullptr, 0, &countWithoutArray),
+              nullptr);
     EXPECT_EQ(foreign.count, 1u);
     SourcerFieldVector empty{0, nullptr};
     EXPECT_NE(api().addHeaderField(db, &empty), nullptr); // a new array of this database

@@ -19,7 +19,8 @@ protected:
     // documented ones.
     void buildAndRelease(std::string &problems) {
         auto expect = [&problems](const char *step, int result, std::set<int> allowed) {
-            if (!allowed.count(result)) problems += std::string(step) + " gave " + std::to_string(result) + "; ";
+            if (!allowed.count(result))
+                problems += std::string(step) + " gave " + std::to_string(result) + "; ";
         };
         SourcerDb *db = nullptr;
         int created = api().initDataBase(&db);

@@ -66,7 +66,9 @@ TEST_F(SourcerSafetyTest, ZeroByteStringsAreDistinctUnits) {
         char *piece = api().allocString(db, 0);
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(*piece, '\0');
-        if (!pieces.empty()) EXPECT_NE(piece, pieces.back());
+        if (!pieces.empty()) {
+            EXPECT_NE(piece, pieces.back());
+        }
         *piece = 'x';
         pieces.push_back(piece);
     }

@@ -33,7 +33,9 @@ struct TestItem {
 
 bool seesText(int kind) { return kind == AVL_STRCMP || kind == AVL_STRCMPI; }
 
-void *itemAddress(int kind, TestItem &item) { return seesText(kind) ? static_cast<void *>(item.text) : &item.word; }
+void *itemAddress(int kind, TestItem &item) {
+    return seesText(kind) ? static_cast<void *>(item.text) : &item.word;
+}
 uint32_t copySize(int kind) {
     return seesText(kind) ? sizeof(TestItem) - offsetof(TestItem, text) : sizeof(TestItem);
 }
@@ -55,7 +57,8 @@ const char *textOf(int kind, const void *address) {
 
 int lowerCaseCompare(const char *a, const char *b) {
     for (;; ++a, ++b) {
-        int left = std::tolower(static_cast<unsigned char>(*a)), right = std::tolower(static_cast<unsigned char>(*b));
+        int left = std::tolower(static_cast<unsigned char>(*a)),
+            right = std::tolower(static_cast<unsigned char>(*b));
         if (left != right || !left) return left - right;
     }
 }
@@ -66,18 +69,22 @@ int sign(int value) { return (value > 0) - (value < 0); }
 int modelCompare(int kind, const void *a, const void *b) {
     switch (kind) {
     case AVL_STRCMP:
-    case AVL_FIRST_WORD_TEXT: return sign(std::strcmp(textOf(kind, a), textOf(kind, b)));
+    case AVL_FIRST_WORD_TEXT:
+        return sign(std::strcmp(textOf(kind, a), textOf(kind, b)));
     case AVL_STRCMPI:
-    case AVL_FIRST_WORD_TEXTI: return sign(lowerCaseCompare(textOf(kind, a), textOf(kind, b)));
+    case AVL_FIRST_WORD_TEXTI:
+        return sign(lowerCaseCompare(textOf(kind, a), textOf(kind, b)));
     case AVL_SIGNED_WORD: {
-        auto left = static_cast<int32_t>(itemOf(kind, a)->word), right = static_cast<int32_t>(itemOf(kind, b)->word);
+        auto left = static_cast<int32_t>(itemOf(kind, a)->word),
+             right = static_cast<int32_t>(itemOf(kind, b)->word);
         return (left > right) - (left < right);
     }
     case AVL_UNSIGNED_WORD: {
         uint32_t left = itemOf(kind, a)->word, right = itemOf(kind, b)->word;
         return (left > right) - (left < right);
     }
-    default: return sign(std::strcmp(itemOf(kind, b)->text, itemOf(kind, a)->text)); // given: text, descending
+    default:
+        return sign(std::strcmp(itemOf(kind, b)->text, itemOf(kind, a)->text)); // given: text, descending
     }
 }
 
@@ -102,7 +109,8 @@ int recordVisit(void *item, void *argument, AvlPosition *position) {
     auto *visited = static_cast<Visited *>(argument);
     visited->items.push_back(item);
     visited->depths.push_back(position ? position->depth : -1);
-    if (!position || position->visit != static_cast<int32_t>(visited->items.size()) || position->node->item != item)
+    if (!position || position->visit != static_cast<int32_t>(visited->items.size()) ||
+        position->node->item != item)
         visited->visitsCounted = false;
     return 0;
 }
@@ -173,9 +181,10 @@ private:
     void insertOne() {
         TestItem &item = makeItem();
         void *address = itemAddress(kind(), item);
-        auto position = std::lower_bound(model_.begin(), model_.end(), address, [this](void *held, void *fresh) {
-            return modelCompare(kind(), held, fresh) < 0;
-        });
+        auto position =
+            std::lower_bound(model_.begin(), model_.end(), address, [this](void *held, void *fresh) {
+                return modelCompare(kind(), held, fresh) < 0;
+            });
         bool equalPresent = position != model_.end() && modelCompare(kind(), *position, address) == 0;
         void *stored = reinterpret_cast<void *>(1);
         int result = avl_insertReturn(&stored, &tree_, address, variant_.copies ? copySize(kind()) : 0);
@@ -380,7 +389,9 @@ TEST(AvlTreeEdgeCases, FindAllVisitsEveryEqualItemAndStopsOnNonZero) {
     std::vector<int32_t> tags;
     for (const IntItem &item : equal) tags.push_back(item.tag);
     EXPECT_EQ(tags, (std::vector<int32_t>{18, 14, 10, 6, 2}));
-    auto stopAtSecond = [](void *, void *argument, AvlPosition *) { return ++*static_cast<int *>(argument) == 2 ? 9 : 0; };
+    auto stopAtSecond = [](void *, void *argument, AvlPosition *) {
+        return ++*static_cast<int *>(argument) == 2 ? 9 : 0;
+    };
     int calls = 0;
     EXPECT_EQ(avl_findAll(&tree, &key, stopAtSecond, &calls), 9);
     EXPECT_EQ(calls, 2);

@@ -65,32 +65,32 @@ TEST_F(StringPoolTest, TwoOneByteAllocationsAreEightBytesApartAtTheBlockEnd) {
 TEST_F(StringPoolTest, RequestSizesAndTheBlocksTheyTake) {
     struct Case {
         size_t size;
-        size_t blocksAfter; // counted from a new pool, cumulative
+        size_t blocksAfter;     // counted from a new pool, cumulative
         ptrdiff_t fromPrevious; // bytes below the previous piece, 0 = a new block
     };
     const Case cases[] = {
-        {8184, 1, 0},  // a whole block
-        {8, 2, 0},     // the full block is left: a new one
-        {0, 2, 8},     // zero bytes take one unit
-        {0, 2, 8},
-        {9, 2, 16},    // rounded up to two units
-        {8185, 3, -1}, // a block of its own; the current block stays current
-        {1, 3, 8},     // so this is carved below the 9-byte piece
+        {8184, 1, 0},              // a whole block
+        {8, 2, 0},                 // the full block is left: a new one
+        {0, 2, 8},                 // zero bytes take one unit
+        {0, 2, 8},     {9, 2, 16}, // rounded up to two units
+        {8185, 3, -1},             // a block of its own; the current block stays current
+        {1, 3, 8},                 // so this is carved below the 9-byte piece
     };
-    uint8_t *previous = nullptr;
     uint8_t *lastCarved = nullptr;
     for (const Case &c : cases) {
         uint8_t *piece = address(memctl_alloc(pool_, c.size));
         ASSERT_NE(piece, nullptr) << c.size;
         EXPECT_EQ(blocksTaken(), c.blocksAfter) << c.size;
-        if (c.fromPrevious > 0) EXPECT_EQ(lastCarved - piece, c.fromPrevious) << c.size;
-        if (c.fromPrevious == 0) EXPECT_EQ(piece + ((c.size + 7) / 8) * 8, pool_->blocks + 8192) << c.size;
+        if (c.fromPrevious > 0) {
+            EXPECT_EQ(lastCarved - piece, c.fromPrevious) << c.size;
+        }
+        if (c.fromPrevious == 0) {
+            EXPECT_EQ(piece + ((c.size + 7) / 8) * 8, pool_->blocks + 8192) << c.size;
+        }
         if (c.fromPrevious >= 0) lastCarved = piece;
         EXPECT_TRUE(zeroFilled(piece, c.size)) << c.size;
         std::memset(piece, 0xAB, c.size);
-        previous = piece;
     }
-    (void)previous;
 }
 
 TEST_F(StringPoolTest, FreedPiecesAreNotHandedOutAgain) {
