@@ -318,12 +318,13 @@ struct Walk {
 
 int walkBelow(AvlNode *node, int32_t depth, Walk &walk) {
     if (!node) return 0;
+    // With a key, equal items lie only on the side of a node the key sorts to.
+    int order = walk.key ? walk.tree->compare(walk.key, node->item) : 0;
+    if (order > 0) return walkBelow(node->right, depth + 1, walk);
     if (int result = walkBelow(node->left, depth + 1, walk)) return result;
-    if (!walk.key || walk.tree->compare(walk.key, node->item) == 0) {
-        AvlPosition position{node, depth, ++walk.visits};
-        if (int result = walk.visit(node->item, walk.argument, walk.counted ? &position : nullptr))
-            return result;
-    }
+    if (order < 0) return 0;
+    AvlPosition position{node, depth, ++walk.visits};
+    if (int result = walk.visit(node->item, walk.argument, walk.counted ? &position : nullptr)) return result;
     return walkBelow(node->right, depth + 1, walk);
 }
 
