@@ -179,7 +179,7 @@ void sourcer_appendText(const char *bytes, int32_t count) {
 
 int sourcer_resortMacros() {
     DatabaseState *state = currentDatabase();
-    if (!state || state->walks) return 0;
+    if (!state || isBusy(state)) return 0;
     SourcerDb &db = state->record;
     AvlTree sorted;
     avl_init(&sorted, AVL_GIVEN | AVL_DUPLICATES, compareMacrosByName);

@@ -41,6 +41,13 @@ void removeLive(DatabaseState *state) {
 
 DatabaseState *firstLive() { return liveDatabases; }
 
+bool isBusy(const DatabaseState *state) {
+    if (state->walks) return true;
+    for (const DatabaseState *other = liveDatabases; other; other = other->nextLive)
+        if (other->source == state && other->walks) return true;
+    return false;
+}
+
 DatabaseState *currentDatabase() { return current; }
 
 void setCurrentDatabase(DatabaseState *state) { current = state; }

@@ -53,6 +53,9 @@ void removeLive(DatabaseState *state);
 template <typename Fn>
 void forEachIndexOf(const DatabaseState *source, Fn fn);
 DatabaseState *firstLive();
+// True while a walk runs over the database or one of its index databases
+// (whose trees change with the database's): its trees must stay as they are.
+bool isBusy(const DatabaseState *state);
 
 DatabaseState *currentDatabase();
 void setCurrentDatabase(DatabaseState *state);

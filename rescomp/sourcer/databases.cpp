@@ -124,7 +124,8 @@ int createDataBaseIndex(SourcerDb **out, SourcerDb *sourceDb, int32_t kind, int3
         runtimeFree(state);
         return APX_NO_MEMORY;
     }
-    state->source = source;
+    // An index of an index refers to the same records as its source does.
+    state->source = source->record.isIndex ? source->source : source;
     addLive(state);
     *out = &db;
     return 0;
@@ -132,7 +133,7 @@ int createDataBaseIndex(SourcerDb **out, SourcerDb *sourceDb, int32_t kind, int3
 
 void destroyDataBase(SourcerDb *dbGiven) {
     DatabaseState *state = liveState(dbGiven);
-    if (!state || state->walks) return;
+    if (!state || isBusy(state)) return;
     removeLive(state);
     SourcerDb &db = state->record;
     if (db.isIndex) {

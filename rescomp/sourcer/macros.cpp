@@ -33,7 +33,7 @@ int countMatch(void *item, void *argument, AvlPosition *) {
 int addMacro(SourcerMacro **stored, SourcerDb *dbGiven, SourcerMacro *macro) {
     if (stored) *stored = nullptr;
     DatabaseState *state = livePlainState(dbGiven);
-    if (!state || !state->record.macroTreeInUse || !macro || state->walks) return AVL_NO_TREE;
+    if (!state || !state->record.macroTreeInUse || !macro || isBusy(state)) return AVL_NO_TREE;
     if (!macro->name || !*macro->name) return APX_MISSING_ARGUMENT;
     uint32_t hash = 0;
     apxResource_generateHashValue(&hash, macro->name, 0);
@@ -64,7 +64,7 @@ SourcerMacro *findMacro(SourcerDb *dbGiven, const char *name, int32_t n) {
 
 void deleteMacro(SourcerDb *dbGiven, SourcerMacro *macro) {
     DatabaseState *state = liveState(dbGiven);
-    if (!state || !state->record.macroTreeInUse || !macro || state->walks) return;
+    if (!state || !state->record.macroTreeInUse || !macro || isBusy(state)) return;
     AvlTree *tree = &state->record.macroTree;
     auto *target = static_cast<SourcerMacro *>(avl_holds(tree, macro) ? macro : avl_find(tree, macro));
     if (!target) return;

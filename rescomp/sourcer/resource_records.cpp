@@ -168,7 +168,7 @@ SourcerField *addDataField(SourcerDb *dbGiven, uint32_t valueType, const void *v
 int addRscRecToDb(SourcerRscRec **stored, SourcerDb *dbGiven, uint32_t endLine) {
     if (stored) *stored = nullptr;
     DatabaseState *state = livePlainState(dbGiven);
-    if (!state || !state->record.rscTreeInUse || state->walks) return AVL_NO_TREE;
+    if (!state || !state->record.rscTreeInUse || isBusy(state)) return AVL_NO_TREE;
     SourcerRscRec &current = state->record.currentRec;
     current.endLine = endLine;
     void *copy = nullptr;
@@ -182,7 +182,7 @@ int addRscRecToDb(SourcerRscRec **stored, SourcerDb *dbGiven, uint32_t endLine) 
 int reAddRscRec(SourcerRscRec **stored, SourcerDb *dbGiven, SourcerRscRec *record) {
     if (stored) *stored = nullptr;
     DatabaseState *state = livePlainState(dbGiven);
-    if (!state || !state->record.rscTreeInUse || !record || state->walks) return AVL_NO_TREE;
+    if (!state || !state->record.rscTreeInUse || !record || isBusy(state)) return AVL_NO_TREE;
     return insertRecord(stored, state, record);
 }
 
@@ -199,7 +199,7 @@ SourcerRscRec *findRscRec(SourcerDb *dbGiven, uint32_t type, uint32_t rscId, con
 
 SourcerRscRec *deleteRscRec(SourcerDb *dbGiven, SourcerRscRec *record) {
     DatabaseState *state = liveState(dbGiven);
-    if (!state || !state->record.rscTreeInUse || !record || state->walks) return nullptr;
+    if (!state || !state->record.rscTreeInUse || !record || isBusy(state)) return nullptr;
     AvlTree *tree = &state->record.rscTree;
     void *target = avl_find(tree, record);
     if (!target) return nullptr;

@@ -175,6 +175,33 @@ TEST_F(SourcerSafetyTest, TreesDoNotChangeDuringAWalk) {
     EXPECT_EQ(api().findRscRec(db, 1, 1, nullptr), record);
 }
 
+TEST_F(SourcerSafetyTest, TheSourceDoesNotChangeDuringAWalkOverItsIndex) {
+    SourcerDb *db = makeDatabase();
+    SourcerMacro *stored = nullptr;
+    SourcerMacro macro = makeMacro("A", 0, 1);
+    api().addMacro(&stored, db, &macro);
+    SourcerRscRec *record = addRecord(db, 1, 1, nullptr);
+    SourcerDb *index = makeIndex(db, 1, 1);
+    SourcerDb *indexOfIndex = makeIndex(index, 1, 1);
+    ProgramFunctionRef meddle = registerWalk([&](void *, void *) {
+        api().deleteMacro(db, stored);
+        api().deleteRscRec(db, record);
+        api().destroyDataBase(db);
+        return 0;
+    });
+    api().traverseMacros(index, meddle, nullptr);
+    api().traverseRscRecs(indexOfIndex, meddle, nullptr);
+    EXPECT_EQ(api().findMacro(db, "A", 1), stored);
+    EXPECT_EQ(api().findRscRec(db, 1, 1, nullptr), record);
+    // The index of the index refers to the source's records: deleting there drops them here too.
+    SourcerRscRec key = *record;
+    api().deleteRscRec(db, &key);
+    int calls = 0;
+    ProgramFunctionRef count = registerWalk([&calls](void *, void *) { return ++calls, 0; });
+    api().traverseRscRecs(indexOfIndex, count, nullptr);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(SourcerSafetyTest, AddFileMakesAMissingListLikeANewDatabase) {
     SourcerDb *db = makeDatabase();
     apxStringList_destroy(db->fileList);
