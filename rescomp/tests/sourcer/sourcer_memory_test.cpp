@@ -46,7 +46,8 @@ protected:
             api().addDataField(db, 0, SOURCER_VALUE_LONG, &value, "B", 1, nullptr);
             api().addDataField(db, 0, SOURCER_VALUE_STRING, "text", nullptr, 0, nullptr);
             api().finishHeaderField(db);
-            api().addDataField(db, 0, SOURCER_VALUE_DOUBLE, &value, nullptr, 0, nullptr);
+            double ratio = 0.5;
+            api().addDataField(db, 0, SOURCER_VALUE_DOUBLE, &ratio, nullptr, 0, nullptr);
             SourcerRscRec *stored = nullptr;
             int added = api().addRscRecToDb(&stored, db, id * 10 + 1);
             expect("addRscRecToDb", added, {0, -1});
