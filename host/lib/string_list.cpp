@@ -62,7 +62,9 @@ bool reserveMembers(StringListOpaque *list, int64_t needed) {
     }
     if (list->memberCount > 0) {
         std::memcpy(texts, list->texts, list->memberCount * sizeof(char *));
-        if (info) std::memcpy(info, list->info, list->memberCount * list->infoFieldCount * sizeof(uint32_t));
+        if (info)
+            std::memcpy(info, list->info,
+                        static_cast<size_t>(list->memberCount) * list->infoFieldCount * sizeof(uint32_t));
     }
     dlmSystem_apxFree(list->texts);
     dlmSystem_apxFree(list->info);
