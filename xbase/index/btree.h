@@ -166,6 +166,8 @@ private:
     int at(const TreeStep &step, Node **node);
     int newNode(bool leaf, uint32_t *address, Node **node);
     void discardNode(uint32_t address);
+    // Marks a cached node changed, so that flush() writes it.
+    void markDirty(uint32_t address, Node &node);
     int trimCache();
     size_t depthOf(uint32_t address, const Node &node) const;
 
@@ -212,6 +214,8 @@ private:
     bool unflushed_ = false;
     std::unordered_map<uint32_t, Node> cache_;
     std::unordered_set<uint32_t> fresh_; // nodes made since the last flush
+    std::vector<uint32_t> dirtyNodes_;   // cached nodes changed since written
+    std::vector<uint8_t> writeBuffer_;   // one node's bytes, for flush()
 };
 
 } // namespace xbase::index
