@@ -7,6 +7,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/flavour.h"
@@ -355,7 +356,8 @@ void SharedTable::discardIndexChanges() {
 }
 
 int SharedTable::clearPastCount(const std::vector<TagCore *> &tags, uint32_t recno) {
-    std::vector<uint8_t> left(dbf.recordLength());
+    std::vector<uint8_t> &left = pastCountRecord_;
+    left.resize(dbf.recordLength());
     if (!dbf.recordPastCount(left.data())) return 0;
     std::vector<uint8_t> key;
     for (TagCore *tag : tags) {
@@ -421,22 +423,52 @@ int SharedTable::addRecord(const uint8_t *record, uint32_t *recno) {
     return changeRecord(*recno, nullptr, record);
 }
 
+// Every record's key is made first and the keys go in in key order: each
+// insert then lands at the right edge of the tree, where the last descent
+// left its nodes, and leaves split full, as a tree made in order would be.
+// The order only speeds the inserts up; the tree holds the same entries.
 int SharedTable::rebuildTags(const std::vector<TagCore *> &tags) {
     for (TagCore *tag : tags) {
         if (!tag->maintainable()) return XBASE_ERR_INDEX;
         if (tag->indexTag()->clear() != 0) return XBASE_ERR_INDEX;
     }
+    struct TagEntries {
+        std::vector<uint8_t> keys; // `width` bytes each
+        std::vector<uint32_t> recnos;
+        size_t width = 0;
+    };
+    std::vector<TagEntries> entries(tags.size());
     std::vector<uint8_t> record(dbf.recordLength());
     std::vector<uint8_t> key;
     uint32_t count = dbf.recordCount();
     for (uint32_t r = 1; r <= count; ++r) {
         int status = dbf.readRecord(r, record.data());
         if (status != 0) return status;
-        for (TagCore *tag : tags) {
+        for (size_t t = 0; t < tags.size(); ++t) {
             bool in = false;
-            if (tag->entryFor(record.data(), r, count, &key, &in) != 0) return XBASE_ERR_INDEX;
+            if (tags[t]->entryFor(record.data(), r, count, &key, &in) != 0) return XBASE_ERR_INDEX;
             if (!in) continue;
-            int s = tag->indexTag()->insert(key, r);
+            TagEntries &e = entries[t];
+            if (e.recnos.empty()) e.width = key.size();
+            if (key.size() != e.width) return XBASE_ERR_INDEX; // a tag's keys are of one length
+            e.keys.insert(e.keys.end(), key.begin(), key.end());
+            e.recnos.push_back(r);
+        }
+    }
+    std::vector<uint32_t> order;
+    for (size_t t = 0; t < tags.size(); ++t) {
+        const TagEntries &e = entries[t];
+        index::IndexTag *tag = tags[t]->indexTag();
+        auto keyOf = [&](uint32_t i) {
+            return std::span<const uint8_t>(e.keys.data() + size_t(i) * e.width, e.width);
+        };
+        order.resize(e.recnos.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+        // Stable: equal keys stay in record order (a unique tag keeps the first).
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return tag->compareKeys(keyOf(a), keyOf(b)) < 0; });
+        for (uint32_t i : order) {
+            int s = tag->insert(keyOf(i), e.recnos[i]);
             if (s < 0) return XBASE_ERR_INDEX; // a duplicate on a unique tag keeps the first
         }
     }

@@ -108,8 +108,9 @@ private:
     bool memoTried_ = false;
     int64_t seenSize_ = -1;
     int64_t seenMtime_ = 0;
-    uint64_t notedWrites_ = 0;  // dbf.writes() when the size and time were seen
-    bool indexOpening_ = false; // openIndex is reading a new index file
+    uint64_t notedWrites_ = 0;             // dbf.writes() when the size and time were seen
+    bool indexOpening_ = false;            // openIndex is reading a new index file
+    std::vector<uint8_t> pastCountRecord_; // clearPastCount's copy of what is past the count
 };
 
 } // namespace xbase
