@@ -918,6 +918,90 @@ int BTree::collapseRoot() {
     return kIndexErrCorrupt;
 }
 
+int BTree::appendToLevel(std::vector<uint32_t> &level, Node *&last, bool leaf, std::span<const uint8_t> key,
+                         uint32_t recno, uint32_t child) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_t index = last->count();
+        const int packed = last->packedBytes;
+        last->insertEntry(index, key, recno, child);
+        last->packedBytes = packed;
+        codec_.afterInsert(*last, index);
+        if (codec_.fits(*last)) {
+            markDirty(level.back(), *last);
+            return 0;
+        }
+        codec_.beforeErase(*last, index);
+        const int before = last->packedBytes;
+        last->eraseEntry(index);
+        last->packedBytes = before;
+        if (index == 0) return kIndexErrCorrupt; // one entry alone does not fit
+        uint32_t address;
+        Node *next;
+        int status = newNode(leaf, &address, &next);
+        if (status != 0) return status;
+        if (codec_.hasSiblingLinks()) {
+            next->left = level.back();
+            last->right = address;
+        }
+        markDirty(level.back(), *last);
+        level.push_back(address);
+        last = next;
+    }
+    return kIndexErrCorrupt;
+}
+
+int BTree::fillSorted(const uint8_t *keys, const uint32_t *recnos, size_t n, bool unique) {
+    Node *root;
+    int status = load(root_, &root);
+    if (status != 0) return status;
+    if (!root->leaf || root->count() != 0) return kIndexErrArgument;
+    const size_t len = static_cast<size_t>(keyLength_);
+    for (size_t i = 1; i < n; ++i) {
+        TreeTarget previous{std::span<const uint8_t>(keys + (i - 1) * len, len), recnos[i - 1], true};
+        if (compareEntry(std::span<const uint8_t>(keys + i * len, len), recnos[i], previous) < 0)
+            return kIndexErrArgument;
+    }
+    unflushed_ = true;
+    ++version_;
+    leafDepth_ = -1;
+    std::vector<uint32_t> level{root_};
+    Node *last = root;
+    for (size_t i = 0; i < n; ++i) {
+        std::span<const uint8_t> key(keys + i * len, len);
+        if (unique && i > 0 && compare_(key, std::span<const uint8_t>(keys + (i - 1) * len, len)) == 0)
+            continue;
+        status = appendToLevel(level, last, true, key, recnos[i], 0);
+        if (status != 0) return status;
+    }
+    // Each level above holds one entry per node below: its largest entry.
+    while (level.size() > 1) {
+        std::vector<uint32_t> below = std::move(level);
+        uint32_t address;
+        status = newNode(false, &address, &last);
+        if (status != 0) return status;
+        level = {address};
+        for (uint32_t child : below) {
+            Node *node;
+            status = load(child, &node);
+            if (status != 0) return status;
+            std::vector<uint8_t> max;
+            uint32_t maxRecno;
+            copyMax(*node, max, maxRecno);
+            if (!codec_.separatorsHaveRecno()) maxRecno = 0;
+            status = appendToLevel(level, last, false, max, maxRecno, child);
+            if (status != 0) return status;
+        }
+        // The rightmost node of a level bounds nothing in a format that
+        // does not store its last separator.
+        last->lastOpen = !codec_.storesLastSeparator();
+    }
+    if (level.front() != root_) {
+        root_ = level.front();
+        rootChanged_ = true;
+    }
+    return 0;
+}
+
 int BTree::clear() {
     unflushed_ = true;
     // Collect every node below the root (bounded: each address once).

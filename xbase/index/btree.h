@@ -128,6 +128,11 @@ public:
     int remove(std::span<const uint8_t> key, uint32_t recno);
     // Frees every node but the root, which becomes an empty leaf.
     int clear();
+    // Fills an empty tree (as clear() leaves it) with n entries given in
+    // (key, record number) order, keyLength() bytes each in keys: leaves
+    // filled in turn, then each level above them. unique: of equal keys
+    // only the first goes in. kIndexErrArgument when the tree is not empty.
+    int fillSorted(const uint8_t *keys, const uint32_t *recnos, size_t n, bool unique);
 
     // Writes changed nodes in an order a process killed on the way cannot
     // make lose entries: nodes new since the last flush first (nothing
@@ -196,6 +201,10 @@ private:
     int removeChild(TreePath &path, size_t level);
     int tryMerge(TreePath &path, size_t level);
     int collapseRoot();
+    // fillSorted's levels: appends an entry to the last node of a level,
+    // starting a new node (linked to it) when it does not fit.
+    int appendToLevel(std::vector<uint32_t> &level, Node *&last, bool leaf, std::span<const uint8_t> key,
+                      uint32_t recno, uint32_t child);
     int unlinkSiblings(const Node &node);
     void copyMax(const Node &node, std::vector<uint8_t> &key, uint32_t &recno) const;
     bool underfull(const Node &node) const;
