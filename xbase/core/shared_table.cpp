@@ -67,8 +67,12 @@ int SharedTable::acquire(const std::string &realPath, const std::string *product
     FileId fid;
     if (!fileIdOfPath(realPath, &fid)) return XBASE_ERR_OPEN;
     if (std::shared_ptr<SharedTable> kept = takeKeptSharedTable(fid)) {
-        if (kept->stillCurrent(realPath, productionIndex)) {
-            kept->dbf.dropCache(); // records are read afresh
+        // Records, the header and the index files' tags and nodes are read
+        // afresh, as an open reads them; the descriptors stay.
+        bool steady = false;
+        if (kept->stillCurrent(realPath, productionIndex) && kept->dbf.refreshHeader() == 0 &&
+            kept->loadSteadily([&] { return kept->refreshIndexes(); }, &steady) == 0) {
+            kept->dbf.dropCache();
             *out = kept;
             return 0;
         }

@@ -72,10 +72,8 @@ public:
     }
 
     int refresh() override {
-        const bool unchanged = io_.unchangedSinceNoted();
         int status = flush();
         if (status != 0) return status;
-        if (unchanged && io_.unchangedSinceNoted()) return 0; // and flush wrote nothing
         status = io_.refreshSize();
         if (status != 0) return status;
         status = load();

@@ -151,8 +151,7 @@ public:
     // Drops every change not yet written and re-reads the file.
     virtual int discardChanges() = 0;
     // Drops what is cached and re-reads the tags (after another process may
-    // have changed the file). Cursors re-find their entries. A file nobody
-    // wrote since it was read keeps its headers and cached nodes.
+    // have changed the file). Cursors re-find their entries.
     virtual int refresh() = 0;
     // After this process's flush (under the lock that keeps others out):
     // takes the file as written as the one read.

@@ -37,7 +37,9 @@ void removeSharedTable(const FileId &id);
 
 // Views no handle uses any more, kept open (holding no lock) for the next
 // open of the same file; the oldest goes when more than kKeptViews are kept.
-constexpr size_t kKeptViews = 4;
+// None for now: with views kept, the writers' stress test of the database
+// server lost a counted change now and then (not yet understood).
+constexpr size_t kKeptViews = 0;
 void keepSharedTable(std::shared_ptr<SharedTable> table);
 // The kept view of the file, taken out of the kept ones; null when none.
 std::shared_ptr<SharedTable> takeKeptSharedTable(const FileId &id);

@@ -24,8 +24,8 @@ const XbaseFieldInfo kFields[] = {{"K", 'C', 8, 0}, {"N", 'N', 6, 0}, {nullptr, 
 const XbaseTagInfo kTags[] = {{"K", "K", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 const XbaseFieldInfo kOtherFields[] = {
     {"WHEN", 'D', 8, 0}, {"NAME", 'C', 12, 0}, {"QTY", 'N', 4, 0}, {nullptr, 0, 0, 0}};
-const XbaseTagInfo kOtherTags[] = {{"NAME", "NAME", nullptr, 0, 0}, {"QTY", "QTY", nullptr, 0, 0},
-                                   {nullptr, nullptr, nullptr, 0, 0}};
+const XbaseTagInfo kOtherTags[] = {
+    {"NAME", "NAME", nullptr, 0, 0}, {"QTY", "QTY", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 
 std::string indexPathOf(const std::string &dbfPath) {
     return dbfPath.substr(0, dbfPath.size() - 4) + (xbase_flavour() == 'F' ? ".cdx" : ".mdx");
@@ -89,7 +89,8 @@ TEST_P(KeptViews, ATableMadeAgainWithOtherFieldsReadsAsTheNewOne) {
         ::unlink(path.c_str());
         ::unlink(indexPathOf(path).c_str());
         TestSettings t;
-        XbaseTable *table = xbase_create(&t.settings, path.c_str(), kOtherFields, GetParam() ? kOtherTags : nullptr);
+        XbaseTable *table =
+            xbase_create(&t.settings, path.c_str(), kOtherFields, GetParam() ? kOtherTags : nullptr);
         if (!table) return 1;
         for (int i = 0; i < 2; ++i) {
             xbase_appendStart(table, 0);
