@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "host_control.h"
@@ -27,7 +28,9 @@ struct RegisteredFunction {
 struct Registry {
     std::mutex mutex;
     std::map<void *, std::string> modulePaths;
-    std::map<ProgramFunctionRef, RegisteredFunction> functions;
+    // Shared, so that a call copies a reference rather than the callable and
+    // a function unregistered while it runs stays alive until it returns.
+    std::map<ProgramFunctionRef, std::shared_ptr<const RegisteredFunction>> functions;
     ProgramFunctionRef nextToken = 1;
 };
 
@@ -58,7 +61,7 @@ APX_EXPORT const char *dlmSystem_getDLMPath(DlmModuleHandle module) {
 }
 
 APX_EXPORT int dlmSystem_callApxFunction(ApplicationDescriptor program, ProgramFunctionRef function, ...) {
-    RegisteredFunction registered;
+    std::shared_ptr<const RegisteredFunction> registered;
     {
         Registry &r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -67,12 +70,12 @@ APX_EXPORT int dlmSystem_callApxFunction(ApplicationDescriptor program, ProgramF
         registered = it->second;
     }
     host::ProgramArguments arguments;
-    arguments.count = registered.argumentCount;
+    arguments.count = registered->argumentCount;
     va_list values;
     va_start(values, function);
     for (int i = 0; i < arguments.count; ++i) arguments.values[i] = va_arg(values, uint32_t);
     va_end(values);
-    return registered.callable(program, arguments);
+    return registered->callable(program, arguments);
 }
 
 APX_EXPORT ApplicationDescriptor apxSystem_getCurrApxDesc(void) {
@@ -121,7 +124,8 @@ ProgramFunctionRef registerProgramFunction(int argumentCount, ProgramFunction fu
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     ProgramFunctionRef token = r.nextToken++;
-    r.functions[token] = RegisteredFunction{argumentCount, std::move(function)};
+    r.functions[token] =
+        std::make_shared<const RegisteredFunction>(RegisteredFunction{argumentCount, std::move(function)});
     return token;
 }
 
