@@ -61,8 +61,7 @@ extern "C" XbaseTable *xbase_open(XbaseSettings *settings, const char *name) {
         return nullptr;
     }
     std::shared_ptr<SharedTable> shared;
-    const std::string datePicture = datePictureOf(settings);
-    int status = SharedTable::acquire(*path, settings->autoOpen ? &datePicture : nullptr, &shared);
+    int status = SharedTable::acquire(*path, &shared);
     if (status != 0) {
         reportError(settings, status, *path);
         return nullptr;
@@ -139,7 +138,7 @@ extern "C" XbaseTable *xbase_create(XbaseSettings *settings, const char *name, c
         // Leave nothing half made behind.
         bool memoExists = false;
         std::string memoPath = companionPath(*path, kNewMemoExtension, &memoExists);
-        table->close(false);
+        table->close();
         delete table;
         ::unlink(path->c_str());
         if (memoExists) ::unlink(memoPath.c_str());

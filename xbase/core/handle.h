@@ -101,9 +101,7 @@ struct XbaseTable {
     int lockRecord(uint32_t recno);
     int lockIndexes();
     int unlock();
-    // keepView: the file's view may outlive the last handle (see
-    // SharedTable::release); false when the files are about to go.
-    int close(bool keepView = true);
+    int close();
 
     // Tags.
     void syncTags();
