@@ -60,7 +60,8 @@ extern "C" XbaseTable *xbase_open(XbaseSettings *settings, const char *name) {
         return nullptr;
     }
     std::shared_ptr<SharedTable> shared;
-    int status = SharedTable::acquire(*path, &shared);
+    const std::string datePicture = datePictureOf(settings);
+    int status = SharedTable::acquire(*path, settings->autoOpen ? &datePicture : nullptr, &shared);
     if (status != 0) {
         reportError(settings, status, *path);
         return nullptr;
@@ -137,7 +138,7 @@ extern "C" XbaseTable *xbase_create(XbaseSettings *settings, const char *name, c
         // Leave nothing half made behind.
         bool memoExists = false;
         std::string memoPath = companionPath(*path, kNewMemoExtension, &memoExists);
-        table->close();
+        table->close(false);
         delete table;
         ::unlink(path->c_str());
         if (memoExists) ::unlink(memoPath.c_str());
