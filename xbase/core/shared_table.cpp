@@ -38,9 +38,9 @@ int indexStatusToError(int status) {
 }
 
 // How often and how long apart a read of index files another process is
-// writing is tried again: a flush takes far less than the whole.
-constexpr int kSteadyReadTries = 100;
-constexpr long kSteadyReadPauseNanoseconds = 10 * 1000 * 1000;
+// writing waits for it: a flush takes far less than the whole (about 1 s).
+constexpr int kSteadyReadTries = 1000;
+constexpr long kSteadyReadPauseNanoseconds = 1000 * 1000;
 
 int64_t mtimeOf(const struct stat &st) {
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -587,24 +587,25 @@ void SharedTable::noteDiskState(int64_t size, int64_t mtime) {
 
 int SharedTable::loadSteadily(const std::function<int()> &load, bool *steady) {
     *steady = false;
-    int status = 0;
     if (indexes.empty() && !indexOpening_) {
         *steady = true; // the table alone: its header is written in one piece
         return load();
     }
+    // While another process holds the index byte its changes may be half
+    // written, and a tree read then can look whole and still miss keys: the
+    // read waits for the byte. Only a byte held past every try (a process
+    // keeping its tables locked) is read around, as the last resort.
     for (int attempt = 0; attempt < kSteadyReadTries; ++attempt) {
         if (locks.beginSteadyIndexRead()) {
-            status = load();
+            int status = load();
             locks.endSteadyIndexRead();
             *steady = true;
             return status;
         }
-        status = load();
-        if (status == 0) return 0;
         struct timespec pause = {0, kSteadyReadPauseNanoseconds};
         ::nanosleep(&pause, nullptr);
     }
-    return status;
+    return load();
 }
 
 int SharedTable::refreshIndexes() {

@@ -165,34 +165,44 @@ int CdxIndexFile::readTagHeader(uint32_t offset, CdxHeader &header, TagSpec &spe
     return 0;
 }
 
+// Reads every tag header first and changes tags_ only when all were read:
+// a read that fails part way (another process writing, a refused lock
+// byte) leaves every tag object in place, so callers' tags stay valid and
+// the load can simply be tried again.
 int CdxIndexFile::loadTags() {
+    struct ReadTag {
+        uint32_t offset;
+        CdxHeader header;
+        TagSpec spec;
+    };
+    std::vector<ReadTag> read;
     TreePath path;
     int status = directory_->first(path);
     const size_t maxTags = static_cast<size_t>(io_.size() / kCdxHeaderBytes);
-    size_t seen = 0;
-    std::vector<std::unique_ptr<CdxTag>> found;
     while (status == 0) {
-        if (++seen > maxTags) return kIndexErrCorrupt;
+        if (read.size() + 1 > maxTags) return kIndexErrCorrupt;
         std::vector<uint8_t> key;
-        uint32_t offset;
-        status = directory_->entryAt(path, key, offset);
+        ReadTag tag{};
+        status = directory_->entryAt(path, key, tag.offset);
         if (status != 0) return status;
-        CdxHeader header;
-        TagSpec spec;
-        status = readTagHeader(offset, header, spec);
+        status = readTagHeader(tag.offset, tag.header, tag.spec);
         if (status != 0) return status;
-        spec.name = tagNameFromBytes(key);
-        auto same = std::find_if(tags_.begin(), tags_.end(),
-                                 [&](const auto &t) { return t && t->headerOffset() == offset; });
-        if (same != tags_.end()) {
-            (*same)->reload(header);
-            found.push_back(std::move(*same));
-        } else {
-            found.push_back(std::make_unique<CdxTag>(*this, offset, header, std::move(spec)));
-        }
+        tag.spec.name = tagNameFromBytes(key);
+        read.push_back(std::move(tag));
         status = directory_->stepForward(path);
     }
     if (status != kIndexEnd) return status;
+    std::vector<std::unique_ptr<CdxTag>> found;
+    for (ReadTag &tag : read) {
+        auto same = std::find_if(tags_.begin(), tags_.end(),
+                                 [&](const auto &t) { return t && t->headerOffset() == tag.offset; });
+        if (same != tags_.end()) {
+            (*same)->reload(tag.header);
+            found.push_back(std::move(*same));
+        } else {
+            found.push_back(std::make_unique<CdxTag>(*this, tag.offset, tag.header, std::move(tag.spec)));
+        }
+    }
     // Tags another process removed are kept (callers may hold them).
     for (auto &old : tags_)
         if (old) found.push_back(std::move(old));

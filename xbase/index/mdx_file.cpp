@@ -160,22 +160,32 @@ int MdxIndexFile::load() {
     freeList_.reset(getLe32(h.firstFreePage), getLe32(h.blocksAvailable),
                     static_cast<uint32_t>(io_.size() / kMdxBlockBytes));
 
-    std::vector<std::unique_ptr<MdxTag>> found;
-    for (int i = 1; i <= tagsInUse; ++i) {
-        const MdxTagSlot &s = slot(i);
-        const uint32_t page = getLe32(s.headerPage);
+    // Every tag header is read before tags_ changes: a read that fails part
+    // way leaves every tag object in place (callers hold them) for a retry.
+    struct ReadTag {
+        uint32_t page;
         MdxTagHeader header;
         TagSpec spec;
-        status = readTagHeader(page, header, spec);
+    };
+    std::vector<ReadTag> read;
+    for (int i = 1; i <= tagsInUse; ++i) {
+        const MdxTagSlot &s = slot(i);
+        ReadTag tag{};
+        tag.page = getLe32(s.headerPage);
+        status = readTagHeader(tag.page, tag.header, tag.spec);
         if (status != 0) return status;
-        spec.name = tagNameFromBytes({s.name, sizeof s.name});
+        tag.spec.name = tagNameFromBytes({s.name, sizeof s.name});
+        read.push_back(std::move(tag));
+    }
+    std::vector<std::unique_ptr<MdxTag>> found;
+    for (ReadTag &tag : read) {
         auto same = std::find_if(tags_.begin(), tags_.end(),
-                                 [&](const auto &t) { return t && t->headerPage() == page; });
+                                 [&](const auto &t) { return t && t->headerPage() == tag.page; });
         if (same != tags_.end()) {
-            (*same)->reload(header);
+            (*same)->reload(tag.header);
             found.push_back(std::move(*same));
         } else {
-            found.push_back(std::make_unique<MdxTag>(*this, page, header, std::move(spec)));
+            found.push_back(std::make_unique<MdxTag>(*this, tag.page, tag.header, std::move(tag.spec)));
         }
     }
     for (auto &old : tags_)

@@ -1,7 +1,8 @@
 // Several tessa shells inserting, updating and deleting on one table with
 // tags at once, bounded in time: afterwards every tag holds exactly the
 // entries a rebuild gives, and every statement that was counted (each
-// shell's line for it says so) is in the rows.
+// shell's line for it says so) is in the rows; a statement on a row of
+// its own that is there finds it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -135,6 +136,7 @@ struct Outcome {
     std::map<long, ExpectedRow> rows;
     long sharedAdded = 0;
     std::string failures; // the error lines
+    std::string missed;   // statements on a live row of its own that touched none
     bool complete = true; // a line for every statement
 };
 
@@ -158,6 +160,12 @@ Outcome expectedOutcome(const std::vector<Statement> &script, const std::string 
         }
         ExpectedRow &row = outcome.rows[statement.id];
         bool live = row.inserted && !row.deleted;
+        // Only this process touches its rows: one that is there is found.
+        bool findsRow =
+            live && statement.effect != Effect::Insert &&
+            (statement.effect != Effect::AddToV || statement.amount == 1 || row.name == nameOf(statement.id));
+        if (findsRow && lines[i] != "1 row touched")
+            outcome.missed += statement.text + ": " + lines[i] + "\n";
         switch (statement.effect) {
         case Effect::Insert:
             row = ExpectedRow{0, nameOf(statement.id), false, true};
@@ -282,6 +290,7 @@ TEST(WritersStress, TagsEqualARebuildAndEveryCountedUpdateIsThere) {
         // nothing and is shown, not counted; the checks below hold anyway.
         if (!outcomes[p].failures.empty())
             std::fprintf(stderr, "process %d, failed statements:\n%s", p, outcomes[p].failures.c_str());
+        EXPECT_EQ(outcomes[p].missed, "") << "process " << p << " missed rows of its own";
         sharedAdded += outcomes[p].sharedAdded;
     }
     // TESSA_STRESS_KEEP=DIR keeps a copy of the files for a look afterwards.
