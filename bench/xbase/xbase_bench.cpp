@@ -9,14 +9,18 @@
 //      table that has both tags (SQLite: CREATE INDEX after the inserts, then
 //      inserts into indexed columns). Equal keys must cost what distinct
 //      keys cost: the times grow with D, not with D times the rows per key.
-// SQLite runs at the engine's durability (journal_mode=OFF, synchronous=OFF:
-// the engine keeps no journal and never syncs), and each side of each part
-// in a process of its own, so that its peak memory is its own.
 // Prints each time and the ratio engine / SQLite (below 1: the engine is
-// faster), with the files' sizes and each side's peak memory.
+// faster), with the files' sizes and each side's peak memory: every side of
+// every phase runs in a child process of its own, which makes its rows, does
+// the work and reports its times and its peak resident size.
+//
+// SQLite runs with journal_mode=OFF and synchronous=OFF: the engine keeps no
+// log and never syncs, so both sides give the same durability.
 //   xbase_bench_fp [rows] [seeks] [directory] [rows with equal keys]
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "run_apart.h"
 #include "xbase/xbase.h"
 
 namespace {
@@ -40,6 +43,12 @@ double secondsSince(Clock::time_point start) {
 long fileSize(const std::string &path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
+}
+
+long peakKilobytes() {
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 struct Row {
@@ -139,8 +148,11 @@ void check(int status, sqlite3 *db, const char *what) {
     }
 }
 
-// The engine's durability: no journal, no sync.
-const char kSqliteDurability[] = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF";
+// The engine's durability: no journal, no syncs.
+void sameDurability(sqlite3 *db) {
+    check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), db,
+          "pragma");
+}
 
 Times runSqlite(const std::vector<Row> &rows, const std::vector<size_t> &probes, const std::string &dir) {
     Times t;
@@ -148,7 +160,7 @@ Times runSqlite(const std::vector<Row> &rows, const std::vector<size_t> &probes,
     ::unlink(path.c_str());
     sqlite3 *db = nullptr;
     check(sqlite3_open(path.c_str(), &db), db, "open");
-    check(sqlite3_exec(db, kSqliteDurability, nullptr, nullptr, nullptr), db, "pragma");
+    sameDurability(db);
     Clock::time_point start = Clock::now();
     check(sqlite3_exec(db,
                        "CREATE TABLE t(id INTEGER, key TEXT, name TEXT, value REAL);"
@@ -285,7 +297,7 @@ DupTimes runSqliteDuplicates(long n, const std::string &dir) {
     ::unlink(path.c_str());
     sqlite3 *db = nullptr;
     check(sqlite3_open(path.c_str(), &db), db, "open");
-    check(sqlite3_exec(db, kSqliteDurability, nullptr, nullptr, nullptr), db, "pragma");
+    sameDurability(db);
     check(sqlite3_exec(db, "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER); BEGIN;", nullptr, nullptr,
                        nullptr),
           db, "create");
@@ -306,7 +318,7 @@ DupTimes runSqliteDuplicates(long n, const std::string &dir) {
     ::unlink(path.c_str());
     start = Clock::now();
     check(sqlite3_open(path.c_str(), &db), db, "open");
-    check(sqlite3_exec(db, kSqliteDurability, nullptr, nullptr, nullptr), db, "pragma");
+    sameDurability(db);
     check(sqlite3_exec(db,
                        "CREATE TABLE t(id INTEGER, grp TEXT, num INTEGER);"
                        "CREATE INDEX t_grp ON t(grp); CREATE INDEX t_num ON t(num); BEGIN;",
@@ -320,10 +332,53 @@ DupTimes runSqliteDuplicates(long n, const std::string &dir) {
     return t;
 }
 
-void printPeaks(long engine, long sqlite, long parent) {
-    std::printf("  peak resident set, each side in its own process: engine %ld KB, SQLite %ld KB, ratio %.2f "
-                "(both counted from the %ld KB of the parent at the fork)\n",
-                engine, sqlite, double(engine) / double(sqlite), parent);
+// Runs `work` in a child process and returns what it wrote back, with the
+// child's peak resident size; exits on a failed child.
+template <typename Result, typename Work>
+Result inChild(Work work, long *peakKb) {
+    int ends[2];
+    if (::pipe(ends) != 0) std::exit(1);
+    pid_t pid = ::fork();
+    if (pid < 0) std::exit(1);
+    if (pid == 0) {
+        ::close(ends[0]);
+        Result result = work();
+        long peak = peakKilobytes();
+        bool ok = ::write(ends[1], &result, sizeof result) == ssize_t(sizeof result) &&
+                  ::write(ends[1], &peak, sizeof peak) == ssize_t(sizeof peak);
+        std::fflush(stdout);
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(ends[1]);
+    Result result{};
+    bool ok = ::read(ends[0], &result, sizeof result) == ssize_t(sizeof result) &&
+              ::read(ends[0], peakKb, sizeof *peakKb) == ssize_t(sizeof *peakKb);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "a benchmark child failed\n");
+        std::exit(1);
+    }
+    return result;
+}
+
+struct Workload {
+    std::vector<Row> rows;
+    std::vector<size_t> probes;
+};
+
+Workload makeWorkload(long n, long s) {
+    Workload w;
+    w.rows = makeRows(n);
+    std::mt19937 random(99);
+    w.probes.resize(static_cast<size_t>(s));
+    for (size_t &p : w.probes) p = size_t(random() % uint32_t(n));
+    return w;
+}
+
+void printRatio(const char *what, double engine, double sqlite) {
+    std::printf("  %-28s %10.3f %10.3f %8.2f\n", what, engine, sqlite, engine / sqlite);
 }
 
 } // namespace
@@ -333,53 +388,61 @@ int main(int argc, char **argv) {
     long s = argc > 2 ? std::atol(argv[2]) : 100000;
     std::string dir = argc > 3 ? argv[3] : "/tmp";
     long d = argc > 4 ? std::atol(argv[4]) : n;
-    std::vector<Row> rows = makeRows(n);
-    std::mt19937 random(99);
-    std::vector<size_t> probes(static_cast<size_t>(s));
-    for (size_t &p : probes) p = size_t(random() % uint32_t(n));
+    if (n < 1 || s < 0) {
+        std::fprintf(stderr, "usage: %s [rows] [seeks] [directory] [rows with equal keys]\n", argv[0]);
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IONBF, 0); // children print too
 
     std::printf("xbase engine (%s flavour) against SQLite %s: %ld rows, %ld seeks\n",
                 xbase_flavour() == 'F' ? ".cdx" : ".mdx", sqlite3_libversion(), n, s);
-    std::printf("  SQLite at the engine's durability (%s)\n", kSqliteDurability);
-    const long parentPeak = bench::peakKilobytes();
-    bench::Apart<Times> sqlRun, engRun;
-    if (!bench::runApart<Times>([&] { return runSqlite(rows, probes, dir); }, sqlRun) ||
-        !bench::runApart<Times>([&] { return runEngine(rows, probes, dir); }, engRun)) {
-        std::fprintf(stderr, "a side failed\n");
-        return 1;
-    }
-    const Times &sql = sqlRun.result, &eng = engRun.result;
+    std::printf(
+        "  SQLite with journal_mode=OFF, synchronous=OFF (the engine keeps no log and never syncs)\n");
+    long rowsKb = 0, sqliteKb = 0, engineKb = 0;
+    inChild<long>(
+        [&] {
+            Workload w = makeWorkload(n, s);
+            return long(w.rows.size());
+        },
+        &rowsKb);
+    Times sql = inChild<Times>(
+        [&] {
+            Workload w = makeWorkload(n, s);
+            return runSqlite(w.rows, w.probes, dir);
+        },
+        &sqliteKb);
+    Times eng = inChild<Times>(
+        [&] {
+            Workload w = makeWorkload(n, s);
+            return runEngine(w.rows, w.probes, dir);
+        },
+        &engineKb);
     if (eng.found != sql.found || eng.matches != sql.matches)
         std::printf("  MISMATCH: found %ld/%ld, matches %ld/%ld\n", eng.found, sql.found, eng.matches,
                     sql.matches);
     std::printf("  %-28s %10s %10s %8s\n", "", "engine s", "sqlite s", "ratio");
-    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "append with one index", eng.append, sql.append,
-                eng.append / sql.append);
-    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "random seeks", eng.seek, sql.seek, eng.seek / sql.seek);
-    std::printf("  %-28s %10.3f %10.3f %8.2f\n", "filtered full scan", eng.scan, sql.scan,
-                eng.scan / sql.scan);
-    printPeaks(engRun.peakKilobytes, sqlRun.peakKilobytes, parentPeak);
+    printRatio("append with one index", eng.append, sql.append);
+    printRatio("random seeks", eng.seek, sql.seek);
+    printRatio("filtered full scan", eng.scan, sql.scan);
+    std::printf("  peak memory, each side in its own process: engine %ld KB, SQLite %ld KB "
+                "(%ld KB of each is the rows and probes made before the work)\n",
+                engineKb, sqliteKb, rowsKb);
     std::printf("  rows matched by the filter: %ld; keys found: %ld\n", eng.matches, eng.found);
 
     if (d > 0) {
         std::printf("many equal keys: %ld rows, 100 values per tagged column (%ld rows per key)\n", d,
                     d / 100);
-        bench::Apart<DupTimes> sqlDupRun, engDupRun;
-        if (!bench::runApart<DupTimes>([&] { return runSqliteDuplicates(d, dir); }, sqlDupRun) ||
-            !bench::runApart<DupTimes>([&] { return runEngineDuplicates(d, dir); }, engDupRun)) {
-            std::fprintf(stderr, "a side failed\n");
-            return 1;
-        }
-        const DupTimes &sqlDup = sqlDupRun.result, &engDup = engDupRun.result;
+        long sqlDupKb = 0, engDupKb = 0;
+        DupTimes sqlDup = inChild<DupTimes>([&] { return runSqliteDuplicates(d, dir); }, &sqlDupKb);
+        DupTimes engDup = inChild<DupTimes>([&] { return runEngineDuplicates(d, dir); }, &engDupKb);
         if (engDup.perKey != sqlDup.perKey)
             std::printf("  MISMATCH: rows of one key %ld/%ld\n", engDup.perKey, sqlDup.perKey);
         std::printf("  %-28s %10s %10s %8s\n", "", "engine s", "sqlite s", "ratio");
-        std::printf("  %-28s %10.3f %10.3f %8.2f\n", "build two tags", engDup.build, sqlDup.build,
-                    engDup.build / sqlDup.build);
-        std::printf("  %-28s %10.3f %10.3f %8.2f\n", "append with two tags", engDup.append, sqlDup.append,
-                    engDup.append / sqlDup.append);
+        printRatio("build two tags", engDup.build, sqlDup.build);
+        printRatio("append with two tags", engDup.append, sqlDup.append);
+        std::printf("  peak memory, each side in its own process: engine %ld KB, SQLite %ld KB\n", engDupKb,
+                    sqlDupKb);
         std::printf("  rows of one key walked in the tag: %ld\n", engDup.perKey);
-        printPeaks(engDupRun.peakKilobytes, sqlDupRun.peakKilobytes, parentPeak);
     }
     return 0;
 }

@@ -89,8 +89,39 @@ int32_t valueToString(char **out, const SqlValue *value) {
 }
 
 char *fieldDisplayText(XbaseTable *table, const char *name) {
-    XbaseField *field = table && name ? xbase_fieldByName(table, name) : nullptr;
+    return fieldDisplayTextOf(table && name ? xbase_fieldByName(table, name) : nullptr);
+}
+
+namespace {
+
+// A host-heap copy of a field whose text is its stored bytes (character,
+// number, logical), NULs read as blanks as the field text reads them.
+char *storedBytesCopy(XbaseField *field) {
+    int length = xbase_fieldLength(field);
+    if (length < 0) return nullptr;
+    const char *bytes = xbase_fieldBytes(field);
+    auto *copy = static_cast<char *>(dlmSystem_apxMalloc(static_cast<size_t>(length) + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, bytes, static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i)
+        if (copy[i] == '\0') copy[i] = ' ';
+    copy[length] = '\0';
+    return copy;
+}
+
+} // namespace
+
+char *fieldDisplayTextOf(XbaseField *field) {
     if (!field) return nullptr;
+    switch (xbase_fieldType(field)) {
+    case 'C':
+    case 'N':
+    case 'F':
+    case 'L':
+        return storedBytesCopy(field);
+    default:
+        break;
+    }
     const char *text = xbase_fieldText(field);
     if (!text) return nullptr;
     if (xbase_fieldType(field) == 'D') {

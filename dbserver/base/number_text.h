@@ -31,6 +31,8 @@ int32_t valueToString(char **out, const SqlValue *value);
 // A host-heap copy of the field's text, dates in display form; null when
 // the field is absent or memory runs out.
 char *fieldDisplayText(XbaseTable *table, const char *name);
+// The same for a field handle (null gives null).
+char *fieldDisplayTextOf(XbaseField *field);
 
 } // namespace dbserver
 

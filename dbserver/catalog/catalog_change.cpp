@@ -11,6 +11,7 @@
 #include "access/fields.h"
 #include "access/key_walk.h"
 #include "apxapi.h"
+#include "catalog/catalog_cache.h"
 #include "catalog/catalog_layout.h"
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
@@ -22,13 +23,17 @@ namespace {
 constexpr int32_t kMaxColumnCount = 999; // COLCOUNT is N(3)
 
 int32_t startRow(XbaseTable *table) {
+    catalogCache_drop();
     if (xbase_appendStart(table, 0) != 0) return STATUS_FAILURE;
     return xbase_blankRecord(table) == 0 ? STATUS_OK : STATUS_FAILURE;
 }
 
+// The row is stored and the locks its change took are given back, so that
+// other processes can change the catalog between our statements.
 int32_t finishRow(XbaseTable *table) {
+    catalogCache_drop();
     if (xbase_append(table) != 0) return STATUS_FAILURE;
-    xbase_flush(table);
+    xbase_unlock(table);
     return STATUS_OK;
 }
 
@@ -160,12 +165,13 @@ std::vector<long> matchingRows(XbaseTable *table, const char *tagName, const cha
 }
 
 int32_t markDeleted(XbaseTable *table, const std::vector<long> &rows) {
+    catalogCache_drop();
     if (rows.empty()) return STATUS_FAILURE;
     int32_t result = STATUS_OK;
     for (long row : rows) {
         if (xbase_go(table, row) != 0 || xbase_delete(table) != 0) result = STATUS_FAILURE;
     }
-    xbase_flush(table);
+    xbase_unlock(table); // writes the last row back and gives its locks back
     return result;
 }
 

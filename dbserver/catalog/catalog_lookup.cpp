@@ -3,11 +3,15 @@
 #include "catalog/catalog_lookup.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "access/fields.h"
 #include "access/key_walk.h"
 #include "apxapi.h"
+#include "base/engine_services.h"
 #include "base/errors.h"
+#include "catalog/catalog_cache.h"
 #include "catalog/catalog_layout.h"
 #include "catalog/catalog_records.h"
 #include "catalog/catalog_tables.h"
@@ -69,9 +73,7 @@ void copyName(char *out, size_t size, const char *name) {
     out[n] = '\0';
 }
 
-} // namespace
-
-int32_t resolveTable(char *path, char *alias, const char *owner, const char *name) {
+int32_t resolveFromCatalog(char *path, char *alias, const char *owner, const char *name) {
     path[0] = '\0';
     alias[0] = '\0';
     if (seekTableRow(owner, name) != STATUS_OK) return ERR_TABLE_NOT_IN_CATALOG;
@@ -91,7 +93,7 @@ int32_t resolveTable(char *path, char *alias, const char *owner, const char *nam
     return STATUS_OK;
 }
 
-int32_t findTable(TableInfo *out, const char *owner, const char *name) {
+int32_t tableFromCatalog(TableInfo *out, const char *owner, const char *name) {
     if (!out || seekTableRow(owner, name) != STATUS_OK) return STATUS_FAILURE;
     XbaseTable *table = tableCatalog();
     std::memset(out, 0, sizeof *out);
@@ -103,7 +105,7 @@ int32_t findTable(TableInfo *out, const char *owner, const char *name) {
     return STATUS_OK;
 }
 
-int32_t findColumnByName(ColumnInfo *out, const char *owner, const char *table, const char *column) {
+int32_t columnByNameFromCatalog(ColumnInfo *out, const char *owner, const char *table, const char *column) {
     XbaseTable *catalog = columnCatalog();
     if (!out || !catalog || !table || !column) return STATUS_FAILURE;
     XbaseTag *tag = xbase_tagByName(catalog, kTagColumn);
@@ -123,7 +125,7 @@ int32_t findColumnByName(ColumnInfo *out, const char *owner, const char *table, 
     return STATUS_FAILURE;
 }
 
-int32_t findColumnByPosition(ColumnInfo *out, const char *owner, const char *table, int32_t position) {
+int32_t columnAtFromCatalog(ColumnInfo *out, const char *owner, const char *table, int32_t position) {
     XbaseTable *catalog = columnCatalog();
     if (!out || !catalog || !table) return STATUS_FAILURE;
     XbaseTag *tag = xbase_tagByName(catalog, kTagColumnCreatorTablePosition);
@@ -139,23 +141,158 @@ int32_t findColumnByPosition(ColumnInfo *out, const char *owner, const char *tab
     return STATUS_OK;
 }
 
+} // namespace
+
+/* --- The lookups' answers kept between statements, until the catalog's
+ * generation moves on (catalog_cache.h). Only answers found are kept: a
+ * failure may be passing (a lock, a read error) and is asked again. */
+namespace {
+
+struct ResolvedTable {
+    std::string path, alias;
+};
+
+struct IndexFileName {
+    bool named; // MDXFILE is not blank
+    std::string mdxFile;
+};
+
+struct KeptAnswers {
+    uint32_t generation = 0;
+    std::unordered_map<std::string, ResolvedTable> resolved;
+    std::unordered_map<std::string, TableInfo> tables;
+    std::unordered_map<std::string, ColumnInfo> columnsByName;
+    std::unordered_map<std::string, ColumnInfo> columnsAt;
+    std::unordered_map<std::string, IndexFileName> indexFiles;
+};
+
+KeptAnswers kept;
+
+// The kept answers, emptied when the catalog has moved on.
+KeptAnswers &keptAnswers() {
+    uint32_t now = catalogCache_generation();
+    if (kept.generation != now) {
+        kept = KeptAnswers{};
+        kept.generation = now;
+    }
+    return kept;
+}
+
+std::string keyOf(const char *owner, const char *name, const char *more = "") {
+    std::string key = owner ? owner : kDefaultOwner;
+    key += '\x01';
+    key += name;
+    key += '\x01';
+    key += more;
+    return key;
+}
+
+// An answer found may be kept when it left no engine error behind.
+bool mayKeep() {
+    char text[8];
+    return catalogCache_inUse() && getEngineError(text, sizeof text) == 0;
+}
+
+} // namespace
+
+int32_t resolveTable(char *path, char *alias, const char *owner, const char *name) {
+    if (!name) return resolveFromCatalog(path, alias, owner, name);
+    KeptAnswers &answers = keptAnswers();
+    std::string key = keyOf(owner, name);
+    auto found = answers.resolved.find(key);
+    if (found != answers.resolved.end()) {
+        copyName(path, kTablePathSize, found->second.path.c_str());
+        copyName(alias, kTablePathSize, found->second.alias.c_str());
+        return STATUS_OK;
+    }
+    int32_t status = resolveFromCatalog(path, alias, owner, name);
+    if (status == STATUS_OK && mayKeep()) answers.resolved.emplace(key, ResolvedTable{path, alias});
+    return status;
+}
+
+int32_t findTable(TableInfo *out, const char *owner, const char *name) {
+    if (!out || !name) return tableFromCatalog(out, owner, name);
+    KeptAnswers &answers = keptAnswers();
+    std::string key = keyOf(owner, name);
+    auto found = answers.tables.find(key);
+    if (found != answers.tables.end()) {
+        *out = found->second;
+        return STATUS_OK;
+    }
+    int32_t status = tableFromCatalog(out, owner, name);
+    if (status == STATUS_OK && mayKeep()) answers.tables.emplace(key, *out);
+    return status;
+}
+
+int32_t findColumnByName(ColumnInfo *out, const char *owner, const char *table, const char *column) {
+    if (!out || !table || !column) return columnByNameFromCatalog(out, owner, table, column);
+    KeptAnswers &answers = keptAnswers();
+    std::string key = keyOf(owner, table, column);
+    auto found = answers.columnsByName.find(key);
+    if (found != answers.columnsByName.end()) {
+        *out = found->second;
+        return STATUS_OK;
+    }
+    int32_t status = columnByNameFromCatalog(out, owner, table, column);
+    if (status == STATUS_OK && mayKeep()) answers.columnsByName.emplace(key, *out);
+    return status;
+}
+
+int32_t findColumnByPosition(ColumnInfo *out, const char *owner, const char *table, int32_t position) {
+    if (!out || !table) return columnAtFromCatalog(out, owner, table, position);
+    KeptAnswers &answers = keptAnswers();
+    std::string key = keyOf(owner, table, std::to_string(position).c_str());
+    auto found = answers.columnsAt.find(key);
+    if (found != answers.columnsAt.end()) {
+        *out = found->second;
+        return STATUS_OK;
+    }
+    int32_t status = columnAtFromCatalog(out, owner, table, position);
+    if (status == STATUS_OK && mayKeep()) answers.columnsAt.emplace(key, *out);
+    return status;
+}
+
 /* --- The index file a catalog row names. */
-int32_t openTableIndex(XbaseTable *table, const char *owner, const char *name) {
+namespace {
+
+// The MDXFILE of the sqltable row of owner and name: 0, 1 when the catalog
+// has no CRTB tag or MDXFILE field (no index file to open), or the seek's
+// answer when there is no row.
+int32_t indexFileFromCatalog(IndexFileName *out, const char *owner, const char *name) {
     XbaseTable *catalog = tableCatalog();
-    if (!table || !catalog || !name) return STATUS_FAILURE;
     XbaseTag *tag = xbase_tagByName(catalog, kTagCreatorTable);
-    if (!tag || !xbase_fieldByName(catalog, kFieldMdxFile)) return STATUS_OK;
+    if (!tag || !xbase_fieldByName(catalog, kFieldMdxFile)) return 1;
     xbase_selectTag(catalog, tag);
     char key[kCreatorTableKeySize];
     creatorTableKey(key, owner ? owner : kDefaultOwner, name);
     int32_t answer = seekLiveKey(catalog, tag, nullptr, key);
     if (answer != STATUS_OK) return answer;
-
     char mdxFile[kFileNameWidth + 1];
     readFieldText(catalog, kFieldMdxFile, mdxFile, sizeof mdxFile, true);
-    if (mdxFile[0] == '\0') return STATUS_OK;
+    out->named = mdxFile[0] != '\0';
+    out->mdxFile = mdxFile;
+    return STATUS_OK;
+}
+
+} // namespace
+
+int32_t openTableIndex(XbaseTable *table, const char *owner, const char *name) {
+    if (!table || !tableCatalog() || !name) return STATUS_FAILURE;
+    KeptAnswers &answers = keptAnswers();
+    std::string key = keyOf(owner, name);
+    IndexFileName file{false, std::string()};
+    auto found = answers.indexFiles.find(key);
+    if (found != answers.indexFiles.end()) {
+        file = found->second;
+    } else {
+        int32_t answer = indexFileFromCatalog(&file, owner, name);
+        if (answer == 1) return STATUS_OK;
+        if (answer != STATUS_OK) return answer;
+        if (mayKeep()) answers.indexFiles.emplace(key, file);
+    }
+    if (!file.named) return STATUS_OK;
     char path[APX_MAX_FILE_LENGTH];
-    if (!catalogFilePath(path, mdxFile)) return STATUS_FAILURE;
+    if (!catalogFilePath(path, file.mdxFile.c_str())) return STATUS_FAILURE;
     return i4open(table, path) ? STATUS_OK : STATUS_FAILURE;
 }
 

@@ -7,6 +7,7 @@
 
 #include "access/table_files.h"
 #include "apxapi.h"
+#include "catalog/catalog_cache.h"
 #include "catalog/catalog_layout.h"
 
 namespace dbserver {
@@ -19,6 +20,7 @@ XbaseTable *indexCatalogHandle = nullptr; // never opened
 
 int32_t openCatalogTable(XbaseTable **slot, const char *name) {
     if (*slot) return STATUS_OK;
+    catalogCache_drop();
     char path[APX_MAX_FILE_LENGTH];
     if (!databaseDirPath(path, name)) return STATUS_FAILURE;
     *slot = openTableFile(path, 1);
@@ -26,6 +28,7 @@ int32_t openCatalogTable(XbaseTable **slot, const char *name) {
 }
 
 void closeCatalogTable(XbaseTable **slot) {
+    catalogCache_drop();
     if (*slot) xbase_close(*slot);
     *slot = nullptr;
 }
@@ -63,6 +66,7 @@ int fullPathsFlag = 0;
 const char *getDatabaseDir() { return databaseDir; }
 
 void setDatabaseDir(const char *text) {
+    catalogCache_drop();
     size_t n = text ? strnlen(text, kDatabaseDirSize) : 0;
     if (n > 0) --n; // the client's directory ends in a separator
     if (n > kDatabaseDirSize - 1) n = kDatabaseDirSize - 1;
@@ -70,7 +74,10 @@ void setDatabaseDir(const char *text) {
     databaseDir[n] = '\0';
 }
 
-void setFullPathsFlag(int flag) { fullPathsFlag = flag; }
+void setFullPathsFlag(int flag) {
+    catalogCache_drop();
+    fullPathsFlag = flag;
+}
 
 int getFullPathsFlag() { return fullPathsFlag; }
 

@@ -8,6 +8,7 @@
 #include "base/client_channel.h"
 #include "base/debug.h"
 #include "base/engine_services.h"
+#include "catalog/catalog_cache.h"
 #include "reply/error_reply.h"
 #include "requests/request_handlers.h"
 #include "sql/run/cursor.h"
@@ -102,6 +103,9 @@ int extmain_dispatchRequest(ServerRequest *request) {
     if (!request) return 0;
     if ((extmain_debugFlags() & DEBUG_REQUEST_TRACE) && request->code != DS_Terminate) traceRequest(request);
     request->length = 0;
+    // Catalog answers kept from earlier requests go when another process
+    // has changed the catalog since; a cursor's fetch and close read none.
+    if (request->code != DS_FetchRow && request->code != DS_CloseCursor) catalogCache_checkFreshness();
     uint32_t index = static_cast<uint32_t>(request->code) - 1u;
     if (index < sizeof kHandlers / sizeof kHandlers[0])
         request->status = kHandlers[index](request);

@@ -125,6 +125,7 @@ int32_t extmain_openCursor(ServerRequest *request) {
         return status;
     }
     slot->cursor.statement = statement;
+    slot->cursor.description = set;
     if (openCursor(&slot->cursor) != STATUS_OK) {
         freeSqlStatement(statement);
         freeResultSet(set);

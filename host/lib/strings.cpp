@@ -1,6 +1,7 @@
 /* String functions the host exports, and its 32-bit hash of a text
  * (apxResource_generateHashValue, FNV-1a over the text's bytes). */
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "host_control.h"
@@ -14,13 +15,36 @@ APX_EXPORT char *strpspc(char *text) {
     return text;
 }
 
+namespace {
+
+// The C runtime's lower-case fold of one byte. With glibc the table that
+// tolower reads is taken once per comparison rather than once per byte.
+struct LowerCase {
+#ifdef __GLIBC__
+    const int32_t *table = *__ctype_tolower_loc();
+    int operator()(unsigned char c) const { return table[c]; }
+#else
+    int operator()(unsigned char c) const { return std::tolower(c); }
+#endif
+};
+
+} // namespace
+
+// Equal bytes are passed over without folding; only a differing pair is
+// folded, which gives the same answer as folding every pair.
 APX_EXPORT int strcmpi(const char *left, const char *right) {
     if (!left || !right) return left == right ? 0 : (left ? 1 : -1);
+    const LowerCase lower;
     for (;; ++left, ++right) {
-        int a = std::tolower(static_cast<unsigned char>(*left));
-        int b = std::tolower(static_cast<unsigned char>(*right));
-        if (a != b) return a - b;
-        if (a == 0) return 0;
+        unsigned char a = static_cast<unsigned char>(*left);
+        unsigned char b = static_cast<unsigned char>(*right);
+        if (a == b) {
+            if (a == 0) return 0;
+            continue;
+        }
+        int la = lower(a);
+        int lb = lower(b);
+        if (la != lb) return la - lb;
     }
 }
 

@@ -43,6 +43,11 @@ extern "C" const char *xbase_fieldText(XbaseField *field) {
     return table->textBuffer.c_str();
 }
 
+extern "C" const char *xbase_fieldBytes(XbaseField *field) {
+    if (!field) return "";
+    return reinterpret_cast<const char *>(field->table->record.data() + fieldDefOf(field).offset);
+}
+
 extern "C" long xbase_fieldLong(XbaseField *field) {
     return field ? fieldLong(fieldDefOf(field), field->table->record.data()) : 0;
 }

@@ -4,6 +4,7 @@
 // writing and removing records; explicit locks and unlocking. Modules reach
 // them through xbase/xbase.h; each call checks its handle and hands the work
 // to it (core/handle.h), knowing no file format itself.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -60,7 +61,8 @@ extern "C" XbaseTable *xbase_open(XbaseSettings *settings, const char *name) {
         return nullptr;
     }
     std::shared_ptr<SharedTable> shared;
-    int status = SharedTable::acquire(*path, &shared);
+    const std::string datePicture = datePictureOf(settings);
+    int status = SharedTable::acquire(*path, settings->autoOpen ? &datePicture : nullptr, &shared);
     if (status != 0) {
         reportError(settings, status, *path);
         return nullptr;
@@ -137,7 +139,7 @@ extern "C" XbaseTable *xbase_create(XbaseSettings *settings, const char *name, c
         // Leave nothing half made behind.
         bool memoExists = false;
         std::string memoPath = companionPath(*path, kNewMemoExtension, &memoExists);
-        table->close();
+        table->close(false);
         delete table;
         ::unlink(path->c_str());
         if (memoExists) ::unlink(memoPath.c_str());
@@ -189,6 +191,15 @@ extern "C" long xbase_recordCount(XbaseTable *table) { return table ? long(table
 extern "C" long xbase_recordNumber(XbaseTable *table) {
     if (!table) return 0;
     return table->haveRecord || table->appending ? long(table->recno) : (table->eof ? long(table->recno) : 0);
+}
+
+extern "C" int xbase_fileStamp(XbaseTable *table, long long *size, long long *mtime) {
+    struct stat st;
+    if (!table || !size || !mtime) return XBASE_ERR_ARGUMENT;
+    if (table->dbf().fd() < 0 || ::fstat(table->dbf().fd(), &st) != 0) return XBASE_ERR_READ;
+    *size = static_cast<long long>(st.st_size);
+    *mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return 0;
 }
 
 extern "C" int xbase_flush(XbaseTable *table) {

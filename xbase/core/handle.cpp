@@ -451,7 +451,7 @@ int XbaseTable::unlock() {
     return flushed == 0 ? 0 : fail(XBASE_ERR_WRITE);
 }
 
-int XbaseTable::close() {
+int XbaseTable::close(bool keepView) {
     cancelAppend();
     int status = flushRecord();
     int flushed = shared->flushAll();
@@ -461,6 +461,7 @@ int XbaseTable::close() {
     *open = false;
     cursor.reset();
     tags.clear();
+    if (keepView && status == 0 && flushed == 0) xbase::SharedTable::release(std::move(shared));
     shared.reset();
     if (status != 0) return status;
     return flushed == 0 ? 0 : xbase::reportError(settings, XBASE_ERR_WRITE);

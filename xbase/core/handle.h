@@ -101,7 +101,9 @@ struct XbaseTable {
     int lockRecord(uint32_t recno);
     int lockIndexes();
     int unlock();
-    int close();
+    // keepView: the file's view may outlive the last handle (see
+    // SharedTable::release); false when the files are about to go.
+    int close(bool keepView = true);
 
     // Tags.
     void syncTags();

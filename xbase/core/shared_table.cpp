@@ -7,6 +7,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/flavour.h"
@@ -61,9 +62,24 @@ SharedTable::~SharedTable() {
     dbf.close();
 }
 
-int SharedTable::acquire(const std::string &realPath, std::shared_ptr<SharedTable> *out) {
+int SharedTable::acquire(const std::string &realPath, const std::string *productionIndex,
+                         std::shared_ptr<SharedTable> *out) {
     FileId fid;
     if (!fileIdOfPath(realPath, &fid)) return XBASE_ERR_OPEN;
+    if (std::shared_ptr<SharedTable> kept = takeKeptSharedTable(fid)) {
+        // Records, the header and the index files' tags and nodes are read
+        // afresh, as an open reads them; the descriptors stay.
+        bool steady = false;
+        if (kept->stillCurrent(realPath, productionIndex) && kept->dbf.refreshHeader() == 0 &&
+            kept->loadSteadily([&] { return kept->refreshIndexes(); }, &steady) == 0) {
+            kept->dbf.dropCache();
+            *out = kept;
+            return 0;
+        }
+        kept.reset(); // closed before the file is opened again: no descriptor of it is left
+    }
+    // A kept view of a file that had this name (removed or replaced since).
+    dropKeptSharedTables(realPath);
     if (std::shared_ptr<SharedTable> open = findSharedTable(fid)) {
         *out = open;
         return 0;
@@ -77,6 +93,48 @@ int SharedTable::acquire(const std::string &realPath, std::shared_ptr<SharedTabl
     addSharedTable(table->id, table);
     *out = table;
     return 0;
+}
+
+void SharedTable::release(std::shared_ptr<SharedTable> table) {
+    // Only the registry's weak reference besides this one: no handle left.
+    if (table.use_count() == 1 && table->keepable()) {
+        // The memo file is opened afresh when next needed: it changes
+        // without the table file changing.
+        table->memo_.reset();
+        table->memoTried_ = false;
+        table->memoStatus_ = 0;
+        keepSharedTable(std::move(table));
+    }
+}
+
+bool SharedTable::keepable() const {
+    if (dbf.fd() < 0 || dbf.hasPendingWrites() || locks.processHoldsAny() || locks.exclusiveOpen())
+        return false;
+    if (dbf.writes() != notedWrites_ || seenSize_ < 0) return false;
+    // The production index alone, as an open makes it.
+    for (const auto &open : indexes)
+        if (!open->production || !open->file->unchangedSinceRead()) return false;
+    return true;
+}
+
+bool SharedTable::stillCurrent(const std::string &realPath, const std::string *productionIndex) const {
+    struct stat st;
+    if (dbf.fd() < 0 || ::fstat(dbf.fd(), &st) != 0) return false;
+    if (int64_t(st.st_size) != seenSize_ || mtimeOf(st) != seenMtime_ || dbf.writes() != notedWrites_)
+        return false;
+    // The mode an open would choose now (permissions may have changed).
+    if (::access(realPath.c_str(), R_OK) != 0 || writableFile(realPath) == dbf.readOnly()) return false;
+    for (const auto &open : indexes) {
+        // An open now would not open it, or would make its tags otherwise.
+        if (!productionIndex || *productionIndex != open->datePicture) return false;
+        FileId named, held;
+        if (!fileIdOfPath(open->path, &named) || !fileIdOfDescriptor(open->file->fileDescriptor(), &held) ||
+            named < held || held < named)
+            return false;
+        if (!open->file->unchangedSinceRead()) return false;
+        if (writableFile(open->path) == open->readOnly) return false;
+    }
+    return true;
 }
 
 int SharedTable::createNew(const std::string &realPath, const std::vector<FieldSpec> &fields,
@@ -170,6 +228,7 @@ int SharedTable::openIndex(const std::string &realPath, bool production, const s
     open->path = realPath;
     open->production = production;
     open->readOnly = file->readOnly();
+    open->datePicture = datePicture;
     for (int i = 0; i < file->tagCount(); ++i) {
         index::IndexTag *tag = file->tag(i);
         if (!tag) return XBASE_ERR_INDEX;
@@ -212,6 +271,7 @@ int SharedTable::productionIndex(const std::string &datePicture, OpenIndex **out
     auto open = std::make_unique<OpenIndex>();
     open->path = path;
     open->production = true;
+    open->datePicture = datePicture;
     open->file = std::move(file);
     *out = open.get();
     indexes.push_back(std::move(open));
@@ -236,6 +296,8 @@ int SharedTable::addTag(const XbaseTagInfo &info, const std::string &datePicture
         *why = status == index::kIndexErrExists ? "tag name in use" : "the index file refused the tag";
         return indexStatusToError(status);
     }
+    // Tags of mixed date pictures: no later open makes them so (the view is not reused).
+    if (open->datePicture != datePicture) open->datePicture.assign(1, '\0');
     std::unique_ptr<TagCore> core = TagCore::make(open->file.get(), tag, dbf, datePicture);
     if (!core->maintainable()) return XBASE_ERR_TAG;
     TagCore *made = core.get();
@@ -355,7 +417,8 @@ void SharedTable::discardIndexChanges() {
 }
 
 int SharedTable::clearPastCount(const std::vector<TagCore *> &tags, uint32_t recno) {
-    std::vector<uint8_t> left(dbf.recordLength());
+    std::vector<uint8_t> &left = pastCountRecord_;
+    left.resize(dbf.recordLength());
     if (!dbf.recordPastCount(left.data())) return 0;
     std::vector<uint8_t> key;
     for (TagCore *tag : tags) {
@@ -421,22 +484,60 @@ int SharedTable::addRecord(const uint8_t *record, uint32_t *recno) {
     return changeRecord(*recno, nullptr, record);
 }
 
+// Every record's key is made first; sorted, the keys fill the emptied tree
+// leaf by leaf and level by level. Keys that blank padding would put out of
+// that order go in one by one.
 int SharedTable::rebuildTags(const std::vector<TagCore *> &tags) {
     for (TagCore *tag : tags) {
         if (!tag->maintainable()) return XBASE_ERR_INDEX;
         if (tag->indexTag()->clear() != 0) return XBASE_ERR_INDEX;
     }
+    struct TagEntries {
+        std::vector<uint8_t> keys; // `width` bytes each
+        std::vector<uint32_t> recnos;
+        size_t width = 0;
+    };
+    std::vector<TagEntries> entries(tags.size());
     std::vector<uint8_t> record(dbf.recordLength());
     std::vector<uint8_t> key;
     uint32_t count = dbf.recordCount();
     for (uint32_t r = 1; r <= count; ++r) {
         int status = dbf.readRecord(r, record.data());
         if (status != 0) return status;
-        for (TagCore *tag : tags) {
+        for (size_t t = 0; t < tags.size(); ++t) {
             bool in = false;
-            if (tag->entryFor(record.data(), r, count, &key, &in) != 0) return XBASE_ERR_INDEX;
+            if (tags[t]->entryFor(record.data(), r, count, &key, &in) != 0) return XBASE_ERR_INDEX;
             if (!in) continue;
-            int s = tag->indexTag()->insert(key, r);
+            TagEntries &e = entries[t];
+            if (e.recnos.empty()) e.width = key.size();
+            if (key.size() != e.width) return XBASE_ERR_INDEX; // a tag's keys are of one length
+            e.keys.insert(e.keys.end(), key.begin(), key.end());
+            e.recnos.push_back(r);
+        }
+    }
+    std::vector<uint32_t> order;
+    for (size_t t = 0; t < tags.size(); ++t) {
+        const TagEntries &e = entries[t];
+        index::IndexTag *tag = tags[t]->indexTag();
+        auto keyOf = [&](uint32_t i) {
+            return std::span<const uint8_t>(e.keys.data() + size_t(i) * e.width, e.width);
+        };
+        order.resize(e.recnos.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+        // Stable: equal keys stay in record order (a unique tag keeps the first).
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return tag->compareKeys(keyOf(a), keyOf(b)) < 0; });
+        std::vector<uint8_t> keys(e.keys.size());
+        std::vector<uint32_t> recnos(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            std::memcpy(keys.data() + i * e.width, e.keys.data() + size_t(order[i]) * e.width, e.width);
+            recnos[i] = e.recnos[order[i]];
+        }
+        int filled = tag->fillSorted(keys.data(), e.width, recnos.data(), recnos.size());
+        if (filled == 0) continue;
+        if (filled != index::kIndexErrArgument) return XBASE_ERR_INDEX;
+        for (uint32_t i : order) {
+            int s = tag->insert(keyOf(i), e.recnos[i]);
             if (s < 0) return XBASE_ERR_INDEX; // a duplicate on a unique tag keeps the first
         }
     }
@@ -460,7 +561,10 @@ int SharedTable::flushAll() {
     if (!dbf.readOnly()) status = dbf.flush();
     for (auto &open : indexes) {
         if (open->readOnly) continue;
-        if (open->file->flush() != 0 && status == 0) status = XBASE_ERR_WRITE;
+        if (open->file->flush() != 0 && status == 0)
+            status = XBASE_ERR_WRITE;
+        else
+            open->file->noteOwnWrites();
     }
     // The size and time seen stand for this process's view of the file. Only
     // its own writes may move them here: were nothing written since they were

@@ -30,6 +30,7 @@ struct OpenIndex {
     std::string path;
     bool production = false;
     bool readOnly = false;
+    std::string datePicture; // the tags' (dates in keys)
     std::vector<std::unique_ptr<TagCore>> tags;
     std::vector<std::unique_ptr<index::IndexCursor>> probes; // one per tag, for unique checks
 };
@@ -38,8 +39,16 @@ class SharedTable {
 public:
     ~SharedTable();
 
-    // The shared view of an existing table (opened now or found open).
-    static int acquire(const std::string &realPath, std::shared_ptr<SharedTable> *out);
+    // The shared view of an existing table: found open, a view kept since
+    // its last close that still shows the file of that name as it is, or
+    // opened now. productionIndex: the date picture the opener opens the
+    // production index with, null when it opens none.
+    static int acquire(const std::string &realPath, const std::string *productionIndex,
+                       std::shared_ptr<SharedTable> *out);
+    // Called by the last handle's close (every lock given back, everything
+    // written): keeps the view for the next open when it can be checked
+    // then, else lets it close.
+    static void release(std::shared_ptr<SharedTable> table);
     // A new table file, open.
     static int createNew(const std::string &realPath, const std::vector<FieldSpec> &fields,
                          bool productionIndex, std::shared_ptr<SharedTable> *out);
@@ -86,6 +95,12 @@ public:
 
 private:
     SharedTable() = default;
+    // Whether a view kept since its last close shows the files as they are
+    // now: the same files under their names, not written since this process
+    // read or wrote them, opened in the mode an open now would choose.
+    bool stillCurrent(const std::string &realPath, const std::string *productionIndex) const;
+    // Whether the view can be checked so at the next open.
+    bool keepable() const;
     int uniqueCheck(uint32_t recno, const std::vector<std::vector<uint8_t>> &keys,
                     const std::vector<bool> &in, const std::vector<bool> &changed);
     void noteDiskState();
@@ -108,8 +123,9 @@ private:
     bool memoTried_ = false;
     int64_t seenSize_ = -1;
     int64_t seenMtime_ = 0;
-    uint64_t notedWrites_ = 0;  // dbf.writes() when the size and time were seen
-    bool indexOpening_ = false; // openIndex is reading a new index file
+    uint64_t notedWrites_ = 0;             // dbf.writes() when the size and time were seen
+    bool indexOpening_ = false;            // openIndex is reading a new index file
+    std::vector<uint8_t> pastCountRecord_; // clearPastCount's copy of what is past the count
 };
 
 } // namespace xbase

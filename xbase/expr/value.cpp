@@ -2,6 +2,7 @@
 #include "expr/value.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,34 @@
 #include "util/byte_order.h"
 
 namespace xbase::expr {
+
+namespace {
+
+// The digits of `units` (a whole number of 10^-decimals) with the point put
+// in, as "%.*f" prints units / 10^decimals: exact while units is below 2^52,
+// where that quotient is the double nearest the decimal and prints back to
+// the same digits. -1 beyond it (the caller prints it the long way).
+int formatScaled(double units, bool negative, int decimals, char *out) {
+    if (!(units < 4503599627370496.0)) return -1;
+    uint64_t n = uint64_t(units);
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (count <= decimals) digits[count++] = '0'; // a zero before the point
+    int length = 0;
+    if (negative) out[length++] = '-';
+    for (int i = count - 1; i >= 0; --i) {
+        out[length++] = digits[i];
+        if (i == decimals && decimals > 0) out[length++] = '.';
+    }
+    out[length] = '\0';
+    return length;
+}
+
+} // namespace
 
 std::string formatNumber(double value, int width, int decimals) {
     if (width < 1) width = 1;
@@ -21,7 +50,8 @@ std::string formatNumber(double value, int width, int decimals) {
     double rounded = std::floor(scaled + 0.5 + 1e-9) / scale;
     if (value < 0 && rounded != 0) rounded = -rounded;
     char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
+    int n = formatScaled(std::floor(scaled + 0.5 + 1e-9), value < 0 && rounded != 0, decimals, buffer);
+    if (n < 0) n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
     if (n < 0 || n > width) return std::string(size_t(width), '*');
     std::string out(size_t(width - n), ' ');
     out.append(buffer, size_t(n));

@@ -18,8 +18,8 @@ void BTree::initEmptyRoot() {
     Node node;
     node.leaf = true;
     node.keyLength = keyLength_;
-    node.dirty = true;
     cache_[root_] = std::move(node);
+    markDirty(root_, cache_[root_]);
     leafDepth_ = -1;
     ++version_;
 }
@@ -52,10 +52,10 @@ int BTree::newNode(bool leaf, uint32_t *address, Node **node) {
     Node fresh;
     fresh.leaf = leaf;
     fresh.keyLength = keyLength_;
-    fresh.dirty = true;
     fresh_.insert(*address);
     auto &slot = cache_[*address];
     slot = std::move(fresh);
+    markDirty(*address, slot);
     *node = &slot;
     return 0;
 }
@@ -74,6 +74,12 @@ int BTree::at(const TreeStep &step, Node **node) {
     return status;
 }
 
+void BTree::markDirty(uint32_t address, Node &node) {
+    if (node.dirty) return;
+    node.dirty = true;
+    dirtyNodes_.push_back(address);
+}
+
 void BTree::discardNode(uint32_t address) {
     cache_.erase(address);
     fresh_.erase(address);
@@ -82,26 +88,35 @@ void BTree::discardNode(uint32_t address) {
 }
 
 int BTree::flush(bool newOnly) {
-    if (!unflushed_) return 0;                      // nothing changed since the last full flush
+    if (!unflushed_) return 0; // nothing changed since the last full flush
+    // The dirty list may name a node twice (freed and made again) or one
+    // since dropped from the cache.
+    std::sort(dirtyNodes_.begin(), dirtyNodes_.end());
+    dirtyNodes_.erase(std::unique(dirtyNodes_.begin(), dirtyNodes_.end()), dirtyNodes_.end());
     std::vector<std::pair<size_t, uint32_t>> order; // (rank, address)
-    for (auto &[address, node] : cache_) {
-        if (!node.dirty) continue;
+    std::vector<uint32_t> stillDirty;
+    for (uint32_t address : dirtyNodes_) {
+        auto it = cache_.find(address);
+        if (it == cache_.end() || !it->second.dirty) continue;
+        const Node &node = it->second;
+        stillDirty.push_back(address);
         bool fresh = fresh_.count(address) != 0;
         if (newOnly && !fresh) continue;
         size_t rank = fresh ? 0 : node.leaf ? kMaxTreeDepth + 3 : 1 + depthOf(address, node);
         order.emplace_back(rank, address);
     }
+    dirtyNodes_ = std::move(stillDirty);
     std::sort(order.begin(), order.end());
-    std::vector<uint8_t> bytes(codec_.nodeBytes());
+    if (writeBuffer_.size() != codec_.nodeBytes()) writeBuffer_.assign(codec_.nodeBytes(), 0);
+    std::vector<uint8_t> &bytes = writeBuffer_;
     int result = 0;
     for (const auto &[rank, address] : order) {
         Node &node = cache_[address];
-        node.packedBytes = -1; // measure afresh: never write an overfull node
-        if (!codec_.fits(node) || (!node.leaf && node.count() == 0)) {
+        // Measured afresh as it is encoded: never write an overfull node.
+        if ((!node.leaf && node.count() == 0) || !codec_.encodeIfFits(node, address == root_, bytes)) {
             result = kIndexErrCorrupt;
             continue;
         }
-        codec_.encode(node, address == root_, bytes);
         int status = space_.writeNode(address, bytes);
         if (status != 0) {
             if (result == 0) result = status;
@@ -111,6 +126,10 @@ int BTree::flush(bool newOnly) {
     }
     if (result == 0) fresh_.clear();
     if (result == 0 && !newOnly) unflushed_ = false;
+    std::erase_if(dirtyNodes_, [&](uint32_t address) {
+        auto it = cache_.find(address);
+        return it == cache_.end() || !it->second.dirty;
+    });
     return result;
 }
 
@@ -149,6 +168,7 @@ int BTree::trimCache() {
 void BTree::dropCache(uint32_t root) {
     cache_.clear();
     fresh_.clear();
+    dirtyNodes_.clear();
     unflushed_ = false; // what was not written is dropped with the cache
     rootChanged_ = false;
     ++cacheEpoch_;
@@ -523,7 +543,7 @@ int BTree::insert(std::span<const uint8_t> key, uint32_t recno, bool unique) {
     leaf->insertEntry(index, key, recno, 0);
     leaf->packedBytes = packed;
     codec_.afterInsert(*leaf, index);
-    leaf->dirty = true;
+    markDirty(path.back().node, *leaf);
     ++version_;
     const bool appending = index + 1 == leaf->count();
     if (appending) updateSeparators(path, path.size() - 1);
@@ -603,11 +623,11 @@ int BTree::splitIfNeeded(TreePath &path, size_t level, bool appending) {
             status = load(node->right, &after);
             if (status != 0) return status;
             after->left = rightAddress;
-            after->dirty = true;
+            markDirty(node->right, *after);
         }
         node->right = rightAddress;
     }
-    node->dirty = true;
+    markDirty(address, *node);
     node->packedBytes = right->packedBytes = -1;
 
     std::vector<uint8_t> leftMax;
@@ -639,7 +659,7 @@ int BTree::splitIfNeeded(TreePath &path, size_t level, bool appending) {
     parent->insertEntry(j + 1, rightBound, parent->recnos[j], rightAddress);
     parent->setKey(j, leftMax);
     parent->recnos[j] = codec_.separatorsHaveRecno() ? leftMaxRecno : 0;
-    parent->dirty = true;
+    markDirty(path[level - 1].node, *parent);
     return splitIfNeeded(path, level - 1, appending && j + 2 == parent->count());
 }
 
@@ -671,7 +691,9 @@ int BTree::shiftToSibling(TreePath &path, size_t level, bool *shifted) {
                 node->eraseEntry(0);
                 parent->setKey(j - 1, key);
                 parent->recnos[j - 1] = left->recnos[left->count() - 1];
-                left->dirty = node->dirty = parent->dirty = true;
+                markDirty(parent->children[j - 1], *left);
+                markDirty(path[level].node, *node);
+                markDirty(path[level - 1].node, *parent);
                 *shifted = true;
                 return 0;
             }
@@ -693,7 +715,9 @@ int BTree::shiftToSibling(TreePath &path, size_t level, bool *shifted) {
                 copyMax(*node, max, maxRecno);
                 parent->setKey(j, max);
                 parent->recnos[j] = maxRecno;
-                right->dirty = node->dirty = parent->dirty = true;
+                markDirty(parent->children[j + 1], *right);
+                markDirty(path[level].node, *node);
+                markDirty(path[level - 1].node, *parent);
                 *shifted = true;
                 return 0;
             }
@@ -719,7 +743,7 @@ void BTree::updateSeparators(TreePath &path, size_t level) {
         if (std::memcmp(old.data(), key.data(), key.size()) != 0 || parent->recnos[j] != recno) {
             parent->setKey(j, key);
             parent->recnos[j] = recno;
-            parent->dirty = true;
+            markDirty(path[l - 1].node, *parent);
         }
         if (j + 1 != parent->count()) return;
     }
@@ -749,7 +773,7 @@ int BTree::remove(std::span<const uint8_t> key, uint32_t recno) {
     const int packed = leaf->packedBytes;
     leaf->eraseEntry(index);
     leaf->packedBytes = packed;
-    leaf->dirty = true;
+    markDirty(path.back().node, *leaf);
     ++version_;
     if (wasLast && leaf->count() > 0) updateSeparators(path, path.size() - 1);
     return rebalance(path, path.size() - 1);
@@ -773,13 +797,13 @@ int BTree::unlinkSiblings(const Node &node) {
         int status = load(left, &neighbour);
         if (status != 0) return status;
         neighbour->right = right;
-        neighbour->dirty = true;
+        markDirty(left, *neighbour);
     }
     if (right != kNoNode) {
         int status = load(right, &neighbour);
         if (status != 0) return status;
         neighbour->left = left;
-        neighbour->dirty = true;
+        markDirty(right, *neighbour);
     }
     return 0;
 }
@@ -799,7 +823,7 @@ int BTree::removeChild(TreePath &path, size_t level) {
     discardNode(address);
     const bool wasLast = j + 1 == parent->count();
     parent->eraseEntry(j);
-    parent->dirty = true;
+    markDirty(path[level - 1].node, *parent);
     path.resize(level);
     if (wasLast && parent->count() > 0) {
         path[level - 1].index = parent->count() - 1;
@@ -847,11 +871,11 @@ int BTree::tryMerge(TreePath &path, size_t level) {
         status = load(right->right, &after);
         if (status != 0) return status;
         after->left = leftAddress;
-        after->dirty = true;
+        markDirty(right->right, *after);
     }
     *left = std::move(merged);
     left->packedBytes = -1;
-    left->dirty = true;
+    markDirty(leftAddress, *left);
     discardNode(rightAddress);
 
     auto bound = parent->key(rightIndex);
@@ -860,7 +884,7 @@ int BTree::tryMerge(TreePath &path, size_t level) {
     parent->setKey(leftIndex, key);
     parent->recnos[leftIndex] = recno;
     parent->eraseEntry(rightIndex);
-    parent->dirty = true;
+    markDirty(path[level - 1].node, *parent);
     path.resize(level);
     path[level - 1].index = leftIndex;
     return rebalance(path, level - 1);
@@ -875,7 +899,7 @@ int BTree::collapseRoot() {
         if (root->count() == 0) {
             root->leaf = true;
             root->clearEntries();
-            root->dirty = true;
+            markDirty(root_, *root);
             return 0;
         }
         const uint32_t child = root->children[0];
@@ -889,9 +913,93 @@ int BTree::collapseRoot() {
         leafDepth_ = -1;
         node->left = node->right = kNoNode;
         if (!node->leaf && !codec_.storesLastSeparator()) node->lastOpen = true;
-        node->dirty = true;
+        markDirty(child, *node);
     }
     return kIndexErrCorrupt;
+}
+
+int BTree::appendToLevel(std::vector<uint32_t> &level, Node *&last, bool leaf, std::span<const uint8_t> key,
+                         uint32_t recno, uint32_t child) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_t index = last->count();
+        const int packed = last->packedBytes;
+        last->insertEntry(index, key, recno, child);
+        last->packedBytes = packed;
+        codec_.afterInsert(*last, index);
+        if (codec_.fits(*last)) {
+            markDirty(level.back(), *last);
+            return 0;
+        }
+        codec_.beforeErase(*last, index);
+        const int before = last->packedBytes;
+        last->eraseEntry(index);
+        last->packedBytes = before;
+        if (index == 0) return kIndexErrCorrupt; // one entry alone does not fit
+        uint32_t address;
+        Node *next;
+        int status = newNode(leaf, &address, &next);
+        if (status != 0) return status;
+        if (codec_.hasSiblingLinks()) {
+            next->left = level.back();
+            last->right = address;
+        }
+        markDirty(level.back(), *last);
+        level.push_back(address);
+        last = next;
+    }
+    return kIndexErrCorrupt;
+}
+
+int BTree::fillSorted(const uint8_t *keys, const uint32_t *recnos, size_t n, bool unique) {
+    Node *root;
+    int status = load(root_, &root);
+    if (status != 0) return status;
+    if (!root->leaf || root->count() != 0) return kIndexErrArgument;
+    const size_t len = static_cast<size_t>(keyLength_);
+    for (size_t i = 1; i < n; ++i) {
+        TreeTarget previous{std::span<const uint8_t>(keys + (i - 1) * len, len), recnos[i - 1], true};
+        if (compareEntry(std::span<const uint8_t>(keys + i * len, len), recnos[i], previous) < 0)
+            return kIndexErrArgument;
+    }
+    unflushed_ = true;
+    ++version_;
+    leafDepth_ = -1;
+    std::vector<uint32_t> level{root_};
+    Node *last = root;
+    for (size_t i = 0; i < n; ++i) {
+        std::span<const uint8_t> key(keys + i * len, len);
+        if (unique && i > 0 && compare_(key, std::span<const uint8_t>(keys + (i - 1) * len, len)) == 0)
+            continue;
+        status = appendToLevel(level, last, true, key, recnos[i], 0);
+        if (status != 0) return status;
+    }
+    // Each level above holds one entry per node below: its largest entry.
+    while (level.size() > 1) {
+        std::vector<uint32_t> below = std::move(level);
+        uint32_t address;
+        status = newNode(false, &address, &last);
+        if (status != 0) return status;
+        level = {address};
+        for (uint32_t child : below) {
+            Node *node;
+            status = load(child, &node);
+            if (status != 0) return status;
+            std::vector<uint8_t> max;
+            uint32_t maxRecno;
+            copyMax(*node, max, maxRecno);
+            if (!codec_.separatorsHaveRecno()) maxRecno = 0;
+            status = appendToLevel(level, last, false, max, maxRecno, child);
+            if (status != 0) return status;
+        }
+        // The rightmost node of a level bounds nothing in a format that
+        // does not store its last separator.
+        last->lastOpen = !codec_.storesLastSeparator();
+    }
+    if (level.front() != root_) {
+        root_ = level.front();
+        rootChanged_ = true;
+    }
+    return 0;
 }
 
 int BTree::clear() {
@@ -919,7 +1027,7 @@ int BTree::clear() {
     root->leaf = true;
     root->clearEntries();
     root->left = root->right = kNoNode;
-    root->dirty = true;
+    markDirty(root_, *root);
     leafDepth_ = -1;
     ++version_;
     return 0;

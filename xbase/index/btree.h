@@ -128,6 +128,11 @@ public:
     int remove(std::span<const uint8_t> key, uint32_t recno);
     // Frees every node but the root, which becomes an empty leaf.
     int clear();
+    // Fills an empty tree (as clear() leaves it) with n entries given in
+    // (key, record number) order, keyLength() bytes each in keys: leaves
+    // filled in turn, then each level above them. unique: of equal keys
+    // only the first goes in. kIndexErrArgument when the tree is not empty.
+    int fillSorted(const uint8_t *keys, const uint32_t *recnos, size_t n, bool unique);
 
     // Writes changed nodes in an order a process killed on the way cannot
     // make lose entries: nodes new since the last flush first (nothing
@@ -166,6 +171,8 @@ private:
     int at(const TreeStep &step, Node **node);
     int newNode(bool leaf, uint32_t *address, Node **node);
     void discardNode(uint32_t address);
+    // Marks a cached node changed, so that flush() writes it.
+    void markDirty(uint32_t address, Node &node);
     int trimCache();
     size_t depthOf(uint32_t address, const Node &node) const;
 
@@ -194,6 +201,10 @@ private:
     int removeChild(TreePath &path, size_t level);
     int tryMerge(TreePath &path, size_t level);
     int collapseRoot();
+    // fillSorted's levels: appends an entry to the last node of a level,
+    // starting a new node (linked to it) when it does not fit.
+    int appendToLevel(std::vector<uint32_t> &level, Node *&last, bool leaf, std::span<const uint8_t> key,
+                      uint32_t recno, uint32_t child);
     int unlinkSiblings(const Node &node);
     void copyMax(const Node &node, std::vector<uint8_t> &key, uint32_t &recno) const;
     bool underfull(const Node &node) const;
@@ -212,6 +223,8 @@ private:
     bool unflushed_ = false;
     std::unordered_map<uint32_t, Node> cache_;
     std::unordered_set<uint32_t> fresh_; // nodes made since the last flush
+    std::vector<uint32_t> dirtyNodes_;   // cached nodes changed since written
+    std::vector<uint8_t> writeBuffer_;   // one node's bytes, for flush()
 };
 
 } // namespace xbase::index

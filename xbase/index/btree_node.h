@@ -87,6 +87,14 @@ public:
     virtual int decode(std::span<const uint8_t> bytes, Node &node) const = 0;
     // REQUIRES: fits(node). Writes exactly nodeBytes() bytes.
     virtual void encode(const Node &node, bool isRoot, std::span<uint8_t> bytes) const = 0;
+    // fits(node) measured afresh, then encode(): false (bytes unspecified)
+    // when the node does not fit. A format may do both in one pass.
+    virtual bool encodeIfFits(const Node &node, bool isRoot, std::span<uint8_t> bytes) const {
+        node.packedBytes = -1;
+        if (!fits(node)) return false;
+        encode(node, isRoot, bytes);
+        return true;
+    }
 };
 
 } // namespace xbase::index

@@ -35,6 +35,19 @@ int BTreeTag::clear() {
     return tree_->clear();
 }
 
+int BTreeTag::fillSorted(const uint8_t *keys, size_t width, const uint32_t *recnos, size_t n) {
+    if (owner_.readOnly()) return kIndexErrReadOnly;
+    if (width == static_cast<size_t>(tree_->keyLength()))
+        return tree_->fillSorted(keys, recnos, n, spec_.unique);
+    std::vector<uint8_t> padded, all;
+    for (size_t i = 0; i < n; ++i) {
+        int status = padKey({keys + i * width, width}, padded);
+        if (status != 0) return status;
+        all.insert(all.end(), padded.begin(), padded.end());
+    }
+    return tree_->fillSorted(all.data(), recnos, n, spec_.unique);
+}
+
 int BTreeTag::flush() {
     if (owner_.readOnly()) return 0;
     // A moved root reaches the header once the new nodes are written and

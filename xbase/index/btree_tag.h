@@ -23,6 +23,7 @@ public:
     int insert(std::span<const uint8_t> key, uint32_t recno) override;
     int remove(std::span<const uint8_t> key, uint32_t recno) override;
     int clear() override;
+    int fillSorted(const uint8_t *keys, size_t width, const uint32_t *recnos, size_t n) override;
     std::unique_ptr<IndexCursor> openCursor() override;
 
     BTree &tree() { return *tree_; }
@@ -75,8 +76,13 @@ public:
         if (status != 0) return status;
         status = io_.refreshSize();
         if (status != 0) return status;
-        return load();
+        status = load();
+        if (status == 0) io_.noteSeen(); // the time taken before the read
+        return status;
     }
+
+    void noteOwnWrites() override { io_.noteOwnWrites(); }
+    bool unchangedSinceRead() const override { return io_.unchangedSinceNoted(); }
 
 protected:
     explicit BTreeIndexFile(std::string path) : path_(std::move(path)) {}
@@ -90,6 +96,7 @@ protected:
         std::unique_ptr<File> file(new File(path));
         int result = file->io_.open(path, readOnly);
         if (result == 0) result = file->load();
+        if (result == 0) file->io_.noteSeen(); // the time open took before the read
         if (status != nullptr) *status = result;
         if (result != 0) return nullptr;
         return file;

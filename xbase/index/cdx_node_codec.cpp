@@ -204,24 +204,40 @@ int CdxNodeCodec::decodeLeaf(std::span<const uint8_t> bytes, int count, Node &no
 }
 
 void CdxNodeCodec::encode(const Node &node, bool isRoot, std::span<uint8_t> bytes) const {
+    if (node.leaf)
+        encodeLeaf(node, isRoot, bytes);
+    else
+        encodeIfFits(node, isRoot, bytes);
+}
+
+bool CdxNodeCodec::encodeIfFits(const Node &node, bool isRoot, std::span<uint8_t> bytes) const {
+    if (node.leaf) return encodeLeaf(node, isRoot, bytes);
+    if (node.count() > static_cast<size_t>(interiorCapacity())) return false;
     std::memset(bytes.data(), 0, kCdxPageBytes);
     CdxNodeHeader header{};
-    putLe16(header.attributes,
-            static_cast<uint16_t>((node.leaf ? kCdxNodeLeaf : 0) | (isRoot ? kCdxNodeRoot : 0)));
+    putLe16(header.attributes, static_cast<uint16_t>(isRoot ? kCdxNodeRoot : 0));
     putLe16(header.keyCount, static_cast<uint16_t>(node.count()));
     putLe32(header.leftSibling, node.left);
     putLe32(header.rightSibling, node.right);
     const size_t len = static_cast<size_t>(keyLength_);
-    if (!node.leaf) {
-        std::memcpy(bytes.data(), &header, sizeof header);
-        for (size_t i = 0; i < node.count(); ++i) {
-            uint8_t *e = bytes.data() + kCdxInteriorEntriesOffset + i * (len + 8);
-            std::memcpy(e, node.keys.data() + i * len, len);
-            putBe32(e + len, node.recnos[i]);
-            putBe32(e + len + 4, node.children[i]);
-        }
-        return;
+    std::memcpy(bytes.data(), &header, sizeof header);
+    for (size_t i = 0; i < node.count(); ++i) {
+        uint8_t *e = bytes.data() + kCdxInteriorEntriesOffset + i * (len + 8);
+        std::memcpy(e, node.keys.data() + i * len, len);
+        putBe32(e + len, node.recnos[i]);
+        putBe32(e + len + 4, node.children[i]);
     }
+    return true;
+}
+
+bool CdxNodeCodec::encodeLeaf(const Node &node, bool isRoot, std::span<uint8_t> bytes) const {
+    std::memset(bytes.data(), 0, kCdxPageBytes);
+    CdxNodeHeader header{};
+    putLe16(header.attributes, static_cast<uint16_t>(kCdxNodeLeaf | (isRoot ? kCdxNodeRoot : 0)));
+    putLe16(header.keyCount, static_cast<uint16_t>(node.count()));
+    putLe32(header.leftSibling, node.left);
+    putLe32(header.rightSibling, node.right);
+    const size_t len = static_cast<size_t>(keyLength_);
     const LeafLayout layout = leafLayout(node);
     CdxLeafHeader leaf{};
     leaf.node = header;
@@ -241,6 +257,8 @@ void CdxNodeCodec::encode(const Node &node, bool isRoot, std::span<uint8_t> byte
         const size_t dup = i == 0 ? 0 : sharedCount(k - len, k, trail, previousTrail, dupMax);
         previousTrail = trail;
         const size_t stored = len - dup - trail;
+        const size_t entriesEnd = (i + 1) * static_cast<size_t>(layout.entryBytes);
+        if ((kCdxPageBytes - p) + stored + entriesEnd > kCdxLeafAreaBytes) return false;
         p -= stored;
         std::memcpy(bytes.data() + p, k + dup, stored);
         uint64_t v = (static_cast<uint64_t>(trail) << (layout.recnoBits + layout.dupBits)) |
@@ -251,6 +269,10 @@ void CdxNodeCodec::encode(const Node &node, bool isRoot, std::span<uint8_t> byte
     const size_t used = (kCdxPageBytes - p) + node.count() * static_cast<size_t>(layout.entryBytes);
     putLe16(leaf.freeBytes, static_cast<uint16_t>(kCdxLeafAreaBytes - used));
     std::memcpy(bytes.data(), &leaf, sizeof leaf);
+    // The stored key bytes as fits() measures them (the size cache it keeps).
+    if (layout.dupBits == bitWidth(static_cast<uint32_t>(keyLength_)))
+        node.packedBytes = static_cast<int>(kCdxPageBytes - p);
+    return true;
 }
 
 } // namespace xbase::index

@@ -28,6 +28,7 @@ public:
     void beforeErase(Node &node, size_t index) const override;
     int decode(std::span<const uint8_t> bytes, Node &node) const override;
     void encode(const Node &node, bool isRoot, std::span<uint8_t> bytes) const override;
+    bool encodeIfFits(const Node &node, bool isRoot, std::span<uint8_t> bytes) const override;
 
     void setFill(uint8_t fill) { fill_ = fill; }
     // Largest number of entries of an interior node.
@@ -48,6 +49,8 @@ private:
                        size_t dupMax) const;
     int decodeLeaf(std::span<const uint8_t> bytes, int count, Node &node) const;
     int decodeInterior(std::span<const uint8_t> bytes, int count, Node &node) const;
+    // Encodes a leaf, measuring as it goes: false when it does not fit.
+    bool encodeLeaf(const Node &node, bool isRoot, std::span<uint8_t> bytes) const;
 
     int keyLength_;
     uint8_t fill_;

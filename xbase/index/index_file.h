@@ -80,6 +80,12 @@ public:
     virtual int remove(std::span<const uint8_t> key, uint32_t recno) = 0;
     // Removes every entry (used when rebuilding a tag).
     virtual int clear() = 0;
+    // Fills the tag, empty as clear() leaves it, with n entries in (key,
+    // record number) order, `width` bytes each (a shorter character key is
+    // blank padded); a unique tag takes the first of equal keys.
+    // kIndexErrArgument, nothing changed, when the tag is not empty or the
+    // entries (padded) are not in order.
+    virtual int fillSorted(const uint8_t *keys, size_t width, const uint32_t *recnos, size_t n) = 0;
 
     // .cdx files do not record a tag's key type (it follows from the key
     // expression), so tags opened from one read as character keys until the
@@ -147,6 +153,11 @@ public:
     // Drops what is cached and re-reads the tags (after another process may
     // have changed the file). Cursors re-find their entries.
     virtual int refresh() = 0;
+    // After this process's flush (under the lock that keeps others out):
+    // takes the file as written as the one read.
+    virtual void noteOwnWrites() = 0;
+    // Nobody wrote the file since it was read or this process wrote it.
+    virtual bool unchangedSinceRead() const = 0;
 };
 
 // Opens an existing file. On failure returns null and sets *status.

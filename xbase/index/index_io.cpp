@@ -37,7 +37,26 @@ int IndexIo::refreshSize() {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) return kIndexErrIo;
     size_ = static_cast<uint64_t>(st.st_size);
+    statTime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return 0;
+}
+
+void IndexIo::noteSeen() {
+    notedSize_ = static_cast<int64_t>(size_);
+    notedTime_ = statTime_;
+    notedWrites_ = writes_;
+}
+
+void IndexIo::noteOwnWrites() {
+    if (writes_ == notedWrites_ && notedSize_ >= 0) return;
+    if (refreshSize() == 0) noteSeen();
+}
+
+bool IndexIo::unchangedSinceNoted() const {
+    struct stat st {};
+    if (notedSize_ < 0 || writes_ != notedWrites_ || fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    return int64_t(st.st_size) == notedSize_ &&
+           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == notedTime_;
 }
 
 int IndexIo::read(uint64_t offset, std::span<uint8_t> out) const {
@@ -54,6 +73,7 @@ int IndexIo::read(uint64_t offset, std::span<uint8_t> out) const {
 
 int IndexIo::write(uint64_t offset, std::span<const uint8_t> data) {
     if (readOnly_) return kIndexErrReadOnly;
+    ++writes_;
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));

@@ -36,10 +36,26 @@ public:
     // Re-reads the size (after another process may have grown the file).
     int refreshSize();
 
+    // Freshness: the size and change time the last refreshSize() saw, taken
+    // as what this process has read. The system gives a change made after
+    // a time was looked at a later time, so equal times mean no change.
+    void noteSeen();
+    // Takes the file as it is now as seen, when this process wrote to it
+    // since it was last noted (its own writes move the time; the caller
+    // holds the lock that keeps others from writing).
+    void noteOwnWrites();
+    // Nothing written to the file since it was noted, by anyone.
+    bool unchangedSinceNoted() const;
+
 private:
     int fd_ = -1;
     bool readOnly_ = false;
     uint64_t size_ = 0;
+    int64_t statTime_ = 0;   // change time at the last refreshSize()
+    uint64_t writes_ = 0;    // writes this process made
+    int64_t notedSize_ = -1; // -1: nothing noted
+    int64_t notedTime_ = 0;
+    uint64_t notedWrites_ = 0;
 };
 
 } // namespace xbase::index

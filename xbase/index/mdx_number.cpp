@@ -2,6 +2,7 @@
 #include "mdx_number.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,30 @@ int signOf(std::span<const uint8_t> key) {
     return (key[1] & kNegative) ? -1 : 1;
 }
 
+// A whole number of up to 15 digits as "%.14e" prints it (exact: such a
+// number needs no rounding), without the cost of the formatted print.
+bool wholeNumberDigits(double magnitude, char *text) {
+    if (!(magnitude >= 1 && magnitude < 1e15) || magnitude != std::floor(magnitude)) return false;
+    uint64_t n = uint64_t(magnitude);
+    char digits[16];
+    int count = 0;
+    while (n != 0) {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    }
+    char *p = text;
+    *p++ = digits[count - 1];
+    *p++ = '.';
+    for (int i = 1; i < kWrittenDigits; ++i) *p++ = i < count ? digits[count - 1 - i] : '0';
+    const int exponent = count - 1; // 0..14
+    *p++ = 'e';
+    *p++ = '+';
+    *p++ = char('0' + exponent / 10);
+    *p++ = char('0' + exponent % 10);
+    *p = '\0';
+    return true;
+}
+
 } // namespace
 
 std::array<uint8_t, kMdxNumberBytes> mdxEncodeNumber(double value) {
@@ -45,7 +70,8 @@ std::array<uint8_t, kMdxNumberBytes> mdxEncodeNumber(double value) {
     // "d.dddddddddddddde+XX": 15 significant digits and the exponent.
     char text[40];
     if (std::isinf(magnitude)) magnitude = 9.99999999999999e200;
-    std::snprintf(text, sizeof text, "%.*e", kWrittenDigits - 1, magnitude);
+    if (!wholeNumberDigits(magnitude, text))
+        std::snprintf(text, sizeof text, "%.*e", kWrittenDigits - 1, magnitude);
     const char *e = std::strchr(text, 'e');
     if (e == nullptr) return key;
     int exponent = std::atoi(e + 1) + 1;

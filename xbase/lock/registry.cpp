@@ -2,7 +2,9 @@
 #include "lock/registry.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <deque>
 #include <map>
 #include <set>
 
@@ -11,11 +13,22 @@
 namespace xbase {
 namespace {
 
+// Set while the registry goes away (the module unloads, the process ends):
+// the kept views it closes then must not reach back into it.
+bool registryClosing = false;
+
 struct Registry {
     std::map<FileId, std::weak_ptr<SharedTable>> tables;
     std::map<uint32_t, XbaseTable *> handles;
     std::set<FileId> notWritable;
     uint32_t nextHandle = 1;
+    std::deque<std::shared_ptr<SharedTable>> kept; // oldest first
+    pid_t keptBy = 0;                              // the process that kept them
+
+    ~Registry() {
+        registryClosing = true;
+        kept.clear();
+    }
 };
 
 // An object, not a heap block: a module that is unloaded takes its maps
@@ -57,7 +70,59 @@ void addSharedTable(const FileId &id, const std::shared_ptr<SharedTable> &table)
     registry().tables[id] = table;
 }
 
-void removeSharedTable(const FileId &id) { registry().tables.erase(id); }
+void removeSharedTable(const FileId &id) {
+    if (!registryClosing) registry().tables.erase(id);
+}
+
+// The kept views of this process. A child forked after they were kept has
+// their descriptors, and with them the parent's locks (they belong to the
+// open file): it closes its copies and opens the files anew.
+std::deque<std::shared_ptr<SharedTable>> &keptViews() {
+    Registry &r = registry();
+    pid_t self = ::getpid();
+    if (r.keptBy != self) {
+        std::deque<std::shared_ptr<SharedTable>> inherited;
+        inherited.swap(r.kept);
+        r.keptBy = self;
+        inherited.clear();
+    }
+    return r.kept;
+}
+
+void keepSharedTable(std::shared_ptr<SharedTable> table) {
+    std::deque<std::shared_ptr<SharedTable>> &kept = keptViews();
+    kept.push_back(std::move(table));
+    if (kept.size() > kKeptViews) {
+        std::shared_ptr<SharedTable> oldest = std::move(kept.front());
+        kept.pop_front();
+        oldest.reset(); // closed here, with the registry as it is
+    }
+}
+
+std::shared_ptr<SharedTable> takeKeptSharedTable(const FileId &id) {
+    std::deque<std::shared_ptr<SharedTable>> &kept = keptViews();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if ((*it)->id < id || id < (*it)->id) continue;
+        std::shared_ptr<SharedTable> found = std::move(*it);
+        kept.erase(it);
+        return found;
+    }
+    return nullptr;
+}
+
+void dropKeptSharedTables(const std::string &path) {
+    std::deque<std::shared_ptr<SharedTable>> &kept = keptViews();
+    std::vector<std::shared_ptr<SharedTable>> doomed;
+    for (auto it = kept.begin(); it != kept.end();) {
+        if ((*it)->dbf.path() == path) {
+            doomed.push_back(std::move(*it));
+            it = kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    doomed.clear();
+}
 
 uint32_t registerHandle(XbaseTable *handle) {
     Registry &r = registry();

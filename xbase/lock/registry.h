@@ -35,6 +35,18 @@ std::shared_ptr<SharedTable> findSharedTable(const FileId &id);
 void addSharedTable(const FileId &id, const std::shared_ptr<SharedTable> &table);
 void removeSharedTable(const FileId &id);
 
+// Views no handle uses any more, kept open (holding no lock) for the next
+// open of the same file; the oldest goes when more than kKeptViews are kept.
+// None for now: with views kept, the writers' stress test of the database
+// server lost a counted change now and then (not yet understood).
+constexpr size_t kKeptViews = 0;
+void keepSharedTable(std::shared_ptr<SharedTable> table);
+// The kept view of the file, taken out of the kept ones; null when none.
+std::shared_ptr<SharedTable> takeKeptSharedTable(const FileId &id);
+// Closes every kept view whose table file had this name (it names another
+// file now, or none).
+void dropKeptSharedTables(const std::string &path);
+
 uint32_t registerHandle(XbaseTable *handle);
 void unregisterHandle(uint32_t id);
 XbaseTable *handleById(uint32_t id);

@@ -30,10 +30,16 @@ bool validFieldName(const std::string &name) {
     return true;
 }
 
+// The local date, worked out again only when the clock has moved on a
+// second since the last call (every append writes it).
 void todayYmd(int *year, int *month, int *day) {
+    static thread_local time_t seen = -1;
+    static thread_local struct tm parts;
     time_t now = ::time(nullptr);
-    struct tm parts;
-    ::localtime_r(&now, &parts);
+    if (now != seen) {
+        ::localtime_r(&now, &parts);
+        seen = now;
+    }
     *year = parts.tm_year + 1900;
     *month = parts.tm_mon + 1;
     *day = parts.tm_mday;
@@ -51,6 +57,7 @@ void DbfFile::close() {
     fd_ = -1;
     tail_.clear();
     cacheCount_ = 0;
+    endKnown_ = false;
 }
 
 bool DbfFile::preadFull(uint64_t offset, void *buffer, size_t length) {
@@ -246,6 +253,7 @@ int DbfFile::create(const std::string &path, const std::vector<FieldSpec> &specs
     recordCount_ = durableCount_ = 0;
     fields_ = defs;
     headerDirty_ = false;
+    endKnown_ = true;
     return 0;
 }
 
@@ -345,12 +353,15 @@ int DbfFile::writeRecordPastCount(const uint8_t *record) {
     pastCountRead_ = false;
     uint64_t from = recordOffset(recordCount_ + 1);
     appendPending_ = true;
-    std::vector<uint8_t> bytes(record, record + recordLength_);
+    std::vector<uint8_t> &bytes = appendBuffer_;
+    bytes.assign(record, record + recordLength_);
     bytes.push_back(kEofMarker);
     if (!pwriteFull(from, bytes.data(), bytes.size())) {
         undoRecordPastCount();
         return XBASE_ERR_WRITE;
     }
+    // Nothing was past what the read saw: the file now ends at this marker.
+    appendEndsFile_ = pastCountEndsFile_;
     return 0;
 }
 
@@ -366,6 +377,7 @@ int DbfFile::countRecordPastCount(uint32_t *recno) {
     }
     appendPending_ = false;
     cacheCount_ = 0;
+    endKnown_ = appendEndsFile_;
     *recno = recordCount_;
     return 0;
 }
@@ -373,6 +385,7 @@ int DbfFile::countRecordPastCount(uint32_t *recno) {
 void DbfFile::undoRecordPastCount() {
     if (!appendPending_) return;
     appendPending_ = false;
+    endKnown_ = false;
     uint64_t from = recordOffset(recordCount_ + 1);
     // Shrinking never meets the size limit; putting back no more than was
     // there never needs more room than the file had.
@@ -383,20 +396,24 @@ void DbfFile::undoRecordPastCount() {
 
 int DbfFile::readPastCount() {
     if (fd_ < 0) return XBASE_ERR_ARGUMENT;
+    if (endKnown_) { // this process's last append left the end marker last
+        pastCount_.assign(1, kEofMarker);
+        pastCountEndsFile_ = true;
+        pastCountRead_ = true;
+        return 0;
+    }
     // What is past the count now: an end marker, or what an append cut short
     // left there (a record is the most that can matter). The read stops at
-    // the end of the file.
+    // the end of the file: a regular file reads short only there.
     uint64_t from = recordOffset(recordCount_ + 1);
     pastCount_.resize(size_t(recordLength_) + 1);
-    size_t got = 0;
-    while (got < pastCount_.size()) {
-        ssize_t n = ::pread(fd_, pastCount_.data() + got, pastCount_.size() - got, off_t(from + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return XBASE_ERR_READ;
-        if (n == 0) break;
-        got += size_t(n);
-    }
-    pastCount_.resize(got);
+    ssize_t n;
+    do {
+        n = ::pread(fd_, pastCount_.data(), pastCount_.size(), off_t(from));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return XBASE_ERR_READ;
+    pastCountEndsFile_ = size_t(n) < pastCount_.size();
+    pastCount_.resize(size_t(n));
     pastCountRead_ = true;
     return 0;
 }
@@ -422,6 +439,7 @@ int DbfFile::writeDateAndCount() {
 
 int DbfFile::flushTail() {
     if (tail_.empty()) return 0;
+    endKnown_ = false;
     tail_.push_back(kEofMarker);
     bool ok = pwriteFull(recordOffset(durableCount_ + 1), tail_.data(), tail_.size());
     tail_.pop_back();
@@ -461,6 +479,7 @@ int DbfFile::flush() {
 
 int DbfFile::refreshHeader() {
     if (fd_ < 0) return XBASE_ERR_ARGUMENT;
+    endKnown_ = false; // another process may have appended, or left a record past the count
     if (hasPendingWrites()) return 0;
     struct stat st;
     if (::fstat(fd_, &st) != 0) return XBASE_ERR_READ;
@@ -483,6 +502,7 @@ int DbfFile::removeRecords(uint32_t first, uint32_t last) {
     if (first < 1 || first > last || first > recordCount_) return 0;
     last = std::min(last, recordCount_);
     uint32_t removed = last - first + 1;
+    endKnown_ = false;
     // Move the records after `last` down, one window at a time.
     std::vector<uint8_t> chunk;
     uint32_t perChunk = std::max<uint32_t>(1, uint32_t(kCacheBytes / recordLength_));

@@ -129,10 +129,18 @@ private:
     bool headerDirty_ = false;
     uint64_t writes_ = 0;
 
-    std::vector<uint8_t> tail_;      // records durableCount_+1 .. recordCount_
-    std::vector<uint8_t> pastCount_; // what the file held past the count before an append
-    bool appendPending_ = false;     // a record is written past the count, not yet counted
-    bool pastCountRead_ = false;     // pastCount_ read for the next append
+    std::vector<uint8_t> tail_;         // records durableCount_+1 .. recordCount_
+    std::vector<uint8_t> pastCount_;    // what the file held past the count before an append
+    std::vector<uint8_t> appendBuffer_; // a record and the end marker, as an append writes them
+    bool appendPending_ = false;        // a record is written past the count, not yet counted
+    bool pastCountRead_ = false;        // pastCount_ read for the next append
+    bool pastCountEndsFile_ = false;    // the file ended within what pastCount_ read
+    bool appendEndsFile_ = false;       // the record past the count ends the file
+    // The file holds only the end marker past the count: this process made
+    // it so and no other can have written since (the table is exclusive, or
+    // the append lock was held throughout; taking it re-reads the header,
+    // which forgets this).
+    bool endKnown_ = false;
 
     std::vector<uint8_t> cache_; // records cacheFirst_ .. cacheFirst_+cacheCount_-1
     uint32_t cacheFirst_ = 0;

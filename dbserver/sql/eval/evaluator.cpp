@@ -22,6 +22,7 @@
 #include "base/errors.h"
 #include "base/text.h"
 #include "sql/check/types.h"
+#include "sql/eval/compiled_compare.h"
 #include "sql/eval/result_set.h"
 #include "sql/lex/tokens.h"
 
@@ -186,6 +187,19 @@ int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource 
     }
     XbaseField *field = table ? xbase_fieldByName(table, column->columnName) : nullptr;
     if (!field) return -2002;
+    return readFieldValue(out, field);
+}
+
+XbaseField *columnField(const ColumnRef *column, const RowSource &rows) {
+    if (!column || !column->columnName) return nullptr;
+    bool noTable = false;
+    XbaseTable *table = tableForColumn(column, rows, &noTable);
+    return table && !noTable ? xbase_fieldByName(table, column->columnName) : nullptr;
+}
+
+int32_t readFieldValue(SqlValue *out, XbaseField *field) {
+    if (!out || !field) return STATUS_FAILURE;
+    std::memset(out, 0, sizeof *out);
     switch (xbase_fieldType(field)) {
     case 'C':
         out->cell.text = fieldTextCopy(field, false);
@@ -200,19 +214,11 @@ int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource 
     case 'N':
     case 'F':
         if (xbase_fieldDecimals(field) <= 0) {
-            // A malformed field ("*****") or one beyond the 32-bit range
-            // has no integer value.
-            std::string number;
-            const char *text = xbase_fieldText(field);
-            if (!decimalOperand(text ? text : "", &number)) return STATUS_FAILURE;
-            errno = 0;
-            char *end = nullptr;
-            double whole = std::trunc(std::strtod(number.c_str(), &end));
-            if (errno == ERANGE || !std::isfinite(whole) || whole < static_cast<double>(INT32_MIN) ||
-                whole > static_cast<double>(INT32_MAX))
-                return failWith(ERR_ARITHMETIC_OVERFLOW);
+            int32_t number = 0;
+            int32_t status = fieldIntegerValue(field, &number);
+            if (status != STATUS_OK) return status;
             out->type = VALUE_INTEGER;
-            out->cell.number = static_cast<int32_t>(whole);
+            out->cell.number = number;
             return STATUS_OK;
         }
         out->cell.text = fieldTextCopy(field, true);
@@ -232,6 +238,22 @@ int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource 
         // I, Y, T and the other binary fields have no text the server reads.
         return failWith(ERR_UNHANDLED_FIELD_TYPE);
     }
+}
+
+int32_t fieldIntegerValue(XbaseField *field, int32_t *value) {
+    // A malformed field ("*****") or one beyond the 32-bit range has no
+    // integer value.
+    std::string number;
+    const char *text = xbase_fieldText(field);
+    if (!decimalOperand(text ? text : "", &number)) return STATUS_FAILURE;
+    errno = 0;
+    char *end = nullptr;
+    double whole = std::trunc(std::strtod(number.c_str(), &end));
+    if (errno == ERANGE || !std::isfinite(whole) || whole < static_cast<double>(INT32_MIN) ||
+        whole > static_cast<double>(INT32_MAX))
+        return failWith(ERR_ARITHMETIC_OVERFLOW);
+    *value = static_cast<int32_t>(whole);
+    return STATUS_OK;
 }
 
 int32_t evalFuncRef(SqlValue *out, const FuncRef *, const RowSource &) {
@@ -435,6 +457,10 @@ int32_t evalComparison(const Comparison *comparison, const RowSource &rows) {
         sqlDebugPrint("request to evaluate subquery compare predicate\n");
         return STATUS_FAILURE;
     }
+    if (const CompiledComparison *compiled = compiledFor(comparison, rows)) {
+        int32_t answer = judgeCompiled(*compiled);
+        if (answer >= 0) return answer;
+    }
     const int32_t op = comparison->op;
     XbaseTable *table = engineTable(rows);
     ValueHolder l, r;
@@ -522,7 +548,10 @@ int rowPassesWhere(void *user) {
     if (xbase_eof(table) || xbase_bof(table)) return XBASE_REJECT;
     if (xbase_deleted(table)) return XBASE_REJECT;
     if (!filter->where) return XBASE_ACCEPT;
-    int32_t answer = evalCondition(filter->where, RowSource(table, filter->fromList));
+    RowSource rows(table, filter->fromList);
+    rows.compiled = filter->compiled;
+    rows.compiledCount = filter->compiledCount;
+    int32_t answer = evalCondition(filter->where, rows);
     if (answer == STATUS_FAILURE) {
         filter->status = STATUS_FAILURE;
         return STATUS_FAILURE;

@@ -20,10 +20,30 @@ namespace dbserver {
  * integers, decimals and dates, the comparisons and the truth of AND, OR
  * and NOT. Statuses: 0 success, 0x8000 failure, -2002 unknown column;
  * comparisons and conditions answer 1 true, 0 false, 0x8000 failure. */
+// A comparison of a column with a constant, prepared once per statement:
+// the field's handle and the constant in the field's own form, so that
+// each row is judged on the record's bytes (compiled_compare.h).
+struct CompiledComparison {
+    const Comparison *comparison; // the node it answers
+    XbaseField *field;            // the column's field on its open table
+    int32_t form;                 // COMPARE_INTEGER or COMPARE_TEXT
+    int32_t op;                   // the comparison's operator
+    int32_t fieldLength;          // bytes of the field in the record
+    int32_t integer;              // COMPARE_INTEGER: the constant
+    const char *text;             // COMPARE_TEXT: the constant (the statement's own text)
+    int32_t textLength;
+};
+
+// The most comparisons of one condition that are prepared; others are
+// evaluated as they stand.
+constexpr int32_t kMaxCompiledComparisons = 8;
+
 // Where column references are read. A single table converts implicitly.
 struct RowSource {
     XbaseTable *table = nullptr;        // the walked table; also reads unqualified columns without a list
     const TableRef *fromList = nullptr; // the statement's FROM list with its open tables, or null
+    const CompiledComparison *compiled = nullptr; // comparisons prepared for these tables
+    int32_t compiledCount = 0;
     RowSource(XbaseTable *walked = nullptr, const TableRef *list = nullptr) : table(walked), fromList(list) {}
 };
 
@@ -41,6 +61,18 @@ int32_t evalPrimeExpr(SqlValue *out, const PrimeExpr *prime, const RowSource &ro
 int32_t evalAtom(SqlValue *out, const Atom *atom, const RowSource &rows);
 // 0, -2002 when no table of the source has the field, 0x8000 without a table.
 int32_t getPathVarValue(SqlValue *out, const ColumnRef *column, const RowSource &rows);
+// The field a column reference reads (resolved as getPathVarValue does),
+// or null when it names none.
+XbaseField *columnField(const ColumnRef *column, const RowSource &rows);
+// The value of a field of the current record, by its type letter: C the
+// text without its trailing blanks, D the CCYYMMDD text, N and F an integer
+// (no decimals) or the number text without its blank fill, L 1 or 0, M an
+// empty text. 0; 0x8000 for a malformed number or no memory; -2006 (made
+// pending) for a field type the server does not read.
+int32_t readFieldValue(SqlValue *out, XbaseField *field);
+// The integer value of a numeric field without decimals: 0; 0x8000 for a
+// malformed text; 0x8000 with -2015 pending beyond the 32-bit range.
+int32_t fieldIntegerValue(XbaseField *field, int32_t *value);
 // Aggregates are parsed, never computed: always 0x8000.
 int32_t evalFuncRef(SqlValue *out, const FuncRef *func, const RowSource &rows);
 
@@ -69,10 +101,12 @@ int32_t evalCondition(const Condition *condition, const RowSource &rows);
  * the row must be live and satisfy the WHERE condition. Usable directly as
  * the engine's filtered-scan callback. */
 struct RowFilter {
-    Condition *where;         // null: every live row
-    XbaseTable *table;        // the walked table
-    const TableRef *fromList; // the statement's tables (null: columns read `table`)
-    int32_t status;           // 0, or the failure of the last evaluation (0x8000)
+    Condition *where;          // null: every live row
+    XbaseTable *table;         // the walked table
+    const TableRef *fromList;  // the statement's tables (null: columns read `table`)
+    int32_t status;            // 0, or the failure of the last evaluation (0x8000)
+    int32_t compiledCount = 0; // comparisons of `where` prepared for these tables
+    CompiledComparison compiled[kMaxCompiledComparisons] = {};
 };
 
 // 40 reject (before the first or past the last row, deleted, condition

@@ -3,6 +3,7 @@
 #include "sql/eval/result_set.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "apxapi.h"
@@ -248,6 +249,34 @@ int32_t fetchRowValues(ResultSet *set, const StmtObj *statement, int32_t fetched
     return fetchSelectListValues(set, rows, select->selectList->expressions, select->selectList->count);
 }
 
+namespace {
+
+// The value's text as a result column shows it: a date in display form,
+// any other value as valueToString gives it. A value's own text is taken
+// over rather than copied again. 0 or the failure; the value is released.
+int32_t resultText(SqlValue *value, char **text) {
+    *text = nullptr;
+    int32_t status;
+    if (value->type == VALUE_DATE) {
+        char display[64];
+        status = dateToDisplayText(display, sizeof display, value->cell.text ? value->cell.text : "        ");
+        if (status == STATUS_OK) {
+            *text = dupString(display);
+            if (!*text) status = STATUS_FAILURE;
+        }
+    } else if ((value->type == VALUE_CHARACTER || value->type == VALUE_DECIMAL) && value->cell.text) {
+        *text = value->cell.text;
+        value->cell.text = nullptr;
+        status = STATUS_OK;
+    } else {
+        status = valueToString(text, value);
+    }
+    freeValueText(value);
+    return status;
+}
+
+} // namespace
+
 int32_t fetchSelectListValues(ResultSet *set, const RowSource &rows, SqlExpr *const *expressions,
                               int32_t count) {
     if (!set || count < 0 || count > set->count || (count > 0 && !expressions)) return STATUS_FAILURE;
@@ -255,20 +284,10 @@ int32_t fetchSelectListValues(ResultSet *set, const RowSource &rows, SqlExpr *co
         SqlValue value{};
         int32_t status = evalExpr(&value, expressions[i], rows, VALUE_NONE);
         char *text = nullptr;
-        if (status == STATUS_OK) {
-            if (value.type == VALUE_DATE) {
-                char display[64];
-                status = dateToDisplayText(display, sizeof display,
-                                           value.cell.text ? value.cell.text : "        ");
-                if (status == STATUS_OK) {
-                    text = dupString(display);
-                    if (!text) status = STATUS_FAILURE;
-                }
-            } else {
-                status = valueToString(&text, &value);
-            }
-        }
-        freeValueText(&value);
+        if (status == STATUS_OK)
+            status = resultText(&value, &text);
+        else
+            freeValueText(&value);
         if (status != STATUS_OK) return status;
         dlmSystem_apxFree(set->values[i]);
         set->values[i] = text;
@@ -299,6 +318,141 @@ int32_t fetchAllColumnValues(ResultSet *set, const TableRef *fromList) {
         }
     }
     return STATUS_OK;
+}
+
+/* --- Binding a result set to its SELECT's open tables, and fetching through
+ * the binding. Each column's form says how its text is made; the forms
+ * give exactly the texts of fetchAllColumnValues (SELECT *) and
+ * fetchSelectListValues (a select list). */
+namespace {
+
+enum BoundForm : int32_t {
+    FORM_FAIL,         // the fetch fails here with the column's status
+    FORM_FIELD_TEXT,   // SELECT *: the field's text without its trailing blanks
+    FORM_FIELD_NUMBER, // SELECT *: a number's text without its blank fill
+    FORM_FIELD_DATE,   // SELECT *: a date in display form
+    FORM_COLUMN_VALUE, // a select item that is a column: its value's text
+    FORM_EXPRESSION,   // a select item evaluated on the row
+};
+
+BoundColumn failingColumn(int32_t status) { return BoundColumn{nullptr, nullptr, FORM_FAIL, status}; }
+
+// SELECT *: the columns of every FROM table in list order, as many of each
+// as the catalog gives it, matched to the description's names.
+void bindAllColumns(RowBinding *binding, const TableRef *fromList) {
+    const ResultSet *set = binding->set;
+    int32_t j = 0;
+    for (const TableRef *entry = fromList; entry; entry = entry->next) {
+        TableInfo info{};
+        int32_t status = lookupTableInfo(&info, entry->qualifier, entry->tableName);
+        if (status != STATUS_OK) {
+            binding->columns.push_back(failingColumn(status));
+            return;
+        }
+        for (int32_t k = 0; k < info.colCount; ++k, ++j) {
+            if (j >= set->count) {
+                binding->afterLast = STATUS_FAILURE;
+                return;
+            }
+            XbaseField *field = set->names[j] && entry->dataFile
+                                    ? xbase_fieldByName(entry->dataFile, set->names[j])
+                                    : nullptr;
+            if (!field) {
+                binding->columns.push_back(failingColumn(STATUS_FAILURE));
+                return;
+            }
+            int32_t type = 0;
+            unpackTypeNullable(&type, nullptr, set->types[j]);
+            int32_t form = type == VALUE_DATE                               ? FORM_FIELD_DATE
+                           : type == VALUE_DECIMAL || type == VALUE_INTEGER ? FORM_FIELD_NUMBER
+                                                                            : FORM_FIELD_TEXT;
+            binding->columns.push_back(BoundColumn{field, nullptr, form, STATUS_OK});
+        }
+    }
+}
+
+void bindSelectList(RowBinding *binding, const SelectList *list) {
+    int32_t count = list->count;
+    if (count < 0 || count > binding->set->count || (count > 0 && !list->expressions)) {
+        binding->columns.push_back(failingColumn(STATUS_FAILURE));
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const SqlExpr *expr = list->expressions[i];
+        XbaseField *field =
+            isBareColumn(expr) ? columnField(expr->prime->atom->columnRef, binding->rows) : nullptr;
+        binding->columns.push_back(BoundColumn{field, expr, field ? FORM_COLUMN_VALUE : FORM_EXPRESSION, 0});
+    }
+}
+
+// The text of one bound column on the current row; 0 or the failure.
+int32_t boundText(const BoundColumn &column, const RowSource &rows, char **text) {
+    *text = nullptr;
+    SqlValue value{};
+    int32_t status;
+    switch (column.form) {
+    case FORM_FIELD_TEXT:
+    case FORM_FIELD_NUMBER:
+        *text = fieldDisplayTextOf(column.field);
+        if (!*text) return STATUS_FAILURE;
+        removeBlankFill(*text, column.form == FORM_FIELD_NUMBER);
+        return STATUS_OK;
+    case FORM_FIELD_DATE:
+        *text = fieldDisplayTextOf(column.field);
+        if (!*text) return STATUS_FAILURE;
+        if (std::strlen(*text) > 8) (*text)[8] = '\0';
+        return STATUS_OK;
+    case FORM_COLUMN_VALUE:
+        status = readFieldValue(&value, column.field);
+        break;
+    case FORM_EXPRESSION:
+        status = evalExpr(&value, column.expr, rows, VALUE_NONE);
+        break;
+    default:
+        return column.status != STATUS_OK ? column.status : STATUS_FAILURE;
+    }
+    if (status != STATUS_OK) {
+        freeValueText(&value);
+        return status;
+    }
+    return resultText(&value, text);
+}
+
+} // namespace
+
+RowBinding *bindResultSet(const ResultSet *set, const StmtObj *statement) {
+    auto *binding = new (std::nothrow) RowBinding{};
+    if (!binding) return nullptr;
+    binding->set = set;
+    const SelectStmt *select = statement && statement->kind == SQL_STMT_SELECT
+                                   ? static_cast<const SelectStmt *>(statement->record)
+                                   : nullptr;
+    if (!set || !select || !select->selectList || !select->fromList) {
+        binding->columns.push_back(failingColumn(STATUS_FAILURE));
+        return binding;
+    }
+    binding->rows = RowSource(select->fromList->dataFile, select->fromList);
+    if (select->selectList->kind == KIND_SELECT_STAR)
+        bindAllColumns(binding, select->fromList);
+    else
+        bindSelectList(binding, select->selectList);
+    return binding;
+}
+
+void freeRowBinding(RowBinding *binding) { delete binding; }
+
+int32_t fetchBoundRow(ResultSet *set, const RowBinding *binding) {
+    if (!set || !binding || binding->set != set) return STATUS_FAILURE;
+    clearResultValues(set);
+    int32_t i = 0;
+    for (const BoundColumn &column : binding->columns) {
+        if (i >= set->count) return STATUS_FAILURE;
+        char *text = nullptr;
+        int32_t status = boundText(column, binding->rows, &text);
+        if (status != STATUS_OK) return status;
+        set->values[i++] = text;
+    }
+    return binding->afterLast;
 }
 
 } // namespace dbserver

@@ -5,6 +5,7 @@
 #define DBSERVER_SQL_EVAL_RESULT_SET_H
 
 #include <cstdint>
+#include <vector>
 
 #include "catalog/catalog_records.h"
 #include "sql/eval/evaluator.h"
@@ -75,6 +76,37 @@ int32_t fetchAllColumnValues(ResultSet *set, const TableRef *fromList);
 
 // Releases and clears every value text of the set.
 void clearResultValues(ResultSet *set);
+
+/* --- A result set bound to the open tables of its SELECT: each result
+ * column's field handle (or, for a computed select item, its expression)
+ * resolved once when the cursor opens, so that a fetch copies each value
+ * from the record through its handle, with no name lookup and no catalog
+ * read. The column count is the description's. The binding is valid while
+ * the SELECT's tables stay open. */
+struct BoundColumn {
+    XbaseField *field;   // the field read (null for a select item evaluated)
+    const SqlExpr *expr; // a select item evaluated on each row; null for SELECT *
+    int32_t form;        // how the text is made (result_set.cpp)
+    int32_t status;      // for a column that cannot be read: the fetch's failure
+};
+
+struct RowBinding {
+    const ResultSet *set;
+    RowSource rows;                   // the walked table and the FROM list
+    std::vector<BoundColumn> columns; // in result order, at most the set's count
+    int32_t afterLast;                // answered once every column is filled (0, or a failure)
+};
+
+// Binds the set's columns to the SELECT's open tables; null when memory
+// runs out. Columns that cannot be bound fail (or are evaluated) at fetch,
+// as an unbound fetch would.
+RowBinding *bindResultSet(const ResultSet *set, const StmtObj *statement);
+void freeRowBinding(RowBinding *binding);
+
+// Releases the previous row's texts, then fills the set from the bound
+// fields at the tables' current rows. 0, or the failure (0x8000, or the
+// evaluation's status); the texts filled before a failure stay.
+int32_t fetchBoundRow(ResultSet *set, const RowBinding *binding);
 
 } // namespace dbserver
 

@@ -16,6 +16,7 @@
 #include "apxapi.h"
 #include "base/debug.h"
 #include "base/value.h"
+#include "sql/eval/compiled_compare.h"
 #include "sql/index/index_choice.h"
 #include "sql/lex/tokens.h"
 
@@ -344,7 +345,7 @@ int32_t walkAcceptsCurrentRow(ConditionWalk *walk) {
 int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *table,
                            const TableRef *fromList) {
     if (!walk) return STATUS_FAILURE;
-    std::memset(walk, 0, sizeof *walk);
+    std::memset(static_cast<void *>(walk), 0, sizeof *walk);
     walk->filter = RowFilter{where, table, fromList, 0};
     if (!table) {
         walk->atEnd = 1;
@@ -352,6 +353,7 @@ int32_t beginConditionWalk(ConditionWalk *walk, Condition *where, XbaseTable *ta
     }
     TagChoice choice{};
     if (where) findUsableTag(&choice, &walk->op, where, table, fromList);
+    compileConditionFor(&walk->filter);
     if (choice.tag) return beginTagWalk(walk, choice);
     xbase_selectTag(table, nullptr);
     xbase_filterInit(&walk->scan, table, rowPassesWhere, &walk->filter);

@@ -1,5 +1,6 @@
 /* The SQL keyword table, searched from the first row; the "$eot$" row ends
- * it and is recognised by its exact name, never compared with the text. */
+ * it, is never compared with the text, and gives the answer for a text that
+ * is no keyword. */
 #include "sql/lex/keywords.h"
 
 #include <cstring>
@@ -102,12 +103,14 @@ const KeywordRow keywordTable[KEYWORD_TABLE_ROWS] = {
     {"$eot$", TOKEN_IDENTIFIER},
 };
 
+// The rows before the "$eot$" row, which is the table's last.
+constexpr size_t kKeywordRows = KEYWORD_TABLE_ROWS - 1;
+
 int32_t lookupKeyword(const char *text) {
-    for (const KeywordRow &row : keywordTable) {
-        if (std::strcmp(row.name, "$eot$") == 0) return row.token;
-        if (text && strcmpi(row.name, text) == 0) return row.token;
-    }
-    return TOKEN_IDENTIFIER;
+    if (!text) return keywordTable[kKeywordRows].token;
+    for (size_t i = 0; i < kKeywordRows; ++i)
+        if (strcmpi(keywordTable[i].name, text) == 0) return keywordTable[i].token;
+    return keywordTable[kKeywordRows].token;
 }
 
 } // namespace dbserver

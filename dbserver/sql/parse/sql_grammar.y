@@ -5,12 +5,15 @@
  * statement object of the parse. A text is one or more statements with no
  * separator; the last one is the result.
  *
- * Every value on the parser stack is a copy of the token value cell; the
+ * Every value on the parser stack points to a copy of the token value cell
+ * kept for the parse (the stack holds pointers, not 1,024-byte cells); the
  * stack holds at most 200 entries. The one reduce/reduce conflict of the
  * grammar, between a parenthesised expression and a parenthesised prime
  * expression, goes to the expression (the earlier rule): parentheses build a
  * prime expression of their own only right after a sign. */
 %{
+#include <deque>
+
 #include "base/debug.h"
 #include "sql/lex/lexer.h"
 #include "sql/lex/tokens.h"
@@ -18,7 +21,7 @@
 #include "sql/parse/tree_builder.h"
 
 using namespace dbserver;
-#define YYSTYPE dbserver::TokenValueCell
+#define YYSTYPE const dbserver::TokenValueCell *
 #define YYMAXDEPTH 200
 #define YYINITSTACKSIZE 200
 
@@ -109,21 +112,21 @@ index_element
 
 drop_table_statement
     : KW_DROP KW_TABLE IDENTIFIER
-        { if (storeStatement(SQL_STMT_DROP_TABLE, newDropTableStmt(nullptr, cellText($3)))) YYABORT; }
+        { if (storeStatement(SQL_STMT_DROP_TABLE, newDropTableStmt(nullptr, cellText(*$3)))) YYABORT; }
     | KW_DROP KW_TABLE IDENTIFIER '.' IDENTIFIER
-        { if (storeStatement(SQL_STMT_DROP_TABLE, newDropTableStmt(cellText($3), cellText($5)))) YYABORT; }
+        { if (storeStatement(SQL_STMT_DROP_TABLE, newDropTableStmt(cellText(*$3), cellText(*$5)))) YYABORT; }
     ;
 
 create_database_statement
     : KW_CREATE KW_DATABASE STRING_LITERAL
-        { if (storeStatement(SQL_STMT_CREATE_DATABASE, newCreateDatabaseStmt(cellText($3)))) YYABORT; }
+        { if (storeStatement(SQL_STMT_CREATE_DATABASE, newCreateDatabaseStmt(cellText(*$3)))) YYABORT; }
     ;
 
 create_table_statement
     : KW_CREATE KW_TABLE IDENTIFIER '(' table_element_list ')'
-        { if (storeStatement(SQL_STMT_CREATE_TABLE, newCreateTableStmt(nullptr, cellText($3)))) YYABORT; }
+        { if (storeStatement(SQL_STMT_CREATE_TABLE, newCreateTableStmt(nullptr, cellText(*$3)))) YYABORT; }
     | KW_CREATE KW_TABLE IDENTIFIER '.' IDENTIFIER '(' table_element_list ')'
-        { if (storeStatement(SQL_STMT_CREATE_TABLE, newCreateTableStmt(cellText($3), cellText($5)))) YYABORT; }
+        { if (storeStatement(SQL_STMT_CREATE_TABLE, newCreateTableStmt(cellText(*$3), cellText(*$5)))) YYABORT; }
     ;
 
 table_element_list
@@ -136,8 +139,8 @@ table_element
     ;
 
 column_definition
-    : IDENTIFIER data_type                  { if (newColumnDef(cellText($1), 1)) YYABORT; }
-    | IDENTIFIER data_type KW_NOT KW_NULL   { if (newColumnDef(cellText($1), 0)) YYABORT; }
+    : IDENTIFIER data_type                  { if (newColumnDef(cellText(*$1), 1)) YYABORT; }
+    | IDENTIFIER data_type KW_NOT KW_NULL   { if (newColumnDef(cellText(*$1), 0)) YYABORT; }
     ;
 
 data_type
@@ -145,17 +148,17 @@ data_type
     | KW_REAL     { if (buildDataType(TOKEN_REAL, NO_SIZE, NO_SIZE)) YYABORT; }
     | KW_CHAR     { if (buildDataType(TOKEN_CHAR, NO_SIZE, NO_SIZE)) YYABORT; }
     | KW_CHAR '(' INTEGER_LITERAL ')'
-        { if (buildDataType(TOKEN_CHAR, cellInteger($3), NO_SIZE)) YYABORT; }
+        { if (buildDataType(TOKEN_CHAR, cellInteger(*$3), NO_SIZE)) YYABORT; }
     | KW_NUMERIC  { if (buildDataType(TOKEN_NUMERIC, NO_SIZE, NO_SIZE)) YYABORT; }
     | KW_NUMERIC '(' INTEGER_LITERAL ')'
-        { if (buildDataType(TOKEN_NUMERIC, cellInteger($3), NO_SIZE)) YYABORT; }
+        { if (buildDataType(TOKEN_NUMERIC, cellInteger(*$3), NO_SIZE)) YYABORT; }
     | KW_NUMERIC '(' INTEGER_LITERAL ',' INTEGER_LITERAL ')'
-        { if (buildDataType(TOKEN_NUMERIC, cellInteger($3), cellInteger($5))) YYABORT; }
+        { if (buildDataType(TOKEN_NUMERIC, cellInteger(*$3), cellInteger(*$5))) YYABORT; }
     | KW_DECIMAL  { if (buildDataType(TOKEN_DECIMAL, NO_SIZE, NO_SIZE)) YYABORT; }
     | KW_DECIMAL '(' INTEGER_LITERAL ')'
-        { if (buildDataType(TOKEN_DECIMAL, cellInteger($3), NO_SIZE)) YYABORT; }
+        { if (buildDataType(TOKEN_DECIMAL, cellInteger(*$3), NO_SIZE)) YYABORT; }
     | KW_DECIMAL '(' INTEGER_LITERAL ',' INTEGER_LITERAL ')'
-        { if (buildDataType(TOKEN_DECIMAL, cellInteger($3), cellInteger($5))) YYABORT; }
+        { if (buildDataType(TOKEN_DECIMAL, cellInteger(*$3), cellInteger(*$5))) YYABORT; }
     | KW_SMALLINT          { if (buildDataType(TOKEN_SMALLINT, NO_SIZE, NO_SIZE)) YYABORT; }
     | KW_DOUBLE_PRECISION  { if (buildDataType(TOKEN_DOUBLE_PRECISION, NO_SIZE, NO_SIZE)) YYABORT; }
     | KW_DATE              { if (buildDataType(TOKEN_DATE, NO_SIZE, NO_SIZE)) YYABORT; }
@@ -169,37 +172,37 @@ select_statement
 
 update_statement
     : KW_UPDATE IDENTIFIER '.' IDENTIFIER KW_SET set_list
-        { if (storeStatement(SQL_STMT_UPDATE, newUpdateStmt(cellText($2), cellText($4), 0))) YYABORT; }
+        { if (storeStatement(SQL_STMT_UPDATE, newUpdateStmt(cellText(*$2), cellText(*$4), 0))) YYABORT; }
     | KW_UPDATE IDENTIFIER '.' IDENTIFIER KW_SET set_list where_clause
-        { if (storeStatement(SQL_STMT_UPDATE, newUpdateStmt(cellText($2), cellText($4), 1))) YYABORT; }
+        { if (storeStatement(SQL_STMT_UPDATE, newUpdateStmt(cellText(*$2), cellText(*$4), 1))) YYABORT; }
     | KW_UPDATE IDENTIFIER KW_SET set_list
-        { if (storeStatement(SQL_STMT_UPDATE, newUpdateStmt(nullptr, cellText($2), 0))) YYABORT; }
+        { if (storeStatement(SQL_STMT_UPDATE, newUpdateStmt(nullptr, cellText(*$2), 0))) YYABORT; }
     | KW_UPDATE IDENTIFIER KW_SET set_list where_clause
-        { if (storeStatement(SQL_STMT_UPDATE, newUpdateStmt(nullptr, cellText($2), 1))) YYABORT; }
+        { if (storeStatement(SQL_STMT_UPDATE, newUpdateStmt(nullptr, cellText(*$2), 1))) YYABORT; }
     ;
 
 delete_statement
     : KW_DELETE KW_FROM IDENTIFIER
-        { if (storeStatement(SQL_STMT_DELETE, newDeleteStmt(nullptr, cellText($3), 0))) YYABORT; }
+        { if (storeStatement(SQL_STMT_DELETE, newDeleteStmt(nullptr, cellText(*$3), 0))) YYABORT; }
     | KW_DELETE KW_FROM IDENTIFIER where_clause
-        { if (storeStatement(SQL_STMT_DELETE, newDeleteStmt(nullptr, cellText($3), 1))) YYABORT; }
+        { if (storeStatement(SQL_STMT_DELETE, newDeleteStmt(nullptr, cellText(*$3), 1))) YYABORT; }
     | KW_DELETE KW_FROM IDENTIFIER '.' IDENTIFIER where_clause
-        { if (storeStatement(SQL_STMT_DELETE, newDeleteStmt(cellText($3), cellText($5), 1))) YYABORT; }
+        { if (storeStatement(SQL_STMT_DELETE, newDeleteStmt(cellText(*$3), cellText(*$5), 1))) YYABORT; }
     ;
 
 insert_statement
     : KW_INSERT KW_INTO IDENTIFIER '(' insert_column_list ')' KW_VALUES '(' insert_value_list ')'
-        { if (storeStatement(SQL_STMT_INSERT, newInsertValuesStmt(nullptr, cellText($3), 1))) YYABORT; }
+        { if (storeStatement(SQL_STMT_INSERT, newInsertValuesStmt(nullptr, cellText(*$3), 1))) YYABORT; }
     | KW_INSERT KW_INTO IDENTIFIER KW_VALUES '(' insert_value_list ')'
-        { if (storeStatement(SQL_STMT_INSERT, newInsertValuesStmt(nullptr, cellText($3), 0))) YYABORT; }
+        { if (storeStatement(SQL_STMT_INSERT, newInsertValuesStmt(nullptr, cellText(*$3), 0))) YYABORT; }
     | KW_INSERT KW_INTO IDENTIFIER '.' IDENTIFIER '(' insert_column_list ')' KW_VALUES '(' insert_value_list ')'
-        { if (storeStatement(SQL_STMT_INSERT, newInsertValuesStmt(cellText($3), cellText($5), 1))) YYABORT; }
+        { if (storeStatement(SQL_STMT_INSERT, newInsertValuesStmt(cellText(*$3), cellText(*$5), 1))) YYABORT; }
     | KW_INSERT KW_INTO IDENTIFIER '.' IDENTIFIER KW_VALUES '(' insert_value_list ')'
-        { if (storeStatement(SQL_STMT_INSERT, newInsertValuesStmt(cellText($3), cellText($5), 0))) YYABORT; }
+        { if (storeStatement(SQL_STMT_INSERT, newInsertValuesStmt(cellText(*$3), cellText(*$5), 0))) YYABORT; }
     | KW_INSERT KW_INTO IDENTIFIER select_statement
-        { if (storeInsertSelect(nullptr, cellText($3))) YYABORT; }
+        { if (storeInsertSelect(nullptr, cellText(*$3))) YYABORT; }
     | KW_INSERT KW_INTO IDENTIFIER '.' IDENTIFIER select_statement
-        { if (storeInsertSelect(cellText($3), cellText($5))) YYABORT; }
+        { if (storeInsertSelect(cellText(*$3), cellText(*$5))) YYABORT; }
     ;
 
 insert_value_list
@@ -220,7 +223,7 @@ set_list
     ;
 
 set_item
-    : IDENTIFIER EQ expression  { if (newSetItem(cellText($1))) YYABORT; }
+    : IDENTIFIER EQ expression  { if (newSetItem(cellText(*$1))) YYABORT; }
     | IDENTIFIER EQ KW_NULL
     ;
 
@@ -250,13 +253,13 @@ table_reference_list
 
 table_reference
     : IDENTIFIER
-        { if (newFromItem(nullptr, cellText($1), nullptr)) YYABORT; }
+        { if (newFromItem(nullptr, cellText(*$1), nullptr)) YYABORT; }
     | IDENTIFIER IDENTIFIER
-        { if (newFromItem(nullptr, cellText($1), cellText($2))) YYABORT; }
+        { if (newFromItem(nullptr, cellText(*$1), cellText(*$2))) YYABORT; }
     | IDENTIFIER '.' IDENTIFIER
-        { if (newFromItem(cellText($1), cellText($3), nullptr)) YYABORT; }
+        { if (newFromItem(cellText(*$1), cellText(*$3), nullptr)) YYABORT; }
     | IDENTIFIER '.' IDENTIFIER IDENTIFIER
-        { if (newFromItem(cellText($1), cellText($3), cellText($4))) YYABORT; }
+        { if (newFromItem(cellText(*$1), cellText(*$3), cellText(*$4))) YYABORT; }
     ;
 
 where_clause
@@ -306,7 +309,7 @@ prime_expression
     ;
 
 atom
-    : KW_DATE '(' STRING_LITERAL ')'  { if (newAtom(KIND_ATOM_DATE, cellText($3))) YYABORT; }
+    : KW_DATE '(' STRING_LITERAL ')'  { if (newAtom(KIND_ATOM_DATE, cellText(*$3))) YYABORT; }
     | column_ref                      { if (newAtom(KIND_ATOM_COLUMN, nullptr)) YYABORT; }
     | literal                         { if (newAtom(KIND_ATOM_LITERAL, nullptr)) YYABORT; }
     ;
@@ -325,22 +328,22 @@ aggregate_name
     ;
 
 insert_column_list
-    : IDENTIFIER                         { if (addInsertColumn(cellText($1))) YYABORT; }
-    | insert_column_list ',' IDENTIFIER  { if (addInsertColumn(cellText($3))) YYABORT; }
+    : IDENTIFIER                         { if (addInsertColumn(cellText(*$1))) YYABORT; }
+    | insert_column_list ',' IDENTIFIER  { if (addInsertColumn(cellText(*$3))) YYABORT; }
     ;
 
 literal
-    : INTEGER_LITERAL  { if (newLiteral(TOKEN_INTEGER_LITERAL, $1)) YYABORT; }
-    | DECIMAL_LITERAL  { if (newLiteral(TOKEN_DECIMAL_LITERAL, $1)) YYABORT; }
-    | STRING_LITERAL   { if (newLiteral(TOKEN_STRING_LITERAL, $1)) YYABORT; }
-    | KW_TRUE          { if (newLiteral(TOKEN_TRUE, $1)) YYABORT; }
-    | KW_FALSE         { if (newLiteral(TOKEN_FALSE, $1)) YYABORT; }
+    : INTEGER_LITERAL  { if (newLiteral(TOKEN_INTEGER_LITERAL, *$1)) YYABORT; }
+    | DECIMAL_LITERAL  { if (newLiteral(TOKEN_DECIMAL_LITERAL, *$1)) YYABORT; }
+    | STRING_LITERAL   { if (newLiteral(TOKEN_STRING_LITERAL, *$1)) YYABORT; }
+    | KW_TRUE          { if (newLiteral(TOKEN_TRUE, *$1)) YYABORT; }
+    | KW_FALSE         { if (newLiteral(TOKEN_FALSE, *$1)) YYABORT; }
     ;
 
 column_ref
-    : IDENTIFIER                 { if (newColumnRef(nullptr, cellText($1), 0)) YYABORT; }
-    | IDENTIFIER '.' IDENTIFIER  { if (newColumnRef(cellText($1), cellText($3), 0)) YYABORT; }
-    | IDENTIFIER '.' STAR        { if (newColumnRef(cellText($1), nullptr, 1)) YYABORT; }
+    : IDENTIFIER                 { if (newColumnRef(nullptr, cellText(*$1), 0)) YYABORT; }
+    | IDENTIFIER '.' IDENTIFIER  { if (newColumnRef(cellText(*$1), cellText(*$3), 0)) YYABORT; }
+    | IDENTIFIER '.' STAR        { if (newColumnRef(cellText(*$1), nullptr, 1)) YYABORT; }
     ;
 
 %%
@@ -382,9 +385,14 @@ static_assert(KW_DATABASE == TOKEN_DATABASE && YYERRCODE == TOKEN_ERROR);
 
 // Hands the parser the next token with a copy of the token value cell; a
 // negative token counts as the end of the text.
+// The copies of the token value cell that the parser stack points to;
+// they stay put until the next parse.
+static std::deque<dbserver::TokenValueCell> tokenCells;
+
 static int yylex(YYSTYPE *value) {
     int32_t token = lexNextToken();
-    *value = lexTokenValue();
+    tokenCells.push_back(lexTokenValue());
+    *value = &tokenCells.back();
     return token < 0 ? TOKEN_END : token;
 }
 
@@ -392,6 +400,11 @@ static void yyerror(const char *message) { reportParseError(message); }
 
 namespace dbserver {
 
-int runSqlParser() { return yyparse(); }
+int runSqlParser() {
+    tokenCells.clear();
+    int result = yyparse();
+    tokenCells.clear();
+    return result;
+}
 
 } // namespace dbserver

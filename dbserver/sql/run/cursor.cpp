@@ -69,8 +69,17 @@ int32_t openCursor(Cursor *cursor) {
     clearSqlErrors();
     if (!cursor || cursor->open) return STATUS_FAILURE;
     int32_t status = cursorOpenScan(cursor);
-    if (status == STATUS_OK) cursor->open = 1;
-    return status;
+    if (status != STATUS_OK) return status;
+    if (cursor->description) {
+        cursor->binding = bindResultSet(cursor->description, cursor->statement);
+        if (!cursor->binding) {
+            SelectStmt *select = selectOf(cursor);
+            if (select) closeTableList(select->fromList);
+            return STATUS_FAILURE;
+        }
+    }
+    cursor->open = 1;
+    return STATUS_OK;
 }
 
 int32_t fetchCursor(Cursor *cursor, ResultSet *set) {
@@ -79,7 +88,9 @@ int32_t fetchCursor(Cursor *cursor, ResultSet *set) {
     if (cursor->atEnd) return cursor->failure != STATUS_OK ? cursor->failure : STATUS_NO_MORE_ROWS;
     int32_t status = returnToRow(cursor);
     if (status != STATUS_OK) return status;
-    status = fetchRowValues(set, cursor->statement, cursor->fetched);
+    status = cursor->binding && cursor->binding->set == set
+                 ? fetchBoundRow(set, cursor->binding)
+                 : fetchRowValues(set, cursor->statement, cursor->fetched);
     if (status != STATUS_OK) return status;
     cursor->fetched = 1;
     status = nextConditionRow(&cursor->walk);
@@ -93,6 +104,8 @@ int32_t closeCursor(Cursor *cursor, int freeStatement) {
     clearSqlErrors();
     if (!cursor || !cursor->open) return STATUS_FAILURE;
     SelectStmt *select = selectOf(cursor);
+    freeRowBinding(cursor->binding);
+    cursor->binding = nullptr;
     int32_t status = select ? closeTableList(select->fromList) : STATUS_FAILURE;
     if (freeStatement == 1) {
         freeSqlStatement(cursor->statement);

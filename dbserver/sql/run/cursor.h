@@ -17,21 +17,25 @@ namespace dbserver {
  * SELECT, on the host heap from newCursor. Statuses: 0, 0x8000, and 1 for
  * a fetch at the end of the rows. */
 struct Cursor {
-    uint16_t open;      // 1 while open
-    uint16_t indexed;   // 1 when the WHERE clause is answered through a tag
-    uint16_t atEnd;     // 1 once no further row exists
-    uint16_t fetched;   // 1 after the first fetch
-    StmtObj *statement; // the SELECT; owned by the cursor's owner until closeCursor(.., 1)
-    ConditionWalk walk; // row filter, tag, operator, key text, scan record
-    int32_t failure;    // a failed move past the last row read: answered by the next fetch
-    long record;        // the walked table's record the walk stands on
+    uint16_t open;                // 1 while open
+    uint16_t indexed;             // 1 when the WHERE clause is answered through a tag
+    uint16_t atEnd;               // 1 once no further row exists
+    uint16_t fetched;             // 1 after the first fetch
+    StmtObj *statement;           // the SELECT; owned by the cursor's owner until closeCursor(.., 1)
+    ConditionWalk walk;           // row filter, tag, operator, key text, scan record
+    int32_t failure;              // a failed move past the last row read: answered by the next fetch
+    long record;                  // the walked table's record the walk stands on
+    const ResultSet *description; // the result set described to the host, set before the open
+    RowBinding *binding;          // its columns bound to the open tables (with a description)
 };
 
 // A zero-filled cursor from the host heap holding `statement`; null when
 // memory runs out. Released with dlmSystem_apxFree.
 Cursor *newCursor(StmtObj *statement);
 
-// Opens the SELECT's tables and positions the walk on its first row.
+// Opens the SELECT's tables and positions the walk on its first row; with
+// a description, binds its columns to the open tables, so that every
+// fetch reads the columns the host was given.
 // 0 (also when there is no row: atEnd); 0x8000 for a cursor already open,
 // without a SELECT, or when a table does not open; the walk's own failure
 // (a condition that cannot be evaluated, a locked index) with the tables

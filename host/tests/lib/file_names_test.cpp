@@ -1,7 +1,9 @@
-// File names: both separators, names matched without regard to case.
+// File names: both separators, names matched without regard to case; and
+// the host's string functions.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -89,6 +91,22 @@ TEST(StringFunctionsTest, CaseAndBlanks) {
     EXPECT_EQ(strcmpi("NONSHARED", "nonshared"), 0);
     EXPECT_NE(strcmpi("NONSHARE", "nonshared"), 0);
     EXPECT_LT(strcmpi("a", "B"), 0);
+}
+
+// strcmpi answers what folding every byte with tolower answers, for every
+// pair of bytes at the first and at a later position.
+TEST(StringFunctionsTest, CaseBlindCompareFoldsAsTolower) {
+    for (int a = 1; a < 256; ++a) {
+        for (int b = 1; b < 256; ++b) {
+            const char left[] = {'x', static_cast<char>(a), '\0'};
+            const char right[] = {'X', static_cast<char>(b), '\0'};
+            int expected = std::tolower(a) - std::tolower(b);
+            ASSERT_EQ(strcmpi(left + 1, right + 1), expected) << a << " " << b;
+            ASSERT_EQ(strcmpi(left, right), expected) << a << " " << b;
+        }
+    }
+    EXPECT_GT(strcmpi("abc", "AB"), 0);
+    EXPECT_LT(strcmpi("AB", "abc"), 0);
 }
 
 TEST(OutputTest, PrintfGoesToTheCapture) {

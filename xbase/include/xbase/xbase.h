@@ -147,6 +147,10 @@ long xbase_recordNumber(XbaseTable *table); /* current record; 0 none */
 /* Writes a changed record and every changed index and header to disk. */
 int xbase_flushAllTags(XbaseTable *table);
 int xbase_flush(XbaseTable *table);
+/* The data file's size and modification time (nanoseconds) as the file
+ * system gives them now, for callers that keep what they read of a table
+ * between uses: 0, or an error. */
+int xbase_fileStamp(XbaseTable *table, long long *size, long long *mtime);
 
 /* Opens an index file of the table's flavour and adds its tags to the
  * table (".cdx"/".mdx" is added when the name has no extension). Null on
@@ -209,6 +213,9 @@ const char *xbase_fieldName(XbaseField *field);
  * table until the next field read. Binary fields of other programs (I, Y,
  * B, T, and 4-byte memo pointers) read as their value written out. */
 const char *xbase_fieldText(XbaseField *field);
+/* The field's bytes in the current record buffer, as stored (no NUL at the
+ * end; xbase_fieldLength of them); valid until the next move or change. */
+const char *xbase_fieldBytes(XbaseField *field);
 long xbase_fieldLong(XbaseField *field);
 int xbase_fieldInt(XbaseField *field);
 double xbase_fieldDouble(XbaseField *field);
