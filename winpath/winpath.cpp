@@ -58,6 +58,14 @@ bool resolve(const std::string &name, std::string &real, bool keepLast) {
         return true;
     }
     std::string path = absolute ? "/" : "";
+    // A name that exists as written resolves to itself, component by
+    // component: one stat instead of one per component.
+    std::string written = path;
+    for (const std::string &part : parts) written = joinPath(written, part);
+    if (exists(written)) {
+        real = written;
+        return true;
+    }
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string &part = parts[i];
         std::string entry;
