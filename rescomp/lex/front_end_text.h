@@ -22,6 +22,10 @@ struct FrontEndTextOptions {
 int frontEndText_run(const std::string &text, const FrontEndTextOptions &options,
                      const std::function<void()> &body);
 
+// As frontEndText_run over the file at `path` (opened as the main input).
+int frontEndText_runFile(const std::string &path, const FrontEndTextOptions &options,
+                         const std::function<void()> &body);
+
 // One token as the token stream delivered it.
 struct LexedToken {
     int code;

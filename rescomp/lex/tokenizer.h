@@ -27,6 +27,7 @@ int lex_nextToken();
 // The operator code of the last compound assignment read (41 for +=), 0
 // after a plain `=`.
 int lex_compoundOperator();
+void lex_setCompoundOperator(int code);
 
 // The text buffer: the token being scanned (also directive lines, skipped
 // lines and macro arguments while the preprocessor builds them). It is

@@ -1,0 +1,214 @@
+/* The preprocessor's character source: push-back, text mode over macro and
+ * argument texts (popping their frames at the end), file reading with the
+ * end of an included file read as a newline, Ctrl-Z as an end of file, and
+ * directives opened by a '#' right after a newline. Also the start and end
+ * of a compile's reading state and the path helpers. */
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "lex/macros.h"
+#include "lex/pending_support.h"
+#include "lex/reading_state.h"
+#include "lex/tokenizer.h"
+#include "mbcs/multibyte_config.h"
+#include "sourcer/compile_hooks.h"
+#include "support/message_buffer.h"
+
+namespace rescomp {
+
+ReadingState reading;
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+constexpr int kStreamBufferBytes = 10000;
+
+// The main input ended: closed, and every later read gives -1.
+void endMainInput() {
+    if (reading.mainStream) std::fclose(reading.mainStream);
+    reading.mainStream = nullptr;
+    reading.stream = nullptr;
+}
+
+// The next character of the current file, directives carried out.
+int readFileChar() {
+    for (;;) {
+        FILE *in = reading.stream;
+        if (!in) return -1;
+        int ch = getc_unlocked(in);
+        if (ch == EOF || ch == kCtrlZ) {
+            if (reading.includes) {
+                pp_popInclude();
+                return '\n';
+            }
+            endMainInput();
+            return -1;
+        }
+        if (ch == '\n') {
+            ++reading.line;
+            return ch;
+        }
+        if (ch == '#' && reading.previous == '\n' && !lex_inComment()) {
+            pp_doDirective();
+            reading.previous = '\n';
+            continue;
+        }
+        return ch;
+    }
+}
+
+} // namespace
+
+int pp_getChar() {
+    int ch;
+    for (;;) {
+        if (reading.pushBack) {
+            ch = reading.pushBack;
+            reading.pushBack = 0;
+            break;
+        }
+        if (reading.textMode) {
+            ch = *reading.textPosition;
+            if (ch) {
+                ++reading.textPosition;
+                break;
+            }
+            if (reading.inCondition && reading.openFrames <= reading.conditionFrames) {
+                ch = -1;
+                break;
+            }
+            if (!reading.frames) {
+                reading.textMode = false;
+                continue;
+            }
+            pp_popMacroFrame();
+            continue;
+        }
+        ch = readFileChar();
+        break;
+    }
+    if (ch >= 0) {
+        lex_appendTokenChar(ch);
+        reading.previous = ch;
+    }
+    return ch;
+}
+
+int lex_peekChar() {
+    if (reading.pushBack) return reading.pushBack;
+    if (reading.textMode) return *reading.textPosition;
+    if (!reading.stream) return -1;
+    int ch = getc_unlocked(reading.stream);
+    if (ch != EOF) ungetc(ch, reading.stream);
+    return ch == EOF ? -1 : ch;
+}
+
+void lex_ungetChar(int ch) {
+    reading.pushBack = ch;
+    if (ch > 0) lex_dropLastTokenChar();
+}
+
+void pp_popInclude() {
+    IncludeFrame *frame = reading.includes;
+    std::fclose(reading.stream);
+    reading.stream = frame->savedStream;
+    reading.fileName = frame->savedName;
+    reading.line = frame->savedLine;
+    reading.includes = frame->next;
+    --reading.includeDepth;
+    sourcer::sourcer_setCurrentFile(reading.fileName);
+    pp_emitLineMarker();
+}
+
+void pp_emitLineMarker() {
+    if (lex_listingOn()) messageBufferAppend("#line %d \"%s\"\n", reading.line, reading.fileName);
+}
+
+bool pp_includeNoticesOn() { return reading.options.includeTrace || lex_listingOn(); }
+
+FILE *pp_openSourceFile(const char *path) {
+    FILE *in = std::fopen(path, "r");
+    if (!in && std::strchr(path, '\\')) {
+        int firstError = errno;
+        std::string slashed(path);
+        for (char &c : slashed)
+            if (c == '\\') c = '/';
+        in = std::fopen(slashed.c_str(), "r");
+        if (!in) errno = firstError;
+    }
+    if (in) std::setvbuf(in, nullptr, _IOFBF, kStreamBufferBytes);
+    return in;
+}
+
+void pp_setOptions(const PreprocessorOptions &options) { reading.options = options; }
+
+bool pp_addIncludeDirectory(const char *directory) {
+    if (!directory || std::strlen(directory) >= kIncludePathBuffer) return false;
+    reading.includeDirectories.emplace_back(directory);
+    return true;
+}
+
+void pp_init() {
+    PreprocessorOptions options = reading.options;
+    std::vector<std::string> directories = std::move(reading.includeDirectories);
+    pp_cleanup();
+    reading.options = options;
+    reading.includeDirectories = std::move(directories);
+    macros_init();
+    bool enabled = false;
+    mbcs_init(&enabled);
+    if (enabled) messageBufferAppend("%s", "Multi-byte character processing enabled\n");
+}
+
+void pp_cleanup() {
+    while (reading.includes) {
+        std::fclose(reading.stream);
+        reading.stream = reading.includes->savedStream;
+        reading.includes = reading.includes->next;
+    }
+    if (reading.mainStream) std::fclose(reading.mainStream);
+    macros_cleanup();
+    reading = ReadingState{};
+}
+
+void pp_setMainInput(FILE *stream, const char *name) {
+    reading.stream = stream;
+    reading.mainStream = stream;
+    reading.fileName = name ? name : "";
+    reading.line = 1;
+}
+
+bool pp_inCondition() { return reading.inCondition; }
+bool pp_expansionOff() { return reading.noExpand; }
+void pp_setExpansionOff(bool off) { reading.noExpand = off; }
+
+char *pp_strdup(const char *text) {
+    size_t length = std::strlen(text);
+    auto *copy = static_cast<char *>(memctl_alloc(compile_stringPool(), length + 1));
+    if (!copy) compile_fatal("out of memory");
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+const char *pp_currentFileName() { return reading.fileName; }
+int pp_currentLine() { return reading.line; }
+void pp_setCurrentLine(int line) { reading.line = line; }
+
+bool path_isSeparator(int ch) { return ch == '/' || ch == ':' || ch == '\\'; }
+
+void path_directoryOf(char *out, int outSize, const char *path) {
+    if (outSize <= 0) return;
+    int end = 0;
+    for (int i = 0; path[i]; ++i)
+        if (path_isSeparator(static_cast<unsigned char>(path[i]))) end = i + 1;
+    if (end >= outSize) end = outSize - 1;
+    std::memcpy(out, path, static_cast<size_t>(end));
+    out[end] = '\0';
+}
+
+bool path_isAbsolute(const char *path) {
+    return path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':');
+}
+
+} // namespace rescomp
