@@ -7,12 +7,17 @@
 #include <cstring>
 #include <ctime>
 
+#include "driver/compile_driver.h"
+#include "driver/compile_exit.h"
+#include "driver/compile_pools.h"
+#include "driver/compile_settings.h"
+#include "driver/diagnostics.h"
 #include "lex/macros.h"
-#include "lex/pending_support.h"
 #include "lex/reading_state.h"
 #include "lex/tokenizer.h"
 #include "mbcs/multibyte_config.h"
 #include "sourcer/compile_hooks.h"
+#include "support/file_open.h"
 #include "support/message_buffer.h"
 
 namespace rescomp {
@@ -27,6 +32,7 @@ constexpr int kStreamBufferBytes = 10000;
 // The main input ended: closed, and every later read gives -1.
 void endMainInput() {
     if (reading.mainStream) std::fclose(reading.mainStream);
+    if (reading.mainStream && reading.mainStream == compile_inputFile()) compile_inputClosed();
     reading.mainStream = nullptr;
     reading.stream = nullptr;
 }
@@ -112,6 +118,7 @@ void lex_ungetChar(int ch) {
 void pp_popInclude() {
     IncludeFrame *frame = reading.includes;
     std::fclose(reading.stream);
+    if (!reading.includeStreams.empty()) reading.includeStreams.pop_back();
     reading.stream = frame->savedStream;
     reading.fileName = frame->savedName;
     reading.line = frame->savedLine;
@@ -125,36 +132,17 @@ void pp_emitLineMarker() {
     if (lex_listingOn()) messageBufferAppend("#line %d \"%s\"\n", reading.line, reading.fileName);
 }
 
-bool pp_includeNoticesOn() { return reading.options.includeTrace || lex_listingOn(); }
+bool pp_includeNoticesOn() { return compileSettings.includeTrace || compileSettings.echoCount != 0; }
 
 FILE *pp_openSourceFile(const char *path) {
-    FILE *in = std::fopen(path, "r");
-    if (!in && std::strchr(path, '\\')) {
-        int firstError = errno;
-        std::string slashed(path);
-        for (char &c : slashed)
-            if (c == '\\') c = '/';
-        in = std::fopen(slashed.c_str(), "r");
-        if (!in) errno = firstError;
-    }
+    FILE *in = file_open(path, "r");
     if (in) std::setvbuf(in, nullptr, _IOFBF, kStreamBufferBytes);
     return in;
 }
 
-void pp_setOptions(const PreprocessorOptions &options) { reading.options = options; }
-
-bool pp_addIncludeDirectory(const char *directory) {
-    if (!directory || std::strlen(directory) >= kIncludePathBuffer) return false;
-    reading.includeDirectories.emplace_back(directory);
-    return true;
-}
-
 void pp_init() {
-    PreprocessorOptions options = reading.options;
-    std::vector<std::string> directories = std::move(reading.includeDirectories);
     pp_cleanup();
-    reading.options = options;
-    reading.includeDirectories = std::move(directories);
+    diag_setPositionSource(pp_currentFileName, pp_currentLine);
     macros_init();
     bool enabled = false;
     mbcs_init(&enabled);
@@ -162,12 +150,11 @@ void pp_init() {
 }
 
 void pp_cleanup() {
-    while (reading.includes) {
-        std::fclose(reading.stream);
-        reading.stream = reading.includes->savedStream;
-        reading.includes = reading.includes->next;
-    }
-    if (reading.mainStream) std::fclose(reading.mainStream);
+    // The include frames lie in the bump pool, which may be gone already.
+    for (FILE *in : reading.includeStreams) std::fclose(in);
+    // The driver closes the main input it opened; any other main input is
+    // the preprocessor's to close.
+    if (reading.mainStream && reading.mainStream != compile_inputFile()) std::fclose(reading.mainStream);
     macros_cleanup();
     reading = ReadingState{};
 }
@@ -185,7 +172,7 @@ void pp_setExpansionOff(bool off) { reading.noExpand = off; }
 
 char *pp_strdup(const char *text) {
     size_t length = std::strlen(text);
-    auto *copy = static_cast<char *>(memctl_alloc(compile_stringPool(), length + 1));
+    auto *copy = static_cast<char *>(memctl_alloc(compilePools.strings, length + 1));
     if (!copy) compile_fatal("out of memory");
     std::memcpy(copy, text, length + 1);
     return copy;

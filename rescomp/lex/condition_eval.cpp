@@ -9,9 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/compile_exit.h"
+#include "driver/diagnostics.h"
 #include "lex/literal_text.h"
 #include "lex/macros.h"
-#include "lex/pending_support.h"
 #include "lex/preprocessor.h"
 #include "lex/reading_state.h"
 #include "lex/token_stream.h"
@@ -43,7 +44,7 @@ Value integerLiteral(const char *text, int code) {
         base = 8;
     }
     for (; *p && !std::strchr("uUlL", *p); ++p) {
-        uint32_t digit = *p >= '0' && *p <= '9' ? static_cast<uint32_t>(*p - '0')
+        uint32_t digit = *p >= '0' && *p <= '9'   ? static_cast<uint32_t>(*p - '0')
                          : *p >= 'a' && *p <= 'f' ? static_cast<uint32_t>(*p - 'a' + 10)
                          : *p >= 'A' && *p <= 'F' ? static_cast<uint32_t>(*p - 'A' + 10)
                                                   : 0;
@@ -94,14 +95,20 @@ Value primary() {
     case TOK_LONGCONST:
     case TOK_LONGCONST_L:
     case TOK_LONGCONST_U:
-    case TOK_LONGCONST_UL: advance(); return integerLiteral(symbol->name, code);
+    case TOK_LONGCONST_UL:
+        advance();
+        return integerLiteral(symbol->name, code);
     case TOK_CHARCONST: {
         advance();
         const char *text = symbol->name;
         return {static_cast<uint32_t>(lex_charConstValue(text + 1, text + std::strlen(text))), false};
     }
-    case TOK_IDENT: advance(); return nameValue(symbol);
-    case TOK_EOF: diag_errorSevere("expected expression."); return {0, false};
+    case TOK_IDENT:
+        advance();
+        return nameValue(symbol);
+    case TOK_EOF:
+        diag_errorSevere("expected expression.");
+        return {0, false};
     default:
         if (lex_inCharRanges(code)) {
             advance();
@@ -119,8 +126,8 @@ Value unary() {
     if (code == TOK_MINUS || code == TOK_PLUS || code == TOK_NOT || code == TOK_TILDE) {
         advance();
         Value v = unary();
-        result = code == TOK_MINUS  ? Value{0u - v.bits, v.isUnsigned}
-                 : code == TOK_NOT  ? Value{v.bits == 0 ? 1u : 0u, false}
+        result = code == TOK_MINUS   ? Value{0u - v.bits, v.isUnsigned}
+                 : code == TOK_NOT   ? Value{v.bits == 0 ? 1u : 0u, false}
                  : code == TOK_TILDE ? Value{~v.bits, v.isUnsigned}
                                      : v;
     } else if (code == TOK_PP_DEFINED) {
@@ -144,25 +151,36 @@ Value unary() {
 
 int precedence(int code) {
     switch (code) {
-    case TOK_LOGICAL_OR: return 1;
-    case TOK_LOGICAL_AND: return 2;
-    case TOK_BAR: return 3;
-    case TOK_CARET: return 4;
-    case TOK_AMPERSAND: return 5;
+    case TOK_LOGICAL_OR:
+        return 1;
+    case TOK_LOGICAL_AND:
+        return 2;
+    case TOK_BAR:
+        return 3;
+    case TOK_CARET:
+        return 4;
+    case TOK_AMPERSAND:
+        return 5;
     case TOK_EQUAL:
-    case TOK_NOT_EQUAL: return 6;
+    case TOK_NOT_EQUAL:
+        return 6;
     case TOK_LESS:
     case TOK_GREATER:
     case TOK_LESS_EQUAL:
-    case TOK_GREATER_EQUAL: return 7;
+    case TOK_GREATER_EQUAL:
+        return 7;
     case TOK_SHIFT_LEFT:
-    case TOK_SHIFT_RIGHT: return 8;
+    case TOK_SHIFT_RIGHT:
+        return 8;
     case TOK_PLUS:
-    case TOK_MINUS: return 9;
+    case TOK_MINUS:
+        return 9;
     case TOK_STAR:
     case TOK_SLASH:
-    case TOK_PERCENT: return 10;
-    default: return 0;
+    case TOK_PERCENT:
+        return 10;
+    default:
+        return 0;
     }
 }
 
@@ -171,23 +189,38 @@ Value apply(int op, Value a, Value b) {
     int32_t sa = static_cast<int32_t>(a.bits), sb = static_cast<int32_t>(b.bits);
     auto truth = [](bool t) { return Value{t ? 1u : 0u, false}; };
     switch (op) {
-    case TOK_LOGICAL_OR: return truth(a.bits || b.bits);
-    case TOK_LOGICAL_AND: return truth(a.bits && b.bits);
-    case TOK_BAR: return {a.bits | b.bits, u};
-    case TOK_CARET: return {a.bits ^ b.bits, u};
-    case TOK_AMPERSAND: return {a.bits & b.bits, u};
-    case TOK_EQUAL: return truth(a.bits == b.bits);
-    case TOK_NOT_EQUAL: return truth(a.bits != b.bits);
-    case TOK_LESS: return truth(u ? a.bits < b.bits : sa < sb);
-    case TOK_GREATER: return truth(u ? a.bits > b.bits : sa > sb);
-    case TOK_LESS_EQUAL: return truth(u ? a.bits <= b.bits : sa <= sb);
-    case TOK_GREATER_EQUAL: return truth(u ? a.bits >= b.bits : sa >= sb);
-    case TOK_SHIFT_LEFT: return {a.bits << (b.bits & 31), u};
+    case TOK_LOGICAL_OR:
+        return truth(a.bits || b.bits);
+    case TOK_LOGICAL_AND:
+        return truth(a.bits && b.bits);
+    case TOK_BAR:
+        return {a.bits | b.bits, u};
+    case TOK_CARET:
+        return {a.bits ^ b.bits, u};
+    case TOK_AMPERSAND:
+        return {a.bits & b.bits, u};
+    case TOK_EQUAL:
+        return truth(a.bits == b.bits);
+    case TOK_NOT_EQUAL:
+        return truth(a.bits != b.bits);
+    case TOK_LESS:
+        return truth(u ? a.bits < b.bits : sa < sb);
+    case TOK_GREATER:
+        return truth(u ? a.bits > b.bits : sa > sb);
+    case TOK_LESS_EQUAL:
+        return truth(u ? a.bits <= b.bits : sa <= sb);
+    case TOK_GREATER_EQUAL:
+        return truth(u ? a.bits >= b.bits : sa >= sb);
+    case TOK_SHIFT_LEFT:
+        return {a.bits << (b.bits & 31), u};
     case TOK_SHIFT_RIGHT:
         return {u ? a.bits >> (b.bits & 31) : static_cast<uint32_t>(sa >> (b.bits & 31)), u};
-    case TOK_PLUS: return {a.bits + b.bits, u};
-    case TOK_MINUS: return {a.bits - b.bits, u};
-    case TOK_STAR: return {a.bits * b.bits, u};
+    case TOK_PLUS:
+        return {a.bits + b.bits, u};
+    case TOK_MINUS:
+        return {a.bits - b.bits, u};
+    case TOK_STAR:
+        return {a.bits * b.bits, u};
     case TOK_SLASH:
     case TOK_PERCENT:
         if (b.bits == 0) {
@@ -197,7 +230,8 @@ Value apply(int op, Value a, Value b) {
         if (u) return {op == TOK_SLASH ? a.bits / b.bits : a.bits % b.bits, true};
         if (sa == INT32_MIN && sb == -1) return {op == TOK_SLASH ? a.bits : 0u, false};
         return {static_cast<uint32_t>(op == TOK_SLASH ? sa / sb : sa % sb), false};
-    default: return {0, false};
+    default:
+        return {0, false};
     }
 }
 

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "driver/compile_exit.h"
+#include "driver/diagnostics.h"
 #include "lex/condition_eval.h"
-#include "lex/pending_support.h"
 #include "lex/reading_state.h"
 #include "lex/token_stream.h"
 #include "lex/tokenizer.h"
@@ -70,9 +71,12 @@ ConditionEvaluator pp_setConditionEvaluator(ConditionEvaluator next) {
 int pp_evalCondition(const char *text) {
     if (reading.conditionNesting >= kMaxConditionNesting) compile_fatal("nesting too deep");
     ++reading.conditionNesting;
-    SavedReading saved{reading.pushBack,     reading.textMode,
-                       reading.textPosition, reading.inCondition,
-                       reading.conditionFrames, lex_suspendListing(true),
+    SavedReading saved{reading.pushBack,
+                       reading.textMode,
+                       reading.textPosition,
+                       reading.inCondition,
+                       reading.conditionFrames,
+                       lex_suspendListing(true),
                        std::string(lex_tokenText(), lex_tokenLength())};
     TokenStreamState stream = tokenStream_save();
     std::string condition(text);

@@ -7,10 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "driver/compile_exit.h"
+#include "driver/compile_settings.h"
+#include "driver/diagnostics.h"
 #include "lex/macros.h"
-#include "lex/pending_support.h"
 #include "lex/reading_state.h"
 #include "sourcer/compile_hooks.h"
+#include "support/memory_pools.h"
 #include "support/message_buffer.h"
 
 namespace rescomp {
@@ -168,8 +171,8 @@ FILE *searchInclude(const std::string &name, bool quoted, std::string &opened) {
         directory.assign(current, end);
         if (FILE *in = tryCandidate(directory + name, opened)) return in;
     }
-    for (const std::string &dir : reading.includeDirectories) {
-        std::string path = dir;
+    for (int i = 0; i < compileSettings.includeDirCount; ++i) {
+        std::string path = compileSettings.includeDirs[i] ? compileSettings.includeDirs[i] : "";
         if (path.empty() || (path.back() != ':' && path.back() != '\\')) path += '\\';
         if (FILE *in = tryCandidate(path + name, opened)) return in;
     }
@@ -198,7 +201,7 @@ void doInclude(const std::string &text) {
         if (failure) diag_error(std::strerror(failure));
         return;
     }
-    if (!reading.options.includeAgain) {
+    if (!compileSettings.includeAgain) {
         if (alreadyIncluded(opened.c_str())) {
             std::fclose(in);
             return;
@@ -219,6 +222,7 @@ void doInclude(const std::string &text) {
     frame->next = reading.includes;
     reading.includes = frame;
     ++reading.includeDepth;
+    reading.includeStreams.push_back(in);
     reading.stream = in;
     reading.fileName = pp_strdup(opened.c_str());
     sourcer::sourcer_addInputFile(reading.fileName);
@@ -230,7 +234,8 @@ void doLine(const std::string &text) {
     size_t at = 0;
     int number = 0;
     while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-        number = static_cast<int>(static_cast<unsigned>(number) * 10u + static_cast<unsigned>(text[at] - '0'));
+        number =
+            static_cast<int>(static_cast<unsigned>(number) * 10u + static_cast<unsigned>(text[at] - '0'));
         ++at;
     }
     reading.line = number;
@@ -265,9 +270,15 @@ void pp_doDirective() {
 
     switch (lookUp(word)) {
     case DIRECTIVE_INCLUDE:
-    case DIRECTIVE_IMPORT: doInclude(text); break;
-    case DIRECTIVE_DEFINE: pp_doDefine(text.c_str()); break;
-    case DIRECTIVE_UNDEF: pp_doUndef(text.c_str()); break;
+    case DIRECTIVE_IMPORT:
+        doInclude(text);
+        break;
+    case DIRECTIVE_DEFINE:
+        pp_doDefine(text.c_str());
+        break;
+    case DIRECTIVE_UNDEF:
+        pp_doUndef(text.c_str());
+        break;
     case DIRECTIVE_IF:
         if (!pp_evalCondition(text.c_str())) pp_skipFalseBranch(true);
         break;
@@ -277,14 +288,23 @@ void pp_doDirective() {
     case DIRECTIVE_IFNDEF:
         if (pp_isDefined(text.c_str())) pp_skipFalseBranch(true);
         break;
-    case DIRECTIVE_LINE: doLine(text); break;
+    case DIRECTIVE_LINE:
+        doLine(text);
+        break;
     case DIRECTIVE_ELSE:
-    case DIRECTIVE_ELIF: pp_skipFalseBranch(false); break;
+    case DIRECTIVE_ELIF:
+        pp_skipFalseBranch(false);
+        break;
     case DIRECTIVE_ENDIF:
     case DIRECTIVE_IDENT:
-    case DIRECTIVE_PRAGMA: break;
-    case DIRECTIVE_ERROR: diag_error(text.c_str()); break;
-    case DIRECTIVE_NONE: errorWithText("bad preprocessor command '%s'", word.c_str()); break;
+    case DIRECTIVE_PRAGMA:
+        break;
+    case DIRECTIVE_ERROR:
+        diag_error(text.c_str());
+        break;
+    case DIRECTIVE_NONE:
+        errorWithText("bad preprocessor command '%s'", word.c_str());
+        break;
     }
 }
 

@@ -1,15 +1,20 @@
-/* The front end over a text: a compile's set-up (pools, tokenizer,
- * preprocessor, the switches that concern them, the `resource` and target
- * macros) around a body that reads tokens, ended as a compile ends. */
+/* The front end over a text: a compile's set-up (settings from the
+ * switches that concern the front end, pools, tokenizer, preprocessor, the
+ * `resource` and target macros) around a body that reads tokens, ended
+ * through the compile's exit path. */
 #include "lex/front_end_text.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "driver/compile_driver.h"
+#include "driver/compile_exit.h"
+#include "driver/compile_pools.h"
+#include "driver/compile_settings.h"
+#include "driver/diagnostics.h"
 #include "lex/macros.h"
-#include "lex/pending_support.h"
-#include "lex/reading_state.h"
 #include "lex/preprocessor.h"
+#include "lex/reading_state.h"
 #include "lex/symbol_table.h"
 #include "lex/token_stream.h"
 #include "lex/tokenizer.h"
@@ -19,32 +24,30 @@ namespace rescomp {
 
 namespace {
 
-struct Run {
-    FILE *input;
-    const FrontEndTextOptions *options;
-    const std::function<void()> *body;
-};
+// The -i directories of the current run (the settings point into it).
+std::vector<std::string> includeDirectories;
 
 // The switches of the command line that concern the front end.
 void applyArguments(const std::vector<std::string> &arguments) {
-    PreprocessorOptions pp;
-    int echo = 0;
+    includeDirectories.clear();
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &word = arguments[i];
         if (word == "-p") {
-            ++echo;
+            ++compileSettings.echoCount;
         } else if (word == "-pi") {
-            pp.includeTrace = true;
-            echo = 0;
+            compileSettings.includeTrace = true;
+            compileSettings.echoCount = 0;
         } else if (word == "-zi") {
-            pp.includeAgain = true;
+            compileSettings.includeAgain = true;
         } else if (word.rfind("-i", 0) == 0) {
-            std::string dir = word.size() > 2 ? word.substr(2) : (i + 1 < arguments.size() ? arguments[++i] : "");
-            pp_addIncludeDirectory(dir.c_str());
+            includeDirectories.push_back(word.size() > 2 ? word.substr(2)
+                                                         : (i + 1 < arguments.size() ? arguments[++i] : ""));
         }
     }
-    pp_setOptions(pp);
-    lex_setListing(echo > 0);
+    int count = 0;
+    for (const std::string &dir : includeDirectories)
+        if (count < COMPILE_MAX_DIRECTORIES) compileSettings.includeDirs[count++] = dir.c_str();
+    compileSettings.includeDirCount = count;
 }
 
 void defineFromArguments(const std::vector<std::string> &arguments) {
@@ -58,30 +61,33 @@ void defineFromArguments(const std::vector<std::string> &arguments) {
     }
 }
 
-void runCompile(void *argument) {
-    auto *run = static_cast<Run *>(argument);
-    lex_init();
-    applyArguments(run->options->arguments);
-    pp_init();
-    defineFromArguments(run->options->arguments);
-    pp_setMainInput(run->input, run->options->fileName.c_str());
-    run->input = nullptr;
-    pp_defineMacro("resource", nullptr, "(1)");
-    lex_beginParse();
-    (*run->body)();
-}
-
 int runOver(FILE *input, const FrontEndTextOptions &options, const std::function<void()> &body) {
     messageBufferReset();
-    Run run{input, &options, &body};
-    int fatal = compile_runProtected(runCompile, &run);
-    if (run.input) std::fclose(run.input);
-    bool errors = diag_errorsSeen();
-    pp_cleanup();
-    lex_cleanup();
-    pool_freeAll();
-    compile_releaseStringPool();
-    return fatal || errors ? 1 : 0;
+    FILE *pending = input;
+    int status = compile_returnPoint([&]() -> int {
+        compile_resetSettings();
+        diag_resetForCompile();
+        applyArguments(options.arguments);
+        compile_initPools();
+        lex_init();
+        pp_init();
+        defineFromArguments(options.arguments);
+        pp_setMainInput(pending, options.fileName.c_str());
+        pending = nullptr;
+        pp_defineMacro("resource", nullptr, "(1)");
+        lex_beginParse();
+        body();
+        compile_exit(diagState.errorsSeen ? 1 : 0);
+    });
+    if (pending) std::fclose(pending);
+    includeDirectories.clear();
+    return status;
+}
+
+bool hasSymbolText(int code) {
+    return lex_inCharRanges(code) || code == TOK_STRINGCONST || code == TOK_CHARCONST ||
+           code == TOK_LONGCONST || code == TOK_FLOATCONST || code == TOK_PP_DEFINED ||
+           code >= TOK_NATIVE_CODE;
 }
 
 } // namespace
@@ -109,12 +115,9 @@ std::vector<LexedToken> frontEndText_tokens(const std::string &text, const Front
     std::vector<LexedToken> tokens;
     int result = frontEndText_run(text, options, [&tokens] {
         while (lex_advance() != TOK_EOF) {
-            SymbolNode *symbol = lex_currentSymbol();
             int code = lex_currentCode();
-            bool named = lex_inCharRanges(code) || code == TOK_STRINGCONST || code == TOK_CHARCONST ||
-                         code == TOK_LONGCONST || code == TOK_FLOATCONST || code == TOK_PP_DEFINED ||
-                         code >= TOK_NATIVE_CODE;
-            tokens.push_back({code, named && symbol ? symbol->name : "", lex_compoundOperator(),
+            SymbolNode *symbol = lex_currentSymbol();
+            tokens.push_back({code, hasSymbolText(code) && symbol ? symbol->name : "", lex_compoundOperator(),
                               pp_currentLine()});
         }
     });

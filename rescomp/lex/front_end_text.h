@@ -13,8 +13,8 @@
 namespace rescomp {
 
 struct FrontEndTextOptions {
-    std::string fileName = "text.r";       // the main input's name in messages
-    std::vector<std::string> arguments;    // further switches, as on the command line (-p, -i, -d...)
+    std::string fileName = "text.r";    // the main input's name in messages
+    std::vector<std::string> arguments; // further switches, as on the command line (-p, -i, -d...)
 };
 
 // Runs body inside a compile over text. Returns 0, or 1 when the compile

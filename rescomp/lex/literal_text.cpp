@@ -5,7 +5,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "lex/pending_support.h"
+#include "driver/compile_exit.h"
+#include "driver/diagnostics.h"
 #include "mbcs/multibyte_config.h"
 
 namespace rescomp {
@@ -21,14 +22,22 @@ int hexDigit(int ch) {
 
 int simpleEscape(int ch) {
     switch (ch) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default: return -1;
+    case 'a':
+        return 7;
+    case 'b':
+        return 8;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    case 'v':
+        return 11;
+    default:
+        return -1;
     }
 }
 
@@ -61,7 +70,8 @@ int lex_decodeEscape(const char **cursor, const char *end) {
         }
     } else if (ch >= '0' && ch <= '9') {
         value = ch - '0';
-        for (int digits = 1; digits < 3 && p < end && *p >= '0' && *p <= '9'; ++digits) value = value * 8 + (*p++ - '0');
+        for (int digits = 1; digits < 3 && p < end && *p >= '0' && *p <= '9'; ++digits)
+            value = value * 8 + (*p++ - '0');
     } else {
         value = ch;
     }

@@ -11,20 +11,23 @@
 #include <ctime>
 #include <string>
 
-#include "lex/pending_support.h"
+#include "driver/compile_exit.h"
+#include "driver/compile_pools.h"
+#include "driver/diagnostics.h"
 #include "lex/reading_state.h"
 #include "lex/symbol_table.h"
 #include "lex/token_codes.h"
 #include "lex/tokenizer.h"
 #include "sourcer/compile_hooks.h"
+#include "support/memory_pools.h"
 #include "support/message_buffer.h"
 
 namespace rescomp {
 
 namespace {
 
-constexpr size_t kDefsPerChunk = 5;
-constexpr size_t kFramesPerChunk = 5;
+constexpr uint32_t kDefsPerChunk = 5;
+constexpr uint32_t kFramesPerChunk = 5;
 constexpr int kFileTextLimit = 125;
 
 FixedMemPool *defPool = nullptr;
@@ -48,7 +51,7 @@ void errorWithText(const char *format, const char *text) {
 }
 
 void freeText(char *text) {
-    if (text && text != emptyText) memctl_free(compile_stringPool(), std::strlen(text) + 1, text);
+    if (text && text != emptyText) memctl_free(compilePools.strings, std::strlen(text) + 1, text);
 }
 
 char *copyText(const char *text) { return text && *text ? pp_strdup(text) : emptyText; }
@@ -169,7 +172,8 @@ bool collectArguments(MacroDef *def, int depth) {
             lex_dropLastTokenChar();
             std::string argument(lex_tokenText(), lex_tokenLength());
             std::string name;
-            if (scanParamName(&cursor, name) && !name.empty()) bindArgument(name.c_str(), argument.c_str(), depth);
+            if (scanParamName(&cursor, name) && !name.empty())
+                bindArgument(name.c_str(), argument.c_str(), depth);
             if (terminator == ')') break;
         }
     }

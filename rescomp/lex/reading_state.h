@@ -38,27 +38,26 @@ struct MacroFrame {
 };
 
 struct ReadingState {
-    FILE *stream = nullptr;             // current file; null once the main input ended
-    FILE *mainStream = nullptr;         // the main input while it is open
-    const char *fileName = "";          // current file name
+    FILE *stream = nullptr;     // current file; null once the main input ended
+    FILE *mainStream = nullptr; // the main input while it is open
+    const char *fileName = "";  // current file name
     int line = 1;
-    IncludeFrame *includes = nullptr;   // innermost first
+    IncludeFrame *includes = nullptr; // innermost first
     int includeDepth = 0;
-    IncludedFile *included = nullptr;   // files included so far
-    int pushBack = 0;                   // 0: none; -1 may be pushed back
+    IncludedFile *included = nullptr; // files included so far
+    int pushBack = 0;                 // 0: none; -1 may be pushed back
     bool textMode = false;
     const unsigned char *textPosition = nullptr;
-    MacroFrame *frames = nullptr;       // newest first
+    MacroFrame *frames = nullptr; // newest first
     int openFrames = 0;
-    int depth = 0;                      // expansion depth
+    int depth = 0; // expansion depth
     bool inCondition = false;
-    int conditionFrames = 0;            // frames open when the condition began
+    int conditionFrames = 0; // frames open when the condition began
     int conditionNesting = 0;
     bool noExpand = false;
     int previous = '\n';
     int directiveLine = 0;              // line of the directive being handled
-    PreprocessorOptions options;
-    std::vector<std::string> includeDirectories;
+    std::vector<FILE *> includeStreams; // the included files open, outermost first
 };
 
 extern ReadingState reading;

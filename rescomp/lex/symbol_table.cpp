@@ -3,29 +3,34 @@
  * beside it, and the current symbol the tokenizer sets. */
 #include "lex/symbol_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "lex/pending_support.h"
+#include "driver/compile_exit.h"
+#include "driver/compile_pools.h"
+#include "driver/diagnostics.h"
 #include "lex/preprocessor.h"
 #include "lex/token_codes.h"
+#include "support/hash_table.h"
+#include "support/memory_pools.h"
 
 namespace rescomp {
 
 namespace {
 
 StrHashTable *table = nullptr;
-FixedMemPool *nodePool = nullptr;
 SymbolNode *current = nullptr;
 SymbolNode definedNode;
 char definedName[] = "defined";
 
-constexpr size_t kSymbolElementSize = 40;
-constexpr size_t kSymbolsPerChunk = 100;
-static_assert(sizeof(SymbolNode) <= kSymbolElementSize);
+static_assert(sizeof(SymbolNode) <= SYMBOL_NODE_SIZE);
+static_assert(offsetof(SymbolNode, chain) == offsetof(StrHashNode, next));
+static_assert(offsetof(SymbolNode, backLink) == offsetof(StrHashNode, backLink));
+static_assert(offsetof(SymbolNode, name) == offsetof(StrHashNode, name));
 
-void *makeSymbol(const char *name, void *argument) {
-    auto *node = static_cast<SymbolNode *>(fixedmem_alloc(nodePool));
+StrHashNode *makeSymbol(const char *name, void *argument) {
+    auto *node = static_cast<SymbolNode *>(fixedmem_alloc(compilePools.symbolNodes));
     if (!node) compile_fatal("out of memory");
     size_t length = std::strlen(name);
     auto *copy = static_cast<char *>(pool_alloc(length + 1));
@@ -33,15 +38,14 @@ void *makeSymbol(const char *name, void *argument) {
     std::memcpy(copy, name, length + 1);
     node->name = copy;
     node->code = static_cast<int>(reinterpret_cast<intptr_t>(argument));
-    return node;
+    return reinterpret_cast<StrHashNode *>(node);
 }
 
 } // namespace
 
 void symtab_create() {
-    nodePool = fixedmem_create(kSymbolElementSize, kSymbolsPerChunk);
     table = hash_create(kSymbolTableBuckets, makeSymbol, pool_alloc);
-    if (!nodePool || !table) compile_fatal("out of memory");
+    if (!table) compile_fatal("Insufficient memory");
     current = nullptr;
     definedNode = SymbolNode{};
     definedNode.name = definedName;
@@ -49,21 +53,19 @@ void symtab_create() {
 }
 
 void symtab_forget() {
-    fixedmem_destroy(nodePool);
-    nodePool = nullptr;
     table = nullptr;
     current = nullptr;
 }
 
 SymbolNode *symtab_enter(const char *name, int code) {
     void *argument = reinterpret_cast<void *>(static_cast<intptr_t>(code));
-    auto *node = static_cast<SymbolNode *>(hash_lookup(table, name, 1, argument));
+    auto *node = reinterpret_cast<SymbolNode *>(hash_lookup(table, name, 1, argument));
     if (!node) compile_fatal("out of memory");
     return node;
 }
 
 SymbolNode *symtab_find(const char *name) {
-    return table ? static_cast<SymbolNode *>(hash_lookup(table, name, 0, nullptr)) : nullptr;
+    return table ? reinterpret_cast<SymbolNode *>(hash_lookup(table, name, 0, nullptr)) : nullptr;
 }
 
 int symtab_lookup(const char *text, int code) {
@@ -87,9 +89,10 @@ int symtab_walk(int (*fn)(SymbolNode *node, void *argument), void *argument) {
         void *argument;
     } walk{fn, argument};
     return hash_traverse(
-        table, [](void *node, void *w) {
+        table,
+        [](StrHashNode *node, void *w) {
             auto *state = static_cast<Walk *>(w);
-            return state->fn(static_cast<SymbolNode *>(node), state->argument);
+            return state->fn(reinterpret_cast<SymbolNode *>(node), state->argument);
         },
         &walk);
 }

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "lex/pending_support.h"
+#include "driver/compile_exit.h"
+#include "driver/diagnostics.h"
 #include "lex/tokenizer.h"
 
 namespace rescomp {

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/compile_exit.h"
+#include "driver/compile_settings.h"
+#include "driver/diagnostics.h"
 #include "lex/macros.h"
-#include "lex/pending_support.h"
 #include "lex/preprocessor.h"
 #include "lex/symbol_table.h"
 #include "lex/token_codes.h"
@@ -33,9 +35,10 @@ size_t lastCapacity = kTokenBufferStep; // kept for the module's life
 
 int compoundOperator = 0;
 bool compoundRead = false;
-bool listing = false;
 bool listingSuspended = false;
 bool readingComment = false;
+
+bool listingWanted() { return compileSettings.echoCount != 0 && !listingSuspended; }
 
 bool isSpace(int ch) { return ch >= 0 && std::isspace(ch); }
 bool isDigit(int ch) { return ch >= 0 && std::isdigit(ch); }
@@ -173,7 +176,7 @@ int scanNumber(int first) {
     }
     lex_ungetChar(ch);
     if (error) diag_error(kNumberErrors[error]);
-    int code = floating        ? TOK_FLOATCONST
+    int code = floating       ? TOK_FLOATCONST
                : hasU && hasL ? TOK_LONGCONST_UL
                : hasL         ? TOK_LONGCONST_L
                : hasU         ? TOK_LONGCONST_U
@@ -309,24 +312,42 @@ int scanOne() {
         ch = pp_getChar();
     }
     switch (ch) {
-    case -1: return TOK_EOF;
-    case '!': return lex_peekChar() == '=' ? (pp_getChar(), TOK_NOT_EQUAL) : TOK_NOT;
-    case '"': return scanString();
-    case '\'': return scanCharConst();
-    case '(': return TOK_LPAREN;
-    case ')': return TOK_RPAREN;
-    case ',': return TOK_COMMA;
-    case ':': return TOK_COLON;
-    case ';': return TOK_SEMICOLON;
-    case '?': return TOK_QUESTION;
-    case '[': return TOK_LBRACKET;
-    case ']': return TOK_RBRACKET;
-    case '{': return TOK_LBRACE;
-    case '}': return TOK_RBRACE;
-    case '~': return TOK_TILDE;
-    case '%': return compoundTest(TOK_PERCENT);
-    case '*': return compoundTest(TOK_STAR);
-    case '^': return compoundTest(TOK_CARET);
+    case -1:
+        return TOK_EOF;
+    case '!':
+        return lex_peekChar() == '=' ? (pp_getChar(), TOK_NOT_EQUAL) : TOK_NOT;
+    case '"':
+        return scanString();
+    case '\'':
+        return scanCharConst();
+    case '(':
+        return TOK_LPAREN;
+    case ')':
+        return TOK_RPAREN;
+    case ',':
+        return TOK_COMMA;
+    case ':':
+        return TOK_COLON;
+    case ';':
+        return TOK_SEMICOLON;
+    case '?':
+        return TOK_QUESTION;
+    case '[':
+        return TOK_LBRACKET;
+    case ']':
+        return TOK_RBRACKET;
+    case '{':
+        return TOK_LBRACE;
+    case '}':
+        return TOK_RBRACE;
+    case '~':
+        return TOK_TILDE;
+    case '%':
+        return compoundTest(TOK_PERCENT);
+    case '*':
+        return compoundTest(TOK_STAR);
+    case '^':
+        return compoundTest(TOK_CARET);
     case '&':
         if (lex_peekChar() == '&') return pp_getChar(), TOK_LOGICAL_AND;
         return compoundTest(TOK_AMPERSAND);
@@ -368,8 +389,10 @@ int scanOne() {
         if (isDigit(lex_peekChar())) return scanNumber('.');
         if (lex_peekChar() == '.') return scanDots();
         return TOK_DOT;
-    case '@': return scanAtWord();
-    default: break;
+    case '@':
+        return scanAtWord();
+    default:
+        break;
     }
     if (isIdentStart(ch)) return scanIdentifier();
     if (isDigit(ch)) return scanNumber(ch);
@@ -379,7 +402,7 @@ int scanOne() {
 
 // Echoes a token in the listing (strings echo themselves).
 void echoToken(int code) {
-    if (!listing || listingSuspended) return;
+    if (!listingWanted()) return;
     if (compoundRead) {
         char text[8];
         std::snprintf(text, sizeof text, "%s=", lex_tokenName(compoundOperator));
@@ -387,16 +410,22 @@ void echoToken(int code) {
         return;
     }
     switch (code) {
-    case TOK_STRINGCONST: return;
+    case TOK_STRINGCONST:
+        return;
     case TOK_IDENT:
     case TOK_CHARCONST:
     case TOK_LONGCONST:
     case TOK_FLOATCONST:
     case TOK_LONGCONST_L:
     case TOK_LONGCONST_U:
-    case TOK_LONGCONST_UL: lex_echo(textBuffer); return;
-    case TOK_COMMA: lex_echo(","); return;
-    default: break;
+    case TOK_LONGCONST_UL:
+        lex_echo(textBuffer);
+        return;
+    case TOK_COMMA:
+        lex_echo(",");
+        return;
+    default:
+        break;
     }
     if (const char *name = lex_tokenName(code)) lex_echo(name);
 }
@@ -434,7 +463,6 @@ void lex_cleanup() {
     textBuffer = nullptr;
     textCapacity = 0;
     textLength = 0;
-    listing = false;
     symtab_forget();
 }
 
@@ -487,8 +515,7 @@ void lex_truncateTokenText(size_t length) {
     textBuffer[textLength] = '\0';
 }
 
-void lex_setListing(bool on) { listing = on; }
-bool lex_listingOn() { return listing && !listingSuspended; }
+bool lex_listingOn() { return listingWanted(); }
 
 bool lex_suspendListing(bool suspended) {
     bool previous = listingSuspended;
@@ -497,11 +524,11 @@ bool lex_suspendListing(bool suspended) {
 }
 
 void lex_echo(const char *text) {
-    if (listing && !listingSuspended) messageBufferAppendText(text, std::strlen(text));
+    if (listingWanted()) messageBufferAppendText(text, std::strlen(text));
 }
 
 void lex_echoChar(int ch) {
-    if (!listing || listingSuspended) return;
+    if (!listingWanted()) return;
     char c = static_cast<char>(ch);
     messageBufferAppendText(&c, 1);
 }

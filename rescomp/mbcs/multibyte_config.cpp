@@ -162,7 +162,8 @@ int mbcs_readConfig(const uint8_t *bytes, size_t size) {
     loaded.jisFlag = jis;
     bool ok = true;
     if (positions > 0) {
-        loaded.positionRanges = static_cast<MbcsRangeList *>(runtimeAllocateZeroed(positions * sizeof(MbcsRangeList)));
+        loaded.positionRanges =
+            static_cast<MbcsRangeList *>(runtimeAllocateZeroed(positions * sizeof(MbcsRangeList)));
         ok = loaded.positionRanges != nullptr;
         loaded.positions = ok ? positions : 0;
         for (uint32_t i = 0; ok && i < positions; ++i) ok = readRanges(r, loaded.positionRanges[i]);
