@@ -12,20 +12,16 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/compile_exit.h"
+#include "driver/diagnostics.h"
 #include "lex/literal_text.h"
 #include "lex/symbol_table.h"
 #include "lex/token_codes.h"
 #include "parse/parse_memory.h"
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
 
 namespace rescomp {
 
 namespace {
-
-bool isIntegerLiteralOp(int op) {
-    return op == OP_LONGCONST || op == OP_LONGCONST_L || op == OP_LONGCONST_U || op == OP_LONGCONST_UL;
-}
 
 bool hasErrorType(const ExprNode *node) { return node->type == nullptr || node->type->kind == KIND_ERROR; }
 
@@ -427,7 +423,7 @@ void fold_unary(ExprNode *result, int op, ExprNode *operand) {
         } else {
             storeDouble(result, 0.0);
             expr_constError(result, op == TOK_TILDE || op == TOK_NOT ? "not an integer constant"
-                                                                    : "not a constant expression");
+                                                                     : "not a constant expression");
         }
     } else {
         uint32_t value = widenedValue(operand);
@@ -464,10 +460,12 @@ void fold_binary(ExprNode *result, int op, ExprNode *first, ExprNode *second) {
         } else if (kind != 0) {
             uint32_t value = 0;
             storeValue(result, kind, 0);
-            if (foldIntegerOp(result, op, widenedValue(first), widenedValue(second), kind == KIND_LONG, value))
+            if (foldIntegerOp(result, op, widenedValue(first), widenedValue(second), kind == KIND_LONG,
+                              value))
                 storeValue(result, kind, value);
         } else {
-            storeValue(result, result->type != nullptr ? result->type->kind : KIND_ERROR, 0);
+            storeValue(result, result->type != nullptr ? static_cast<int>(result->type->kind) : KIND_ERROR,
+                       0);
         }
     }
     expr_free(second);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/compile_exit.h"
+#include "driver/diagnostics.h"
 #include "lex/symbol_table.h"
 #include "lex/token_stream.h"
 #include "parse/constant_fold.h"
@@ -16,8 +18,6 @@
 #include "parse/expr_semantics.h"
 #include "parse/nesting_guard.h"
 #include "parse/parse_memory.h"
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
 #include "parse/type_layout.h"
 
 namespace rescomp {
@@ -29,8 +29,8 @@ namespace {
 constexpr int64_t kMaxArrayBytes = 2147483647;
 
 bool isConstantCode(int code) {
-    return code == TOK_CHARCONST || code == TOK_LONGCONST || code == TOK_FLOATCONST || code == TOK_LONGCONST_L ||
-           code == TOK_LONGCONST_U || code == TOK_LONGCONST_UL;
+    return code == TOK_CHARCONST || code == TOK_LONGCONST || code == TOK_FLOATCONST ||
+           code == TOK_LONGCONST_L || code == TOK_LONGCONST_U || code == TOK_LONGCONST_UL;
 }
 
 bool isTypedefName(const SymbolNode *symbol) {
@@ -77,7 +77,8 @@ TypeNode *memberTypeOf(TypeNode *memberType) {
         return &type_error;
     }
     TypeNode *element = innermostElement(type);
-    if (element != nullptr && type_isAggregate(element->kind) && !type_requireComplete(element)) return &type_error;
+    if (element != nullptr && type_isAggregate(element->kind) && !type_requireComplete(element))
+        return &type_error;
     return type;
 }
 
@@ -265,7 +266,8 @@ TypeNode *decl_structOrUnion() {
     TypeNode *node;
     if (tag != nullptr && tag->tagType != nullptr) {
         node = tag->tagType;
-        if (node->members != nullptr || node->kind != KIND_STRUCT) diag_error("structure or union tag redeclared");
+        if (node->members != nullptr || node->kind != KIND_STRUCT)
+            diag_error("structure or union tag redeclared");
     } else {
         node = type_new(KIND_STRUCT, nullptr, 0);
         if (tag != nullptr) tag->tagType = node;
@@ -339,8 +341,8 @@ void decl_declarator(int arrayMode, bool memberMode, bool abstractAllowed) {
     } else if (code == TOK_LPAREN) {
         diag_errorMajor("Functions are not supported by the resource compiler.");
         lex_advance();
-        ParamList *params =
-            (decl_isTypeStart() || lex_currentCode() == TOK_LPAREN) ? decl_paramList() : decl_identifierList();
+        ParamList *params = (decl_isTypeStart() || lex_currentCode() == TOK_LPAREN) ? decl_paramList()
+                                                                                    : decl_identifierList();
         decl_state.type = type_appendBase(decl_state.type, functionNode(params));
     } else {
         decl_arraySuffixes(arrayMode);
@@ -528,7 +530,8 @@ bool decl_declareSymbol(SymbolNode *symbol, int kind, TypeNode *type) {
     decl->symbol = symbol;
     decl->kind = kind;
     decl->type = type;
-    if (decl_state.storageClass == TOK_TYPEDEF && type != nullptr && type != &type_error && kind != DECL_UNDECLARED)
+    if (decl_state.storageClass == TOK_TYPEDEF && type != nullptr && type != &type_error &&
+        kind != DECL_UNDECLARED)
         type->typedefName = symbol;
     symbol->decl = decl;
     return true;
@@ -540,7 +543,8 @@ void declare(int kind) {
         diag_errorMajor("Symbols cannot be redeclared.");
         return;
     }
-    if (kind != 0 && kind != DECL_PLAIN && kind != DECL_TYPEDEF && kind != DECL_UNDECLARED && kind != DECL_CLASS)
+    if (kind != 0 && kind != DECL_PLAIN && kind != DECL_TYPEDEF && kind != DECL_UNDECLARED &&
+        kind != DECL_CLASS)
         compile_fatal("declare: internal error");
     decl_declareSymbol(decl_state.name, kind == 0 ? DECL_PLAIN : kind, decl_state.type);
 }
@@ -552,7 +556,9 @@ void decl_declareTypedefName(const char *name, TypeNode *type) {
         type->typedefName = symbol;
 }
 
-void decl_declareClassName(SymbolNode *symbol, TypeNode *type) { decl_declareSymbol(symbol, DECL_CLASS, type); }
+void decl_declareClassName(SymbolNode *symbol, TypeNode *type) {
+    decl_declareSymbol(symbol, DECL_CLASS, type);
+}
 
 void decl_typeStatement() {
     decl_state.storageClass = 0;

@@ -50,9 +50,9 @@ enum ArrayMode : int { ARRAY_MODE_LATER = 0, ARRAY_MODE_PARAMETER = 1, ARRAY_MOD
 
 // Parser state shared with the statement loop and the expression parser.
 struct DeclaratorState {
-    int storageClass;          // 0, or TOK_TYPEDEF once recorded
-    SymbolNode *name;          // what the last declarator declared, or null
-    TypeNode *type;            // its derived-type chain (innermost base still empty), or null
+    int storageClass; // 0, or TOK_TYPEDEF once recorded
+    SymbolNode *name; // what the last declarator declared, or null
+    TypeNode *type;   // its derived-type chain (innermost base still empty), or null
 };
 extern DeclaratorState decl_state;
 

@@ -8,16 +8,16 @@
 
 #include <vector>
 
-#include "lex/macros.h"
+#include "driver/compile_exit.h"
+#include "driver/diagnostics.h"
 #include "lex/literal_text.h"
+#include "lex/macros.h"
 #include "lex/preprocessor.h"
 #include "lex/token_stream.h"
 #include "parse/constant_fold.h"
 #include "parse/declarations.h"
 #include "parse/expr_semantics.h"
 #include "parse/nesting_guard.h"
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
 #include "parse/type_layout.h"
 
 namespace rescomp {

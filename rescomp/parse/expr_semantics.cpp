@@ -6,15 +6,16 @@
 #include "parse/expr_semantics.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "driver/compile_exit.h"
+#include "driver/diagnostics.h"
 #include "lex/symbol_table.h"
 #include "lex/token_codes.h"
 #include "parse/constant_fold.h"
 #include "parse/declarations.h"
 #include "parse/nesting_guard.h"
 #include "parse/parse_memory.h"
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
 #include "parse/type_layout.h"
 
 namespace rescomp {
@@ -23,7 +24,9 @@ namespace {
 
 int incompatiblePointersLevel = 1;
 
-bool isAggregateNode(const ExprNode *node) { return node->type != nullptr && type_isAggregate(node->type->kind); }
+bool isAggregateNode(const ExprNode *node) {
+    return node->type != nullptr && type_isAggregate(node->type->kind);
+}
 
 bool isPointerNode(const ExprNode *node) { return type_isPointerKind(node->type); }
 
@@ -96,7 +99,8 @@ ExprNode *expr_newConversion(ExprNode *operand, TypeNode *type, int op) {
 }
 
 ExprNode *expr_binaryNode(int op, ExprNode *first, ExprNode *second, TypeNode *type) {
-    if (!isAggregateNode(first) && fold_isFoldableOp(op) && expr_isConstant(first) && expr_isConstant(second)) {
+    if (!isAggregateNode(first) && fold_isFoldableOp(op) && expr_isConstant(first) &&
+        expr_isConstant(second)) {
         ExprNode *result = expr_newIntConst(0, type);
         fold_binary(result, op, first, second);
         return result;
@@ -168,7 +172,8 @@ bool type_compatible(const TypeNode *a, const TypeNode *b, bool report, bool str
         compatible = false;
     } else if (a == b || a->kind == KIND_ERROR || b->kind == KIND_ERROR) {
         compatible = true;
-    } else if ((strict && a->kind != b->kind) || type_arithmeticClass(a->kind) != type_arithmeticClass(b->kind)) {
+    } else if ((strict && a->kind != b->kind) ||
+               type_arithmeticClass(a->kind) != type_arithmeticClass(b->kind)) {
         compatible = false;
     } else {
         NestingGuard level(NESTING_TYPE);
@@ -358,7 +363,8 @@ ExprNode *expr_additiveOp(int op, ExprNode *first, ExprNode *second) {
     if (firstPointer && !secondPointer) {
         ExprNode *count = expr_convert(second, &type_long, false);
         int32_t elementSize = type_sizeOf(first->type->base);
-        if (elementSize != 1) count = rawBinary(TOK_STAR, count, expr_newIntConst(elementSize, &type_long), &type_long);
+        if (elementSize != 1)
+            count = rawBinary(TOK_STAR, count, expr_newIntConst(elementSize, &type_long), &type_long);
         result->second = count;
     } else if (firstPointer && secondPointer && op == TOK_MINUS) {
         type_compatible(first->type, second->type, true, true);
@@ -424,7 +430,7 @@ ExprNode *expr_unaryOp(int op, ExprNode *operand) {
         operand->op = expr_invertComparison(operand->op - OP_BINARY) + OP_BINARY;
         return operand;
     }
-    if (op == TOK_NOT && operand->op == TOK_NOT + OP_UNARY) {
+    if (op == TOK_NOT && operand->op == static_cast<int>(TOK_NOT) + OP_UNARY) {
         ExprNode *inner = operand->first;
         parse_free(operand);
         return inner;

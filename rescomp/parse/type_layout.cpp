@@ -8,10 +8,10 @@
 
 #include <cstdio>
 
-#include "lex/symbol_table.h"
-#include "parse/nesting_guard.h"
 #include "driver/compile_exit.h"
 #include "driver/diagnostics.h"
+#include "lex/symbol_table.h"
+#include "parse/nesting_guard.h"
 
 namespace rescomp {
 
@@ -225,8 +225,7 @@ bool type_requireComplete(const TypeNode *type) {
         diag_errorMajor("struct/union definition is incomplete.");
     } else {
         char text[300];
-        std::snprintf(text, sizeof text, "struct/union definition for '%.250s' is incomplete.",
-                      name->name);
+        std::snprintf(text, sizeof text, "struct/union definition for '%.250s' is incomplete.", name->name);
         diag_errorMajor(text);
     }
     return false;

@@ -29,11 +29,16 @@ struct BuiltinRow {
 };
 
 const BuiltinRow kBuiltins[] = {
-    {&type_long, KIND_LONG, 4},        {&type_short, KIND_SHORT, 2},
-    {&type_char, KIND_CHAR, 1},        {&type_unsignedLong, KIND_ULONG, 4},
-    {&type_unsignedShort, KIND_USHORT, 2}, {&type_unsignedChar, KIND_UCHAR, 1},
-    {&type_error, KIND_ERROR, 0},      {&type_double, KIND_DOUBLE, 8},
-    {&type_void, KIND_VOID, 4},        {&type_function, KIND_FUNCTION, 4},
+    {&type_long, KIND_LONG, 4},
+    {&type_short, KIND_SHORT, 2},
+    {&type_char, KIND_CHAR, 1},
+    {&type_unsignedLong, KIND_ULONG, 4},
+    {&type_unsignedShort, KIND_USHORT, 2},
+    {&type_unsignedChar, KIND_UCHAR, 1},
+    {&type_error, KIND_ERROR, 0},
+    {&type_double, KIND_DOUBLE, 8},
+    {&type_void, KIND_VOID, 4},
+    {&type_function, KIND_FUNCTION, 4},
 };
 
 uint8_t clampedAlignment(int32_t alignment) {
