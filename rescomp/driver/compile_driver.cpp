@@ -5,6 +5,7 @@
 #include "driver/compile_pools.h"
 #include "lex/preprocessor.h"
 #include "lex/tokenizer.h"
+#include "parse/parse_lifecycle.h"
 #include "sourcer/compile_hooks.h"
 #include "support/dump_stream.h"
 #include "support/library_reports.h"
@@ -32,6 +33,7 @@ void compile_cleanup() {
     compile_forgetOutput();
     sourcer::sourcer_resortMacros();
     lex_cleanup();
+    parse_cleanup();
     library_setReporters(nullptr, nullptr);
 }
 
