@@ -63,7 +63,7 @@ Run run(const std::string &text, const std::function<void()> &body, const TypeAl
 
 Folded fold(const std::string &expression, const std::string &prelude) {
     Folded folded{};
-    Run result = run(prelude + "\n" + expression, [&] {
+    Run result = run(prelude.empty() ? expression : prelude + " " + expression, [&] {
         while (startsTypeStatement()) decl_typeStatement();
         diag_resetStatementSeverity();
         ExprNode *value = expr_requireConstant(expr_single());
