@@ -24,6 +24,7 @@
 #include "lex/macros.h"
 #include "lex/preprocessor.h"
 #include "lex/tokenizer.h"
+#include "parse/parse_lifecycle.h"
 #include "sourcer/compile_hooks.h"
 #include "sourcer/sourcer_api.h"
 #include "support/dump_stream.h"
@@ -254,6 +255,7 @@ int compileSteps(SourcerDb **db, int argc, char **argv) {
     compile_initPools();
     lex_init();
     pp_init();
+    parse_init();
     // Layer: the platform table selects "native" here.
     // 6. The command line.
     compile_parseArguments(expandedCount, expandedArgs);
@@ -357,6 +359,7 @@ void compile_cleanup() {
     compile_forgetOutput();
     sourcer::sourcer_resortMacros();
     lex_cleanup();
+    parse_cleanup();
     // The argument vector's words are used up to here (names in the
     // settings point into it).
     args_freeList(args_allocationsOf(expandedArgs, expandedCount));
