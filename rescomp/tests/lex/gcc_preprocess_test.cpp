@@ -38,12 +38,13 @@ const CorpusEntry kCorpus[] = {
                  "int x = ADD(ONE, TWO) EMPTY;\nint y = MUL(ADD(1, 2), TWO);\nCALL() CALL ()\n"
                  "ADD((1, 2), [3]) MUL(\n  4,\n  5)\nchar *s = \"ADD(1,2)\" \"x\";\nchar c = 'a';\n"}}},
     {"conditionals and defined",
-     {{"main.r", "#define FEATURE 1\n#define LEVEL 3\n#if defined(FEATURE) && LEVEL > 2\nlevel_high\n"
-                 "#elif LEVEL == 2\nlevel_two\n#else\nlevel_low\n#endif\n#ifdef MISSING\nmissing\n#else\npresent\n"
-                 "#endif\n#ifndef MISSING\nnot_missing\n#endif\n#if 0\n#if 1\nskipped\n#endif\n#else\ntaken\n#endif\n"
-                 "#if (1 << 4) * 3 - 7 / 2 % 5 == 45 && ~0 == -1 && (5 > 3 ? 1 : 0)\narith_ok\n#endif\n"
-                 "#if 0x10 + 010 == 24 && 'A' == 65 && !defined(NONE) && -1 < 0\nliterals_ok\n#endif\n"
-                 "#undef FEATURE\n#ifdef FEATURE\nstill\n#else\ngone\n#endif\n"}}},
+     {{"main.r",
+       "#define FEATURE 1\n#define LEVEL 3\n#if defined(FEATURE) && LEVEL > 2\nlevel_high\n"
+       "#elif LEVEL == 2\nlevel_two\n#else\nlevel_low\n#endif\n#ifdef MISSING\nmissing\n#else\npresent\n"
+       "#endif\n#ifndef MISSING\nnot_missing\n#endif\n#if 0\n#if 1\nskipped\n#endif\n#else\ntaken\n#endif\n"
+       "#if (1 << 4) * 3 - 7 / 2 % 5 == 45 && ~0 == -1 && (5 > 3 ? 1 : 0)\narith_ok\n#endif\n"
+       "#if 0x10 + 010 == 24 && 'A' == 65 && !defined(NONE) && -1 < 0\nliterals_ok\n#endif\n"
+       "#undef FEATURE\n#ifdef FEATURE\nstill\n#else\ngone\n#endif\n"}}},
     {"includes and nesting",
      {{"main.r", "#include \"defs.h\"\n#include \"types.h\"\nresource_t r = { KIND_A, SIZE_OF(4), NAME };\n"},
       {"defs.h", "#define KIND_A 17\n#define SIZE_OF(n) (n * 4)\n#define NAME \"first\" \"second\"\n"},
@@ -90,8 +91,7 @@ protected:
         rescomp::FrontEndTextOptions options;
         options.arguments = {"-p", "-i" + dir.string()};
         rescomp::frontEndText_runFile(main, options, [] {
-            while (rescomp::lex_advance() != rescomp::TOK_EOF) {
-            }
+            while (rescomp::lex_advance() != rescomp::TOK_EOF) {}
         });
         std::string listing = lextest::withoutNotices(lextest::printed());
         if (messages) *messages = listing;
