@@ -92,7 +92,8 @@ std::vector<DamagedCase> damagedCases() {
     {
         ConfigBytes c;
         c.head(1, 2);
-        cases.push_back({"shorter than its head", std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + 20)});
+        cases.push_back(
+            {"shorter than its head", std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + 20)});
     }
     {
         ConfigBytes c;
@@ -169,7 +170,8 @@ TEST(MultibyteConfigTest, UnderDqALeadByteKeepsABackslashFromEscaping) {
     TemporaryDq dq("sjis");
     ASSERT_TRUE(mbcstest::writeConfigFile(dq.file("tessacore.rsc"), mbcstest::shiftJisConfig()));
     lextest::Lexed got = lextest::lex("\"\x95\\\" x\"");
-    EXPECT_EQ(got.messages, "Multi-byte character processing enabled\ntext.r(1): unterminated string constant\n");
+    EXPECT_EQ(got.messages,
+              "Multi-byte character processing enabled\ntext.r(1): unterminated string constant\n");
     // The backslash is the second byte of a character: the quote after it
     // closes the string, and the rest is a name and an open string.
     EXPECT_EQ(got.tokens, "78:\"\x95\\\" 77:x 78:\"");
