@@ -69,7 +69,8 @@ bool ResourceCompiler::load(const std::string &modulePath, std::string &error) {
     DlmInitializeFunction initialize = nullptr;
     if (!bind(module_, "initialize", initialize) || !bind(module_, "apxSourcer_compile", compile_) ||
         !bind(module_, "apxSourcer_destroyDataBase", destroy_) ||
-        !bind(module_, "dlmprint_getBufferPtr", buffer_) || !bind(module_, "apxSourcer_getFileName", fileName_) ||
+        !bind(module_, "dlmprint_getBufferPtr", buffer_) ||
+        !bind(module_, "apxSourcer_getFileName", fileName_) ||
         !bind(module_, "apxSourcer_traverseMacros", traverseMacros_) ||
         !bind(module_, "apxSourcer_traverseRscRecs", traverseRscRecs_)) {
         error = "a compiler export is missing in " + modulePath;
@@ -112,18 +113,20 @@ std::string ResourceCompiler::describe(SourcerDb *db) {
         if (!name) break;
         out += "file " + std::to_string(k) + " " + name + "\n";
     }
-    ProgramFunctionRef macro = registerProgramFunction(2, [&out](ApplicationDescriptor, const ProgramArguments &a) {
-        auto *m = static_cast<const SourcerMacro *>(a.pointer(0));
-        out += "macro " + std::string(m->name ? m->name : "") + " file " + std::to_string(m->fileIndex) + " line " +
-               std::to_string(m->line) + " uses " + std::to_string(m->useCount) + " value " + quoted(m->value) +
-               "\n";
-        return 0;
-    });
+    ProgramFunctionRef macro =
+        registerProgramFunction(2, [&out](ApplicationDescriptor, const ProgramArguments &a) {
+            auto *m = static_cast<const SourcerMacro *>(a.pointer(0));
+            out += "macro " + std::string(m->name ? m->name : "") + " file " + std::to_string(m->fileIndex) +
+                   " line " + std::to_string(m->line) + " uses " + std::to_string(m->useCount) + " value " +
+                   quoted(m->value) + "\n";
+            return 0;
+        });
     ProgramFunctionRef resource =
         registerProgramFunction(2, [&out](ApplicationDescriptor, const ProgramArguments &a) {
             auto *r = static_cast<const SourcerRscRec *>(a.pointer(0));
-            out += "resource type " + std::to_string(r->type) + " id " + std::to_string(r->rscId) + " alias " +
-                   quoted(r->alias) + " lines " + std::to_string(r->startLine) + "-" + std::to_string(r->endLine) +
+            out += "resource type " + std::to_string(r->type) + " id " + std::to_string(r->rscId) +
+                   " alias " + quoted(r->alias) + " lines " + std::to_string(r->startLine) + "-" +
+                   std::to_string(r->endLine) +
                    (r->macroName ? " macro " + std::string(r->macroName) : std::string()) + "\n";
             for (uint32_t k = 0; k < r->fields.count && r->fields.items; ++k)
                 describeField(r->fields.items[k], 1, out);

@@ -9,8 +9,10 @@ const char *fname_findExtension(const char *name) {
     const char *extension = nullptr;
     const char *p = name;
     for (; *p; ++p) {
-        if (*p == '/' || *p == ':' || *p == '\\') extension = nullptr;
-        else if (*p == '.') extension = p;
+        if (*p == '/' || *p == ':' || *p == '\\')
+            extension = nullptr;
+        else if (*p == '.')
+            extension = p;
     }
     return extension ? extension : p;
 }

@@ -133,7 +133,8 @@ bool validRange(void *first, void *last, size_t size, SortCompare compare) {
 }
 
 ptrdiff_t lastIndex(void *first, void *last, size_t size) {
-    return (static_cast<unsigned char *>(last) - static_cast<unsigned char *>(first)) / static_cast<ptrdiff_t>(size);
+    return (static_cast<unsigned char *>(last) - static_cast<unsigned char *>(first)) /
+           static_cast<ptrdiff_t>(size);
 }
 
 template <typename T>
@@ -195,7 +196,9 @@ int sort_compareStringAsc(const void *a, const void *b, void *) {
     std::memcpy(&y, b, sizeof y);
     return std::strcmp(x ? x : "", y ? y : ""); // strcmp compares as unsigned char
 }
-int sort_compareStringDesc(const void *a, const void *b, void *) { return sort_compareStringAsc(b, a, nullptr); }
+int sort_compareStringDesc(const void *a, const void *b, void *) {
+    return sort_compareStringAsc(b, a, nullptr);
+}
 
 int sort_compareDoubleAsc(const void *a, const void *b, void *) {
     double x, y;
@@ -203,7 +206,9 @@ int sort_compareDoubleAsc(const void *a, const void *b, void *) {
     std::memcpy(&y, b, sizeof y);
     return compareAscending(x, y);
 }
-int sort_compareDoubleDesc(const void *a, const void *b, void *) { return sort_compareDoubleAsc(b, a, nullptr); }
+int sort_compareDoubleDesc(const void *a, const void *b, void *) {
+    return sort_compareDoubleAsc(b, a, nullptr);
+}
 
 int sort_compareIntValuesDesc(int a, int b) { return compareAscending(b, a); }
 int sort_compareDoubleValuesDesc(double a, double b) { return compareAscending(b, a); }
@@ -218,8 +223,8 @@ int sort_compareIndexByValue(const void *a, const void *b, void *values) {
 
 void sort_ints(int *array, size_t count, int ascending) {
     if (array && count > 1)
-        sort_quick(array, array + count - 1, sizeof *array, ascending == 1 ? sort_compareIntAsc : sort_compareIntDesc,
-                   nullptr);
+        sort_quick(array, array + count - 1, sizeof *array,
+                   ascending == 1 ? sort_compareIntAsc : sort_compareIntDesc, nullptr);
 }
 
 void sort_strings(char **array, size_t count, int descending) {
@@ -238,7 +243,8 @@ int sort_indexByValues(int *indexes, const int *values, size_t count) {
     if (count == 0 || !indexes || !values) return 0x8000;
     for (size_t k = 0; k < count; ++k) indexes[k] = static_cast<int>(k);
     if (count > 1)
-        sort_quick(indexes, indexes + count - 1, sizeof *indexes, sort_compareIndexByValue, const_cast<int *>(values));
+        sort_quick(indexes, indexes + count - 1, sizeof *indexes, sort_compareIndexByValue,
+                   const_cast<int *>(values));
     return 0;
 }
 

@@ -29,17 +29,17 @@ void sort_insertion(void *first, void *last, size_t size, SortCompare compare, v
 void sort_swap(void *a, void *b, size_t size);
 
 // ---- Helpers without a caller in the compiler -------------------------------
-void sort_ints(int *array, size_t count, int ascending);           // 1 ascending, else descending
-void sort_strings(char **array, size_t count, int descending);     // byte-wise unsigned; 1 descending
-void sort_doubles(double *array, size_t count, int ascending);     // 1 ascending
-int sort_compareIntAsc(const void *a, const void *b, void *);      // by subtraction
-int sort_compareIntDesc(const void *a, const void *b, void *);     //
-int sort_compareStringAsc(const void *a, const void *b, void *);   // elements are char *
-int sort_compareStringDesc(const void *a, const void *b, void *);  //
-int sort_compareDoubleAsc(const void *a, const void *b, void *);   //
-int sort_compareDoubleDesc(const void *a, const void *b, void *);  //
-int sort_compareIntValuesDesc(int a, int b);                       //
-int sort_compareDoubleValuesDesc(double a, double b);              //
+void sort_ints(int *array, size_t count, int ascending);                  // 1 ascending, else descending
+void sort_strings(char **array, size_t count, int descending);            // byte-wise unsigned; 1 descending
+void sort_doubles(double *array, size_t count, int ascending);            // 1 ascending
+int sort_compareIntAsc(const void *a, const void *b, void *);             // by subtraction
+int sort_compareIntDesc(const void *a, const void *b, void *);            //
+int sort_compareStringAsc(const void *a, const void *b, void *);          // elements are char *
+int sort_compareStringDesc(const void *a, const void *b, void *);         //
+int sort_compareDoubleAsc(const void *a, const void *b, void *);          //
+int sort_compareDoubleDesc(const void *a, const void *b, void *);         //
+int sort_compareIntValuesDesc(int a, int b);                              //
+int sort_compareDoubleValuesDesc(double a, double b);                     //
 int sort_compareIndexByValue(const void *a, const void *b, void *values); // int indexes into int values
 // Fills indexes with 0 .. count-1 sorted ascending by values[index]; 0, or
 // 0x8000 for a count of 0.
