@@ -75,7 +75,8 @@ protected:
 
 TEST_F(ArgVectorsTest, TheEnvironmentsWordsComeBeforeTheCallersWords) {
     ::setenv("RSC_TEST_WORDS", "-dA=1 -pi", 1);
-    EXPECT_EQ(expand({"mkres", "input.r", "-v"}), (std::vector<std::string>{"mkres", "-dA=1", "-pi", "input.r", "-v"}));
+    EXPECT_EQ(expand({"mkres", "input.r", "-v"}),
+              (std::vector<std::string>{"mkres", "-dA=1", "-pi", "input.r", "-v"}));
 }
 
 TEST_F(ArgVectorsTest, WordSplittingAndQuoting) {
@@ -106,8 +107,9 @@ TEST_F(ArgVectorsTest, WordSplittingAndQuoting) {
 TEST_F(ArgVectorsTest, AResponseFileIsReplacedInPlaceByItsWords) {
     std::string inner = file("inner.rsp", "-v\n\"with blank.r\"\n");
     std::string outer = file("outer.rsp", "-c @" + inner + "\n@" + inner + "\n-r\n");
-    EXPECT_EQ(expand({"p", "-a", "@" + outer, "-z"}),
-              (std::vector<std::string>{"p", "-a", "-c", "-v", "with blank.r", "-v", "with blank.r", "-r", "-z"}));
+    EXPECT_EQ(
+        expand({"p", "-a", "@" + outer, "-z"}),
+        (std::vector<std::string>{"p", "-a", "-c", "-v", "with blank.r", "-v", "with blank.r", "-r", "-z"}));
 }
 
 TEST_F(ArgVectorsTest, ResponseFilesNestThreeDeepAndASelfNamingOneFailsAtTheFourth) {

@@ -15,8 +15,8 @@ TEST(FileNames, TheExtensionIsTheLastDotAfterTheLastSeparator) {
         const char *extension;
     };
     const Case cases[] = {
-        {"name.r", ".r"},      {"dir.d\\name", ""},  {"dir.d/name", ""},      {"c:name", ""},
-        {"a.b.c", ".c"},       {"dir\\x.rsc", ".rsc"}, {"", ""},              {".hidden", ".hidden"},
+        {"name.r", ".r"},       {"dir.d\\name", ""},    {"dir.d/name", ""}, {"c:name", ""},
+        {"a.b.c", ".c"},        {"dir\\x.rsc", ".rsc"}, {"", ""},           {".hidden", ".hidden"},
         {"dir.d:name.h", ".h"}, {"name.", "."},
     };
     for (const Case &c : cases) EXPECT_STREQ(fname_findExtension(c.name), c.extension) << c.name;

@@ -109,7 +109,8 @@ TEST(Sort, UpToFifteenElementsInsertionAloneKeepsEqualOnesInOrder) {
         std::vector<Entry> entries = entriesOf(keys);
         sortAll(entries);
         std::vector<Entry> stable = entriesOf(keys);
-        std::stable_sort(stable.begin(), stable.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
+        std::stable_sort(stable.begin(), stable.end(),
+                         [](const Entry &a, const Entry &b) { return a.key < b.key; });
         EXPECT_EQ(tags(entries), tags(stable)) << n << " elements";
     }
 }
