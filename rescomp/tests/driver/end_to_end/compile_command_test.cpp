@@ -121,23 +121,33 @@ TEST_F(CompileCommandTest, TheCommandLineAndItsMessages) {
         {{"-", "@"}, usage("Unknown switch \n"), 1},
         {{"-d", "@"}, usage(""), 1},
         {{"#x"}, usage("#x not recognized.\n"), 1},
-        {{"@", "USER"}, usage("more than one input file not supported.\n1st file -> (" + x + ")\nextraneous file -> (USER)\n"), 1},
+        {{"@", "USER"},
+         usage("more than one input file not supported.\n1st file -> (" + x +
+               ")\nextraneous file -> (USER)\n"),
+         1},
         {{"USER", "@"}, "", 0},
-        {{"@", "@"}, usage("more than one input file not supported.\n1st file -> (" + x + ")\nextraneous file -> (" + x + ")\n"), 1},
+        {{"@", "@"},
+         usage("more than one input file not supported.\n1st file -> (" + x + ")\nextraneous file -> (" + x +
+               ")\n"),
+         1},
         {{"-v", "@"}, "05.05.01.57 \n", 0},
-        {{"-c", "-r", "-s", "-w", "-p", "-pi", "-zi", "-zs", "-h", "-hx", "-v", "-v", "-dNAME=1", "-fpc", "-i", dir_,
-          "-t" + dir_, "@"},
-         "05.05.01.57 \n", 0},
+        {{"-c", "-r", "-s", "-w", "-p", "-pi", "-zi", "-zs", "-h", "-hx", "-v", "-v", "-dNAME=1", "-fpc",
+          "-i", dir_, "-t" + dir_, "@"},
+         "05.05.01.57 \n",
+         0},
         {{"-h", "@"}, "", 0},
         {{"-ho" + path("x.r"), "@"}, "", 0}, // nothing is refused without -o
         {{"-o", path("X.R"), "@"}, "Output file must not be the input file (" + path("X.R") + ").\n", 1},
         {{"-o" + dir_ + "\\x.r", "@"}, "Output file must not be the input file (" + dir_ + "\\x.r).\n", 1},
         {{"-o", path("out.rsc"), "-ho", path("x.r"), "@"},
-         "Header file must not be the input or output file (" + path("x.r") + ").\n", 1},
+         "Header file must not be the input or output file (" + path("x.r") + ").\n",
+         1},
         {{"-o", path("out.rsc"), "-ho", path("OUT.rsc"), "@"},
-         "Header file must not be the input or output file (" + path("OUT.rsc") + ").\n", 1},
+         "Header file must not be the input or output file (" + path("OUT.rsc") + ").\n",
+         1},
         {{"-o", path("out.rsc"), "-h", path("x.h")},
-         "Header file must not be the input or output file (" + path("x.h") + ").\n", 1},
+         "Header file must not be the input or output file (" + path("x.h") + ").\n",
+         1},
         {{"-o", path("out.rsc"), "-ho", path("other.h"), "@"}, "", 0},
     };
     for (const UsageCase &c : cases) {
@@ -162,8 +172,8 @@ TEST_F(CompileCommandTest, TheInputNameGetsDotROnlyWithoutAnExtension) {
         std::string word;
         std::string message;
     };
-    std::string longName = dir_ + "/" + std::string(127 - dir_.size() - 1 - 2, 'n');  // 127 with ".r"
-    std::string tooLong = longName + "n";                                           // 128 with ".r"
+    std::string longName = dir_ + "/" + std::string(127 - dir_.size() - 1 - 2, 'n'); // 127 with ".r"
+    std::string tooLong = longName + "n";                                            // 128 with ".r"
     const Case cases[] = {
         {path("src"), path("src.r") + ": can't open\n"},
         {path("src.txt"), path("src.txt") + ": can't open\n"},
@@ -226,8 +236,10 @@ TEST_F(CompileCommandTest, AFatalEndBeforeTheOutputOpensLeavesTheNamedFileOrDire
             host::ResourceCompiler::Compile run = compiler.compile({"-o", path(target), path("x.r")});
             host::failAllocationAfter(0);
             if (run.messages.find("Insufficient memory") != std::string::npos) sawFatal = true;
-            if (run.status == 0) sawSuccess = true;
-            else EXPECT_TRUE(run.status == 1 || run.status == -116) << "allocation " << failing;
+            if (run.status == 0)
+                sawSuccess = true;
+            else
+                EXPECT_TRUE(run.status == 1 || run.status == -116) << "allocation " << failing;
             EXPECT_EQ(run.db == nullptr, run.status == -116) << "allocation " << failing;
             compiler.destroy(run.db);
             compiler.resetMessages();
@@ -254,10 +266,14 @@ TEST_F(CompileCommandTest, TwoCompilesInARowInheritNothing) {
     };
     const Step steps[] = {
         {{"-v", "-o", path("x.r"), "-i", dir_, path("x.r")},
-         "05.05.01.57 \nOutput file must not be the input file (" + path("x.r") + ").\n", 1, path("x.r")},
+         "05.05.01.57 \nOutput file must not be the input file (" + path("x.r") + ").\n",
+         1,
+         path("x.r")},
         {{path("y")}, "", 0, path("y.r")},
         {{"-ho", path("y.r"), "-o", path("out.rsc"), path("y.r")},
-         "Header file must not be the input or output file (" + path("y.r") + ").\n", 1, path("y.r")},
+         "Header file must not be the input or output file (" + path("y.r") + ").\n",
+         1,
+         path("y.r")},
         {{"-o", path("out.rsc"), path("y.r")}, "", 0, path("y.r")}, // no header: -h is gone
         {{}, usage("An input file name must be specified.\n"), 1, ""},
         {{path("x.r")}, "", 0, path("x.r")},
@@ -278,8 +294,8 @@ TEST_F(CompileCommandTest, AHundredCompilesInOneLoadLeaveBothHeapsAtTheirBaselin
     host::ResourceCompiler compiler;
     std::string error;
     ASSERT_TRUE(compiler.load(MKRESDLM_TESTABLE_PATH, error)) << error;
-    auto hooksFunction =
-        reinterpret_cast<RescompTestHooksFunction>(host::moduleSymbol(compiler.module(), "mkresdlm_testHooks"));
+    auto hooksFunction = reinterpret_cast<RescompTestHooksFunction>(
+        host::moduleSymbol(compiler.module(), "mkresdlm_testHooks"));
     ASSERT_NE(hooksFunction, nullptr);
     const RescompTestHooks *hooks = hooksFunction();
     size_t hostBaseline = host::liveBlockCount();
