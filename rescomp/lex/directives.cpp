@@ -4,6 +4,7 @@
  * #define and #undef in macros.cpp. */
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -53,6 +54,17 @@ const DirectiveRow kDirectives[] = {
     {"error", DIRECTIVE_ERROR},     {"import", DIRECTIVE_IMPORT}};
 
 bool isSpace(int ch) { return ch >= 0 && std::isspace(ch); }
+
+// A record from the bump pool, which hands out bytes at any address:
+// aligned for its pointers here.
+template <typename Record>
+Record *poolRecord() {
+    auto *bytes = static_cast<unsigned char *>(pool_alloc(sizeof(Record) + alignof(Record)));
+    if (!bytes) compile_fatal("Insufficient memory");
+    auto at = reinterpret_cast<uintptr_t>(bytes);
+    at = (at + alignof(Record) - 1) & ~static_cast<uintptr_t>(alignof(Record) - 1);
+    return reinterpret_cast<Record *>(at);
+}
 
 void errorWithText(const char *format, const char *text) {
     char message[512];
@@ -206,16 +218,14 @@ void doInclude(const std::string &text) {
             std::fclose(in);
             return;
         }
-        auto *entry = static_cast<IncludedFile *>(pool_alloc(sizeof(IncludedFile)));
-        if (!entry) compile_fatal("out of memory");
+        auto *entry = poolRecord<IncludedFile>();
         entry->path = pp_strdup(opened.c_str());
         entry->next = reading.included;
         reading.included = entry;
     }
     if (pp_includeNoticesOn())
         messageBufferAppend("file %s included from %s\n", opened.c_str(), reading.fileName);
-    auto *frame = static_cast<IncludeFrame *>(pool_alloc(sizeof(IncludeFrame)));
-    if (!frame) compile_fatal("out of memory");
+    auto *frame = poolRecord<IncludeFrame>();
     frame->savedName = reading.fileName;
     frame->savedLine = reading.line;
     frame->savedStream = reading.stream;

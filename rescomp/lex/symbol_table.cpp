@@ -33,7 +33,8 @@ StrHashNode *makeSymbol(const char *name, void *argument) {
     auto *node = static_cast<SymbolNode *>(fixedmem_alloc(compilePools.symbolNodes));
     if (!node) compile_fatal("out of memory");
     size_t length = std::strlen(name);
-    auto *copy = static_cast<char *>(pool_alloc(length + 1));
+    // Whole words, so that the bump pool's next record stays aligned.
+    auto *copy = static_cast<char *>(pool_alloc((length + 1 + 7) & ~static_cast<size_t>(7)));
     if (!copy) compile_fatal("out of memory");
     std::memcpy(copy, name, length + 1);
     node->name = copy;

@@ -33,7 +33,9 @@ protected:
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(dir);
     }
-    void write(const std::string &name, const std::string &text) { std::ofstream(dir / name, std::ios::binary) << text; }
+    void write(const std::string &name, const std::string &text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
     host::CommandOutput mkres(std::vector<std::string> words) { return host::runMkres(MKRESDLM_PATH, words); }
     std::filesystem::path dir, previous;
 };
@@ -65,7 +67,10 @@ const DiagnosticRow kDiagnostics[] = {
     {"#if 0\nx\n", {}, "f.r(3): unexpected end of file\n", 1},
     {"#define F(a) a\nF(1, 2)\n", {}, "f.r(2): too many arguments to macro\n", 1},
     {"#undef __FILE__\n", {}, "f.r(2): __FILE__ cannot be undef'ed\n", 1},
-    {"#include \"missing.h\"\n", {}, "f.r(2): can't open #include file missing.h\nf.r(2): No such file or directory\n", 1},
+    {"#include \"missing.h\"\n",
+     {},
+     "f.r(2): can't open #include file missing.h\nf.r(2): No such file or directory\n",
+     1},
     // A number's error is reported after the character that ended it was
     // read: here the newline, so the line after.
     {"..x 08\n", {}, "f.r(1): \"..\" is not valid.\nf.r(2): 8 or 9 in octal constant\n", 1},
@@ -100,7 +105,8 @@ TEST_F(MkresListingTest, TheCorpusGivesGccsTokensThroughTheListing) {
         EXPECT_EQ(out.status, 0) << entry.title << "\n" << out.out;
         std::string ours = lextest::joined(lextest::cTokens(lextest::withoutNotices(out.out)));
         std::string gcc;
-        FILE *pipe = popen(("gcc -E -P -undef -nostdinc -x c -I. " + std::string(entry.files[0].name)).c_str(), "r");
+        FILE *pipe =
+            popen(("gcc -E -P -undef -nostdinc -x c -I. " + std::string(entry.files[0].name)).c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         char chunk[4096];
         for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) gcc.append(chunk, n);
