@@ -68,9 +68,9 @@ Measured best(const std::vector<std::string> &words) {
 }
 
 void print(const char *name, const Measured &m, const Measured &reference) {
-    std::printf("%-26s %8.3f s  peak %7ld kB  time ratio %5.2f  rss ratio %5.2f  (exit %d)\n", name, m.seconds,
-                m.peakKb, m.seconds / reference.seconds, static_cast<double>(m.peakKb) / reference.peakKb,
-                m.status);
+    std::printf("%-26s %8.3f s  peak %7ld kB  time ratio %5.2f  rss ratio %5.2f  (exit %d)\n", name,
+                m.seconds, m.peakKb, m.seconds / reference.seconds,
+                static_cast<double>(m.peakKb) / reference.peakKb, m.status);
 }
 
 } // namespace
@@ -85,8 +85,8 @@ int main() {
     std::fseek(f, 0, SEEK_END);
     long bytes = std::ftell(f);
     std::fclose(f);
-    std::printf("front_end_bench: %d resources, %ld bytes, best of %d rounds\n", benchsource::kDefaultResourceCount,
-                bytes, kRounds);
+    std::printf("front_end_bench: %d resources, %ld bytes, best of %d rounds\n",
+                benchsource::kDefaultResourceCount, bytes, kRounds);
 
     Measured gcc = best({"gcc", "-E", "-P", "-undef", "-nostdinc", "-x", "c", "-I", dir, main});
     Measured plain = best({TESSA_PROGRAM_PATH, "mkres", main});

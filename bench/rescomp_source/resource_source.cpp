@@ -17,7 +17,8 @@ std::string macroHeader() {
                     "#define PAIR(a, b) a, b\n"
                     "#define MASK(bit) (1 << (bit))\n";
     const char *kinds[] = {"TEXT", "NUMBER", "CHOICE", "TOGGLE", "LIST", "GROUP", "LINE", "ICON"};
-    for (int k = 0; k < 8; ++k) h += "#define K_" + std::string(kinds[k]) + " " + std::to_string(k + 1) + "\n";
+    for (int k = 0; k < 8; ++k)
+        h += "#define K_" + std::string(kinds[k]) + " " + std::to_string(k + 1) + "\n";
     for (int f = 0; f < 16; ++f) h += "#define F" + std::to_string(f) + " MASK(" + std::to_string(f) + ")\n";
     h += "#ifndef DEFAULT_WIDTH\n#define DEFAULT_WIDTH 80\n#endif\n";
     h += "#if defined(RSC_BASE) && RSC_BASE > 100\n#define HIGH_IDS 1\n#else\n#define HIGH_IDS 0\n#endif\n";
@@ -25,18 +26,19 @@ std::string macroHeader() {
 }
 
 std::string resourceSource(int resources) {
-    std::string s = "/* The generated resource source for the compiler's benchmarks. */\n#include \"rscdefs.h\"\n\n"
-                    "typedef struct {\n    short kind;\n    short width;\n    char label[40];\n"
-                    "    unsigned long flags;\n} Item;\n"
-                    "typedef struct {\n    long number;\n    long severity;\n    char text[64];\n} Msg;\n"
-                    "resourceclass Item 'iTem';\nresourceclass Msg 'mSgs';\n\n";
+    std::string s =
+        "/* The generated resource source for the compiler's benchmarks. */\n#include \"rscdefs.h\"\n\n"
+        "typedef struct {\n    short kind;\n    short width;\n    char label[40];\n"
+        "    unsigned long flags;\n} Item;\n"
+        "typedef struct {\n    long number;\n    long severity;\n    char text[64];\n} Msg;\n"
+        "resourceclass Item 'iTem';\nresourceclass Msg 'mSgs';\n\n";
     s.reserve(static_cast<size_t>(resources) * 50 + s.size());
     const char *kinds[] = {"TEXT", "NUMBER", "CHOICE", "TOGGLE", "LIST", "GROUP", "LINE", "ICON"};
     char line[256];
     for (int r = 0; r < resources; ++r) {
         if (r % 2 == 0) {
-            std::snprintf(line, sizeof line, "Item CMD(%d) = { K_%s, LABEL(\"%d\"), F%d };\n", r, kinds[r % 8], r,
-                          r % 16);
+            std::snprintf(line, sizeof line, "Item CMD(%d) = { K_%s, LABEL(\"%d\"), F%d };\n", r,
+                          kinds[r % 8], r, r % 16);
         } else {
             std::snprintf(line, sizeof line, "Msg MSG(%d) = { PAIR(%d, %d), \"m%d\" };\n", r, r, r % 3, r);
         }

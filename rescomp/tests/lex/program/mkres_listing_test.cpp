@@ -98,6 +98,21 @@ TEST_F(MkresListingTest, FiftyOneErrorsPrintAndTheFiftySecondIsFatal) {
     EXPECT_NE(out.out.find("f.r(1): Exceeded limit for errors.\n"), std::string::npos);
 }
 
+// A ring of 300 macros in a condition: every name is refused as recursive
+// in turn and its body evaluated once more, each refusal an error, so the
+// error limit ends the nested evaluations (the nesting bound of 256 lies
+// beyond it).
+TEST_F(MkresListingTest, NestedConditionEvaluationsEndAtTheErrorLimit) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "#define M" + std::to_string(i) + " M" + std::to_string((i + 1) % 300) + "\n";
+    write("f.r", text + "#if M0\n#endif\n");
+    host::CommandOutput out = mkres({"f.r"});
+    EXPECT_EQ(out.status, 1);
+    EXPECT_NE(out.out.find("f.r(302): Exceeded limit for errors.\n"), std::string::npos)
+        << out.out.substr(0, 400);
+}
+
 TEST_F(MkresListingTest, TheCorpusGivesGccsTokensThroughTheListing) {
     for (const lextest::CorpusEntry &entry : lextest::kCorpus) {
         for (const lextest::CorpusFile &file : entry.files) write(file.name, file.text);
