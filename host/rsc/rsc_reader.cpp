@@ -1,6 +1,8 @@
 /* Reading resource files: apxResource_openFile checks the whole directory
  * against the file's real size once, so later lookups need no checks of
- * their own beyond the bounds of each resource's data. */
+ * their own beyond the bounds of each resource's data. apxResource_load
+ * hands out host-heap copies of resources, remembered with their sizes for
+ * apxResource_query and apxResource_free. */
 #include <cstdio>
 #include <cstring>
 #include <map>
