@@ -19,8 +19,8 @@ extern const char kCompilerBanner[];
 // apxSourcer_compile: 0, 1, or the database's creation failure (-116).
 int compile_entry(SourcerDb **db, int argc, char **argv);
 
-// The steps of a compile (each ends the compile through compile_exit on a
-// failure that the Parts give as ending it).
+// The steps of a compile (each ends the compile through compile_exit on
+// the failures that end a compile: usage errors, the input, refusals).
 void compile_parseArguments(int argc, char **argv);
 void compile_setInputFile(const char *name);
 [[noreturn]] void compile_run();
