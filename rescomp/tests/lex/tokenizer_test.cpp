@@ -69,10 +69,17 @@ struct CompoundCase {
 };
 
 TEST(TokenizerTest, CompoundAssignmentsRememberTheirOperator) {
-    const CompoundCase cases[] = {{"a += 1", TOK_PLUS},       {"a <<= 1", TOK_SHIFT_LEFT}, {"a >>= 1", TOK_SHIFT_RIGHT},
-                                  {"a -= 1", TOK_MINUS},      {"a *= 1", TOK_STAR},        {"a /= 1", TOK_SLASH},
-                                  {"a %= 1", TOK_PERCENT},    {"a &= 1", TOK_AMPERSAND},   {"a |= 1", TOK_BAR},
-                                  {"a ^= 1", TOK_CARET},      {"a = 1", 0}};
+    const CompoundCase cases[] = {{"a += 1", TOK_PLUS},
+                                  {"a <<= 1", TOK_SHIFT_LEFT},
+                                  {"a >>= 1", TOK_SHIFT_RIGHT},
+                                  {"a -= 1", TOK_MINUS},
+                                  {"a *= 1", TOK_STAR},
+                                  {"a /= 1", TOK_SLASH},
+                                  {"a %= 1", TOK_PERCENT},
+                                  {"a &= 1", TOK_AMPERSAND},
+                                  {"a |= 1", TOK_BAR},
+                                  {"a ^= 1", TOK_CARET},
+                                  {"a = 1", 0}};
     for (const CompoundCase &c : cases) {
         auto tokens = frontEndText_tokens(c.source);
         ASSERT_EQ(tokens.size(), 3u) << c.source;
