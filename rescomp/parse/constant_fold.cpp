@@ -274,8 +274,11 @@ ExprNode *expr_newIntConst(int32_t value, TypeNode *type) {
     return node;
 }
 
-ExprNode *expr_newDoubleConst(double value) {
+ExprNode *expr_newDoubleConst(uint32_t low, uint32_t high) {
     ExprNode *node = expr_newNode(OP_FOLDED, &type_double);
+    uint64_t bits = static_cast<uint64_t>(high) << 32 | low;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
     storeDouble(node, value);
     return node;
 }
