@@ -38,9 +38,8 @@ TEST(ConditionCompile, MkresListing) {
         EXPECT_EQ(output.status, c.status) << c.source;
         if (*c.listed) EXPECT_NE(output.out.find(c.listed), std::string::npos) << c.source << output.out;
         EXPECT_EQ(output.out.find(c.unlisted), std::string::npos) << c.source << output.out;
-        std::string reported = output.err;
-        EXPECT_NE(reported.find(c.messages), std::string::npos)
-            << c.source << "\n[" << output.out << "]\n[" << reported << "]";
+        EXPECT_NE(output.out.find(c.messages), std::string::npos) << c.source << output.out;
+        EXPECT_EQ(output.err, "") << c.source;
         std::remove(path.c_str());
     }
 }
