@@ -16,7 +16,7 @@ struct CompileCase {
     const char *source;
     const char *listed;   // a word the listing must hold
     const char *unlisted; // a word it must not hold
-    const char *messages; // what the compile reported, "" for nothing
+    const char *messages; // lines the compile reported (after the file's directory), "" for none
     int status;
 };
 
@@ -38,7 +38,10 @@ TEST(ConditionCompile, MkresListing) {
         EXPECT_EQ(output.status, c.status) << c.source;
         if (*c.listed) EXPECT_NE(output.out.find(c.listed), std::string::npos) << c.source << output.out;
         EXPECT_EQ(output.out.find(c.unlisted), std::string::npos) << c.source << output.out;
-        EXPECT_NE(output.out.find(c.messages), std::string::npos) << c.source << output.out;
+        std::string expected = c.messages;
+        for (size_t start = 0, end; (end = expected.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_NE(output.out.find(expected.substr(start, end - start + 1)), std::string::npos)
+                << c.source << output.out;
         EXPECT_EQ(output.err, "") << c.source;
         std::remove(path.c_str());
     }
