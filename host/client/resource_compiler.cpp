@@ -69,7 +69,7 @@ bool ResourceCompiler::load(const std::string &modulePath, std::string &error) {
     DlmInitializeFunction initialize = nullptr;
     if (!bind(module_, "initialize", initialize) || !bind(module_, "apxSourcer_compile", compile_) ||
         !bind(module_, "apxSourcer_destroyDataBase", destroy_) ||
-        !bind(module_, "dlmprint_getBufferPtr", buffer_) ||
+        !bind(module_, "dlmprint_getBufferPtr", buffer_) || !bind(module_, "dlmprint_init", resetBuffer_) ||
         !bind(module_, "apxSourcer_getFileName", fileName_) ||
         !bind(module_, "apxSourcer_traverseMacros", traverseMacros_) ||
         !bind(module_, "apxSourcer_traverseRscRecs", traverseRscRecs_)) {
@@ -104,6 +104,8 @@ ResourceCompiler::Compile ResourceCompiler::compile(const std::vector<std::strin
 void ResourceCompiler::destroy(SourcerDb *db) {
     if (db) destroy_(db);
 }
+
+void ResourceCompiler::resetMessages() { resetBuffer_(); }
 
 std::string ResourceCompiler::describe(SourcerDb *db) {
     std::string out;

@@ -37,6 +37,8 @@ public:
     // the caller's: destroy it).
     Compile compile(const std::vector<std::string> &words);
     void destroy(SourcerDb *db);
+    // dlmprint_init: releases the message buffer.
+    void resetMessages();
 
     // The database as text: its files, macros and resources with fields.
     std::string describe(SourcerDb *db);
@@ -48,6 +50,7 @@ private:
     int (*compile_)(SourcerDb **, int, char **) = nullptr;
     void (*destroy_)(SourcerDb *) = nullptr;
     char *(*buffer_)() = nullptr;
+    int (*resetBuffer_)() = nullptr;
     const char *(*fileName_)(SourcerDb *, int32_t) = nullptr;
     int (*traverseMacros_)(SourcerDb *, ProgramFunctionRef, void *) = nullptr;
     int (*traverseRscRecs_)(SourcerDb *, ProgramFunctionRef, void *) = nullptr;

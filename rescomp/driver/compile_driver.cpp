@@ -6,6 +6,7 @@
  * "Layer:" in the order the compile calls them. */
 #include "driver/compile_driver.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -191,9 +192,12 @@ bool sameFile(const struct stat &a, const char *name) {
            a.st_ino == b.st_ino;
 }
 
+// Names that will be one file once written (names match without regard
+// to case on the target).
 bool sameResolvedName(const char *a, const char *b) {
     std::string realA, realB;
-    return file_resolveForWrite(a, realA) && file_resolveForWrite(b, realB) && realA == realB;
+    return file_resolveForWrite(a, realA) && file_resolveForWrite(b, realB) &&
+           ::strcasecmp(realA.c_str(), realB.c_str()) == 0;
 }
 
 // The header name of this compile: -ho's, else the input name with ".h".

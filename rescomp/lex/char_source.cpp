@@ -27,23 +27,24 @@ ReadingState reading;
 namespace {
 
 constexpr int kCtrlZ = 26;
-constexpr int kStreamBufferBytes = 10000;
 
 // The main input ended: closed, and every later read gives -1.
 void endMainInput() {
-    if (reading.mainStream) std::fclose(reading.mainStream);
-    if (reading.mainStream && reading.driverOwnsMain) compile_inputClosed();
-    reading.mainStream = nullptr;
-    reading.stream = nullptr;
+    if (reading.mainFile) {
+        source_close(reading.mainFile, false);
+        if (reading.driverOwnsMain) compile_inputClosed();
+    }
+    reading.mainFile = nullptr;
+    reading.file = nullptr;
 }
 
 // The next character of the current file, directives carried out.
 int readFileChar() {
     for (;;) {
-        FILE *in = reading.stream;
+        SourceFile *in = reading.file;
         if (!in) return -1;
-        int ch = getc_unlocked(in);
-        if (ch == EOF || ch == kCtrlZ) {
+        int ch = source_get(in);
+        if (ch < 0 || ch == kCtrlZ) {
             if (reading.includes) {
                 pp_popInclude();
                 return '\n';
@@ -65,6 +66,26 @@ int readFileChar() {
 }
 
 } // namespace
+
+bool source_refill(SourceFile *file) {
+    file->position = 0;
+    file->length = file->stream ? std::fread(file->data, 1, sizeof file->data, file->stream) : 0;
+    return file->length > 0;
+}
+
+SourceFile *source_open(FILE *stream) {
+    auto *file = new SourceFile;
+    file->stream = stream;
+    file->position = 0;
+    file->length = 0;
+    return file;
+}
+
+void source_close(SourceFile *file, bool keepStream) {
+    if (!file) return;
+    if (!keepStream && file->stream) std::fclose(file->stream);
+    delete file;
+}
 
 int pp_getChar() {
     int ch;
@@ -104,10 +125,8 @@ int pp_getChar() {
 int lex_peekChar() {
     if (reading.pushBack) return reading.pushBack;
     if (reading.textMode) return *reading.textPosition;
-    if (!reading.stream) return -1;
-    int ch = getc_unlocked(reading.stream);
-    if (ch != EOF) ungetc(ch, reading.stream);
-    return ch == EOF ? -1 : ch;
+    if (!reading.file) return -1;
+    return source_peek(reading.file);
 }
 
 void lex_ungetChar(int ch) {
@@ -117,9 +136,9 @@ void lex_ungetChar(int ch) {
 
 void pp_popInclude() {
     IncludeFrame *frame = reading.includes;
-    std::fclose(reading.stream);
-    if (!reading.includeStreams.empty()) reading.includeStreams.pop_back();
-    reading.stream = frame->savedStream;
+    source_close(reading.file, false);
+    if (!reading.includeFiles.empty()) reading.includeFiles.pop_back();
+    reading.file = frame->savedFile;
     reading.fileName = frame->savedName;
     reading.line = frame->savedLine;
     reading.includes = frame->next;
@@ -136,7 +155,6 @@ bool pp_includeNoticesOn() { return compileSettings.includeTrace || compileSetti
 
 FILE *pp_openSourceFile(const char *path) {
     FILE *in = file_open(path, "r");
-    if (in) std::setvbuf(in, nullptr, _IOFBF, kStreamBufferBytes);
     return in;
 }
 
@@ -151,18 +169,18 @@ void pp_init() {
 
 void pp_cleanup() {
     // The include frames lie in the bump pool, which may be gone already.
-    for (FILE *in : reading.includeStreams) std::fclose(in);
+    for (SourceFile *in : reading.includeFiles) source_close(in, false);
     // The driver closes the main input it opened; any other main input is
     // the preprocessor's to close.
-    if (reading.mainStream && !reading.driverOwnsMain) std::fclose(reading.mainStream);
+    if (reading.mainFile) source_close(reading.mainFile, reading.driverOwnsMain);
     macros_cleanup();
     reading = ReadingState{};
 }
 
 void pp_setMainInput(FILE *stream, const char *name) {
-    reading.stream = stream;
-    reading.mainStream = stream;
     reading.driverOwnsMain = stream && stream == compile_inputFile();
+    reading.file = stream ? source_open(stream) : nullptr;
+    reading.mainFile = reading.file;
     reading.fileName = name ? name : "";
     reading.line = 1;
 }

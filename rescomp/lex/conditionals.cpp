@@ -25,12 +25,12 @@ ConditionEvaluator evaluator = nullptr;
 // the end of the file with nothing read.
 bool readRawLine(std::string &line) {
     line.clear();
-    FILE *in = reading.stream;
+    SourceFile *in = reading.file;
     if (!in) return false;
     for (;;) {
-        int ch = getc_unlocked(in);
-        if (ch == EOF || ch == kCtrlZ) {
-            if (ch == kCtrlZ) ungetc(ch, in);
+        int ch = source_get(in);
+        if (ch < 0 || ch == kCtrlZ) {
+            if (ch == kCtrlZ) source_unget(in);
             return !line.empty();
         }
         if (ch == '\n') {

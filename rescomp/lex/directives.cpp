@@ -4,6 +4,7 @@
  * #define and #undef in macros.cpp. */
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -54,6 +55,17 @@ const DirectiveRow kDirectives[] = {
 
 bool isSpace(int ch) { return ch >= 0 && std::isspace(ch); }
 
+// A record from the bump pool, which hands out bytes at any address:
+// aligned for its pointers here.
+template <typename Record>
+Record *poolRecord() {
+    auto *bytes = static_cast<unsigned char *>(pool_alloc(sizeof(Record) + alignof(Record)));
+    if (!bytes) compile_fatal("Insufficient memory");
+    auto at = reinterpret_cast<uintptr_t>(bytes);
+    at = (at + alignof(Record) - 1) & ~static_cast<uintptr_t>(alignof(Record) - 1);
+    return reinterpret_cast<Record *>(at);
+}
+
 void errorWithText(const char *format, const char *text) {
     char message[512];
     std::snprintf(message, sizeof message, format, text);
@@ -61,11 +73,11 @@ void errorWithText(const char *format, const char *text) {
 }
 
 // Skips a block comment inside a directive line (after its "/*").
-void skipBlockComment(FILE *in) {
+void skipBlockComment(SourceFile *in) {
     int previous = 0;
     for (;;) {
-        int ch = getc_unlocked(in);
-        if (ch == EOF) {
+        int ch = source_get(in);
+        if (ch < 0) {
             diag_error("End of file encountered in a comment");
             return;
         }
@@ -76,10 +88,10 @@ void skipBlockComment(FILE *in) {
 }
 
 // Skips the rest of a line after "//" in a directive, its newline included.
-void skipLineComment(FILE *in) {
+void skipLineComment(SourceFile *in) {
     for (;;) {
-        int ch = getc_unlocked(in);
-        if (ch == EOF) {
+        int ch = source_get(in);
+        if (ch < 0) {
             diag_error("End of file encountered in a comment");
             return;
         }
@@ -93,13 +105,13 @@ void skipLineComment(FILE *in) {
 // Reads the directive's characters after the '#' up to the newline.
 std::string readDirectiveLine() {
     std::string line;
-    FILE *in = reading.stream;
+    SourceFile *in = reading.file;
     bool inString = false;
     for (;;) {
-        int ch = getc_unlocked(in);
-        if (ch == EOF) break;
+        int ch = source_get(in);
+        if (ch < 0) break;
         if (ch == kCtrlZ) {
-            ungetc(ch, in);
+            source_unget(in);
             break;
         }
         if (ch == '\n') {
@@ -109,21 +121,21 @@ std::string readDirectiveLine() {
         if (ch == '"') {
             inString = !inString;
         } else if (ch == '\\') {
-            int next = getc_unlocked(in);
+            int next = source_get(in);
             if (next == '\n') {
                 ++reading.line;
                 continue;
             }
             line += '\\';
-            if (next == EOF) break;
+            if (next < 0) break;
             if (next == kCtrlZ) {
-                ungetc(next, in);
+                source_unget(in);
                 break;
             }
             line += static_cast<char>(next);
             continue;
         } else if (ch == '/' && !inString) {
-            int next = getc_unlocked(in);
+            int next = source_get(in);
             if (next == '*') {
                 skipBlockComment(in);
                 line += ' ';
@@ -133,7 +145,7 @@ std::string readDirectiveLine() {
                 skipLineComment(in);
                 break;
             }
-            if (next != EOF) ungetc(next, in);
+            if (next >= 0) source_unget(in);
         }
         line += static_cast<char>(ch);
     }
@@ -206,24 +218,22 @@ void doInclude(const std::string &text) {
             std::fclose(in);
             return;
         }
-        auto *entry = static_cast<IncludedFile *>(pool_alloc(sizeof(IncludedFile)));
-        if (!entry) compile_fatal("out of memory");
+        auto *entry = poolRecord<IncludedFile>();
         entry->path = pp_strdup(opened.c_str());
         entry->next = reading.included;
         reading.included = entry;
     }
     if (pp_includeNoticesOn())
         messageBufferAppend("file %s included from %s\n", opened.c_str(), reading.fileName);
-    auto *frame = static_cast<IncludeFrame *>(pool_alloc(sizeof(IncludeFrame)));
-    if (!frame) compile_fatal("out of memory");
+    auto *frame = poolRecord<IncludeFrame>();
     frame->savedName = reading.fileName;
     frame->savedLine = reading.line;
-    frame->savedStream = reading.stream;
+    frame->savedFile = reading.file;
     frame->next = reading.includes;
     reading.includes = frame;
     ++reading.includeDepth;
-    reading.includeStreams.push_back(in);
-    reading.stream = in;
+    reading.file = source_open(in);
+    reading.includeFiles.push_back(reading.file);
     reading.fileName = pp_strdup(opened.c_str());
     sourcer::sourcer_addInputFile(reading.fileName);
     reading.line = 1;

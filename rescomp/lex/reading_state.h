@@ -16,10 +16,37 @@ namespace rescomp {
 struct MacroDef;
 struct SymbolNode;
 
+// An open source file read through a buffer of its own.
+constexpr size_t kSourceBufferBytes = 10000;
+struct SourceFile {
+    FILE *stream;
+    size_t position;
+    size_t length;
+    unsigned char data[kSourceBufferBytes];
+};
+
+// Refills the buffer; false at the end of the file.
+bool source_refill(SourceFile *file);
+// The next byte, or -1 at the end of the file.
+inline int source_get(SourceFile *file) {
+    if (file->position == file->length && !source_refill(file)) return -1;
+    return file->data[file->position++];
+}
+// Puts back the byte the last source_get gave (only right after one).
+inline void source_unget(SourceFile *file) { --file->position; }
+// The next byte without taking it, or -1 at the end.
+inline int source_peek(SourceFile *file) {
+    if (file->position == file->length && !source_refill(file)) return -1;
+    return file->data[file->position];
+}
+SourceFile *source_open(FILE *stream);
+// Closes the stream (unless keepStream) and releases the record.
+void source_close(SourceFile *file, bool keepStream);
+
 struct IncludeFrame {
     const char *savedName;
     int savedLine;
-    FILE *savedStream;
+    SourceFile *savedFile;
     IncludeFrame *next;
 };
 
@@ -38,10 +65,10 @@ struct MacroFrame {
 };
 
 struct ReadingState {
-    FILE *stream = nullptr;      // current file; null once the main input ended
-    FILE *mainStream = nullptr;  // the main input while it is open
-    bool driverOwnsMain = false; // the driver opened it and closes it at clean-up
-    const char *fileName = "";   // current file name
+    SourceFile *file = nullptr;     // current file; null once the main input ended
+    SourceFile *mainFile = nullptr; // the main input while it is open
+    bool driverOwnsMain = false;    // the driver opened it and closes it at clean-up
+    const char *fileName = "";      // current file name
     int line = 1;
     IncludeFrame *includes = nullptr; // innermost first
     int includeDepth = 0;
@@ -57,8 +84,8 @@ struct ReadingState {
     int conditionNesting = 0;
     bool noExpand = false;
     int previous = '\n';
-    int directiveLine = 0;              // line of the directive being handled
-    std::vector<FILE *> includeStreams; // the included files open, outermost first
+    int directiveLine = 0;                  // line of the directive being handled
+    std::vector<SourceFile *> includeFiles; // the included files open, outermost first
 };
 
 extern ReadingState reading;

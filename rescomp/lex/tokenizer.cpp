@@ -28,9 +28,6 @@ namespace {
 constexpr size_t kTokenBufferStep = 2000;
 constexpr size_t kTokenBufferLimit = 200000;
 
-char *textBuffer = nullptr;
-size_t textCapacity = 0; // usable bytes; one more holds the terminating zero
-size_t textLength = 0;
 size_t lastCapacity = kTokenBufferStep; // kept for the module's life
 
 int compoundOperator = 0;
@@ -40,11 +37,27 @@ bool readingComment = false;
 
 bool listingWanted() { return compileSettings.echoCount != 0 && !listingSuspended; }
 
-bool isSpace(int ch) { return ch >= 0 && std::isspace(ch); }
-bool isDigit(int ch) { return ch >= 0 && std::isdigit(ch); }
-bool isAlnum(int ch) { return ch >= 0 && std::isalnum(ch); }
-bool isIdentStart(int ch) { return ch >= 0 && (std::isalpha(ch) || ch == '_'); }
-bool isIdentChar(int ch) { return ch >= 0 && (std::isalnum(ch) || ch == '_'); }
+// The C runtime's classes of every byte, taken at lex_init.
+enum : unsigned char { CLASS_SPACE = 1, CLASS_DIGIT = 2, CLASS_ALPHA = 4, CLASS_IDENT = 8 };
+unsigned char charClasses[256];
+
+void takeCharClasses() {
+    for (int c = 0; c < 256; ++c) {
+        unsigned char k = 0;
+        if (std::isspace(c)) k |= CLASS_SPACE;
+        if (std::isdigit(c)) k |= CLASS_DIGIT;
+        if (std::isalpha(c)) k |= CLASS_ALPHA;
+        if (std::isalnum(c) || c == '_') k |= CLASS_IDENT;
+        charClasses[c] = k;
+    }
+}
+
+bool hasClass(int ch, unsigned char k) { return ch >= 0 && ch < 256 && (charClasses[ch] & k); }
+bool isSpace(int ch) { return hasClass(ch, CLASS_SPACE); }
+bool isDigit(int ch) { return hasClass(ch, CLASS_DIGIT); }
+bool isAlnum(int ch) { return hasClass(ch, CLASS_DIGIT | CLASS_ALPHA); }
+bool isIdentStart(int ch) { return hasClass(ch, CLASS_ALPHA) || ch == '_'; }
+bool isIdentChar(int ch) { return hasClass(ch, CLASS_IDENT); }
 bool isSuffix(int ch) { return ch == 'l' || ch == 'L' || ch == 'u' || ch == 'U'; }
 
 void reportf(const char *format, int a, int b = 0) {
@@ -181,7 +194,7 @@ int scanNumber(int first) {
                : hasL         ? TOK_LONGCONST_L
                : hasU         ? TOK_LONGCONST_U
                               : TOK_LONGCONST;
-    return symtab_lookup(textBuffer, code);
+    return symtab_lookup(lexTokenText.text, code);
 }
 
 // The rest of a string literal after its opening quote; adjacent literals
@@ -191,7 +204,7 @@ int scanString() {
     for (;;) {
         int ch = pp_getChar();
         if (ch == '"') {
-            afterClose = textLength;
+            afterClose = lexTokenText.length;
             int next = pp_getChar();
             while (isSpace(next)) next = pp_getChar();
             if (next == '"') {
@@ -204,16 +217,16 @@ int scanString() {
         if (ch == '\n' || ch < 0) {
             diag_error("unterminated string constant");
             lex_ungetChar(ch);
-            afterClose = textLength;
+            afterClose = lexTokenText.length;
             break;
         }
         if (ch == '\\') {
             int next = pp_getChar();
             if (next == '\n') {
-                lex_truncateTokenText(textLength - 2);
+                lex_truncateTokenText(lexTokenText.length - 2);
             } else if (next < 0) {
                 diag_error("unterminated string constant");
-                afterClose = textLength;
+                afterClose = lexTokenText.length;
                 break;
             }
             continue;
@@ -226,13 +239,13 @@ int scanString() {
     // White space read after the literal belongs between tokens: echo it
     // after the token.
     char trailing[256];
-    size_t extra = textLength - afterClose;
+    size_t extra = lexTokenText.length - afterClose;
     size_t kept = extra < sizeof trailing - 1 ? extra : sizeof trailing - 1;
-    std::memcpy(trailing, textBuffer + afterClose, kept);
+    std::memcpy(trailing, lexTokenText.text + afterClose, kept);
     trailing[kept] = '\0';
     lex_truncateTokenText(afterClose);
-    int code = symtab_lookup(textBuffer, TOK_STRINGCONST);
-    lex_echo(textBuffer);
+    int code = symtab_lookup(lexTokenText.text, TOK_STRINGCONST);
+    lex_echo(lexTokenText.text);
     lex_echo(trailing);
     return code;
 }
@@ -255,7 +268,7 @@ int scanCharConst() {
             }
         }
     }
-    return symtab_lookup(textBuffer, TOK_CHARCONST);
+    return symtab_lookup(lexTokenText.text, TOK_CHARCONST);
 }
 
 // Tells the sourcer of an expansion and starts it.
@@ -269,7 +282,7 @@ void startExpansion(SymbolNode *symbol, MacroDef *def) {
 // an expansion.
 int scanIdentifier() {
     while (isIdentChar(lex_peekChar())) pp_getChar();
-    int code = symtab_lookup(textBuffer, TOK_IDENT);
+    int code = symtab_lookup(lexTokenText.text, TOK_IDENT);
     if (code == TOK_PP_DEFINED) return code;
     SymbolNode *symbol = symtab_currentSymbol();
     if (!pp_expansionOff() && symbol->macros) {
@@ -284,7 +297,7 @@ int scanIdentifier() {
 // An @ word: one of the six, else an error and no token.
 int scanAtWord() {
     while (isIdentChar(lex_peekChar())) pp_getChar();
-    symtab_lookup(textBuffer, TOK_IDENT);
+    symtab_lookup(lexTokenText.text, TOK_IDENT);
     int code = symtab_currentSymbol()->code;
     if (code >= TOK_OBJC_INTERFACE && code <= TOK_OBJC_END) return code;
     diag_error("Invalid Objective-C token.");
@@ -419,7 +432,7 @@ void echoToken(int code) {
     case TOK_LONGCONST_L:
     case TOK_LONGCONST_U:
     case TOK_LONGCONST_UL:
-        lex_echo(textBuffer);
+        lex_echo(lexTokenText.text);
         return;
     case TOK_COMMA:
         lex_echo(",");
@@ -432,15 +445,18 @@ void echoToken(int code) {
 
 } // namespace
 
+TokenText lexTokenText = {nullptr, 0, 0};
+
 void lex_init() {
+    takeCharClasses();
     symtab_create();
-    if (!textBuffer) {
-        textBuffer = static_cast<char *>(runtimeAllocate(lastCapacity + 1));
-        if (!textBuffer) compile_fatal("Error extending token buffer.");
-        textCapacity = lastCapacity;
+    if (!lexTokenText.text) {
+        lexTokenText.text = static_cast<char *>(runtimeAllocate(lastCapacity + 1));
+        if (!lexTokenText.text) compile_fatal("Error extending token buffer.");
+        lexTokenText.capacity = lastCapacity;
     }
-    textLength = 0;
-    textBuffer[0] = '\0';
+    lexTokenText.length = 0;
+    lexTokenText.text[0] = '\0';
     compoundOperator = 0;
     compoundRead = false;
     listingSuspended = false;
@@ -459,10 +475,10 @@ void lex_beginParse() {
 }
 
 void lex_cleanup() {
-    runtimeFree(textBuffer);
-    textBuffer = nullptr;
-    textCapacity = 0;
-    textLength = 0;
+    runtimeFree(lexTokenText.text);
+    lexTokenText.text = nullptr;
+    lexTokenText.capacity = 0;
+    lexTokenText.length = 0;
     symtab_forget();
 }
 
@@ -479,40 +495,34 @@ int lex_nextToken() {
 int lex_compoundOperator() { return compoundOperator; }
 void lex_setCompoundOperator(int code) { compoundOperator = code; }
 
-char *lex_tokenText() { return textBuffer; }
-size_t lex_tokenLength() { return textLength; }
+char *lex_tokenText() { return lexTokenText.text; }
+size_t lex_tokenLength() { return lexTokenText.length; }
 
 void lex_clearTokenText() {
-    textLength = 0;
-    if (textBuffer) textBuffer[0] = '\0';
+    lexTokenText.length = 0;
+    if (lexTokenText.text) lexTokenText.text[0] = '\0';
 }
 
 void lex_ensureTokenBufferRoom() {
-    if (textLength < textCapacity) return;
-    if (textCapacity > kTokenBufferLimit) compile_fatal("token buffer overflow");
-    size_t grown = textLength + kTokenBufferStep;
-    auto *block = static_cast<char *>(runtimeReallocate(textBuffer, grown + 1));
+    if (lexTokenText.length < lexTokenText.capacity) return;
+    if (lexTokenText.capacity > kTokenBufferLimit) compile_fatal("token buffer overflow");
+    size_t grown = lexTokenText.length + kTokenBufferStep;
+    auto *block = static_cast<char *>(runtimeReallocate(lexTokenText.text, grown + 1));
     if (!block) compile_fatal("Error extending token buffer.");
-    textBuffer = block;
-    textCapacity = grown;
+    lexTokenText.text = block;
+    lexTokenText.capacity = grown;
     lastCapacity = grown;
 }
 
-void lex_appendTokenChar(int ch) {
-    if (textLength >= textCapacity) lex_ensureTokenBufferRoom();
-    textBuffer[textLength++] = static_cast<char>(ch);
-    textBuffer[textLength] = '\0';
-}
-
 void lex_dropLastTokenChar() {
-    if (textLength == 0) return;
-    textBuffer[--textLength] = '\0';
+    if (lexTokenText.length == 0) return;
+    lexTokenText.text[--lexTokenText.length] = '\0';
 }
 
 void lex_truncateTokenText(size_t length) {
-    if (length >= textLength) return;
-    textLength = length;
-    textBuffer[textLength] = '\0';
+    if (length >= lexTokenText.length) return;
+    lexTokenText.length = length;
+    lexTokenText.text[lexTokenText.length] = '\0';
 }
 
 bool lex_listingOn() { return listingWanted(); }

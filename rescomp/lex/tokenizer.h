@@ -35,16 +35,27 @@ void lex_setCompoundOperator(int code);
 char *lex_tokenText();
 size_t lex_tokenLength();
 void lex_clearTokenText();
+// Grows the buffer when it is full.
+void lex_ensureTokenBufferRoom();
+// The buffer itself (capacity: usable bytes; one more holds the zero).
+struct TokenText {
+    char *text;
+    size_t length;
+    size_t capacity;
+};
+extern TokenText lexTokenText;
 // Appends one byte, growing the buffer when full (fatal "token buffer
 // overflow" past 200000 bytes, "Error extending token buffer." when the
 // allocation fails).
-void lex_appendTokenChar(int ch);
+inline void lex_appendTokenChar(int ch) {
+    if (lexTokenText.length >= lexTokenText.capacity) lex_ensureTokenBufferRoom();
+    lexTokenText.text[lexTokenText.length++] = static_cast<char>(ch);
+    lexTokenText.text[lexTokenText.length] = '\0';
+}
 // Takes the last byte off (nothing when empty).
 void lex_dropLastTokenChar();
 // Cuts the text back to `length` bytes (no effect when longer).
 void lex_truncateTokenText(size_t length);
-// Grows the buffer when it is full.
-void lex_ensureTokenBufferRoom();
 
 // The listing of the driver's -p: on while its echo count is nonzero,
 // except while a #if condition is evaluated.

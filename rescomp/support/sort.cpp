@@ -45,37 +45,57 @@ void leaveSort() {
     pivotBuffer = swapBuffer = nullptr;
 }
 
+// Element moves of a size known when compiled (the common record sizes),
+// or of the size given at run time.
+template <size_t Size>
+struct FixedSize {
+    static size_t of(size_t) { return Size; }
+};
+struct RuntimeSize {
+    static size_t of(size_t size) { return size; }
+};
+
 // A range of elements by index from a base, so that an index may step
 // below the range without forming an address outside the array.
+template <typename Sized>
 struct Elements {
     unsigned char *base;
     size_t size;
     SortCompare compare;
     void *userData;
-    unsigned char *at(ptrdiff_t index) const { return base + static_cast<size_t>(index) * size; }
+    unsigned char *at(ptrdiff_t index) const { return base + static_cast<size_t>(index) * Sized::of(size); }
     int compareToPivot(ptrdiff_t index) const { return compare(at(index), pivotBuffer, userData); }
-    void swap(ptrdiff_t a, ptrdiff_t b) const { sort_swap(at(a), at(b), size); }
+    void copy(void *to, const void *from) const { std::memcpy(to, from, Sized::of(size)); }
+    void swap(ptrdiff_t a, ptrdiff_t b) const {
+        copy(swapBuffer, at(a));
+        copy(at(a), at(b));
+        copy(at(b), swapBuffer);
+    }
 };
 
-void insertionSort(const Elements &e, ptrdiff_t lo, ptrdiff_t hi) {
+template <typename Sized>
+void insertionSort(const Elements<Sized> &e, ptrdiff_t lo, ptrdiff_t hi) {
     for (ptrdiff_t k = lo + 1; k <= hi; ++k) {
-        std::memcpy(swapBuffer, e.at(k), e.size);
+        if (e.compare(e.at(k), e.at(k - 1), e.userData) >= 0) continue; // stays where it is
+        e.copy(swapBuffer, e.at(k));
         ptrdiff_t gap = k;
-        while (gap > lo && e.compare(swapBuffer, e.at(gap - 1), e.userData) < 0) {
-            std::memcpy(e.at(gap), e.at(gap - 1), e.size);
+        do {
+            e.copy(e.at(gap), e.at(gap - 1));
             --gap;
-        }
-        if (gap != k) std::memcpy(e.at(gap), swapBuffer, e.size);
+        } while (gap > lo && e.compare(swapBuffer, e.at(gap - 1), e.userData) < 0);
+        e.copy(e.at(gap), swapBuffer);
     }
 }
 
 // One partition of lo..hi (at least 16 elements); the parts left to sort
 // are lo..*leftEnd and *rightStart..hi (either may be empty).
-void partition(const Elements &e, ptrdiff_t lo, ptrdiff_t hi, ptrdiff_t &leftEnd, ptrdiff_t &rightStart) {
+template <typename Sized>
+void partition(const Elements<Sized> &e, ptrdiff_t lo, ptrdiff_t hi, ptrdiff_t &leftEnd,
+               ptrdiff_t &rightStart) {
     ptrdiff_t m = lo + (hi - lo) / 2;
-    std::memcpy(pivotBuffer, e.at(m), e.size);
-    std::memcpy(e.at(m), e.at(hi), e.size);
-    std::memcpy(e.at(hi), pivotBuffer, e.size);
+    e.copy(pivotBuffer, e.at(m));
+    e.copy(e.at(m), e.at(hi));
+    e.copy(e.at(hi), pivotBuffer);
     ptrdiff_t i = lo, j = hi;
     for (;;) {
         if (j < i) break;
@@ -107,7 +127,8 @@ void partition(const Elements &e, ptrdiff_t lo, ptrdiff_t hi, ptrdiff_t &leftEnd
     rightStart = j + 1;
 }
 
-void quickSort(const Elements &e, ptrdiff_t lo, ptrdiff_t hi) {
+template <typename Sized>
+void quickSort(const Elements<Sized> &e, ptrdiff_t lo, ptrdiff_t hi) {
     while (hi - lo >= SORT_INSERTION_LIMIT) {
         ptrdiff_t leftEnd = 0, rightStart = 0;
         partition(e, lo, hi, leftEnd, rightStart);
@@ -126,6 +147,37 @@ void quickSort(const Elements &e, ptrdiff_t lo, ptrdiff_t hi) {
     }
     insertionSort(e, lo, hi);
 }
+
+// Runs `sort` with element moves of a size known when compiled where the
+// size is a common one.
+template <template <typename> class Sort>
+void withSize(unsigned char *base, size_t size, SortCompare compare, void *userData, ptrdiff_t last) {
+    switch (size) {
+#define SORT_FIXED_SIZE(n)                                                                                   \
+    case n:                                                                                                  \
+        Sort<FixedSize<n>>::run(Elements<FixedSize<n>>{base, size, compare, userData}, last);                \
+        return;
+        SORT_FIXED_SIZE(4)
+        SORT_FIXED_SIZE(8)
+        SORT_FIXED_SIZE(12)
+        SORT_FIXED_SIZE(16)
+        SORT_FIXED_SIZE(24)
+        SORT_FIXED_SIZE(32)
+        SORT_FIXED_SIZE(40)
+#undef SORT_FIXED_SIZE
+    default:
+        Sort<RuntimeSize>::run(Elements<RuntimeSize>{base, size, compare, userData}, last);
+    }
+}
+
+template <typename Sized>
+struct QuickRun {
+    static void run(const Elements<Sized> &e, ptrdiff_t last) { quickSort(e, 0, last); }
+};
+template <typename Sized>
+struct InsertionRun {
+    static void run(const Elements<Sized> &e, ptrdiff_t last) { insertionSort(e, 0, last); }
+};
 
 bool validRange(void *first, void *last, size_t size, SortCompare compare) {
     return first && last && size != 0 && compare && last > first &&
@@ -146,19 +198,17 @@ int compareAscending(T a, T b) {
 
 void sort_quick(void *first, void *last, size_t size, SortCompare compare, void *userData) {
     if (!validRange(first, last, size, compare)) return;
-    if (enterSort(size)) {
-        Elements e{static_cast<unsigned char *>(first), size, compare, userData};
-        quickSort(e, 0, lastIndex(first, last, size));
-    }
+    if (enterSort(size))
+        withSize<QuickRun>(static_cast<unsigned char *>(first), size, compare, userData,
+                           lastIndex(first, last, size));
     leaveSort();
 }
 
 void sort_insertion(void *first, void *last, size_t size, SortCompare compare, void *userData) {
     if (!validRange(first, last, size, compare)) return;
-    if (enterSort(size)) {
-        Elements e{static_cast<unsigned char *>(first), size, compare, userData};
-        insertionSort(e, 0, lastIndex(first, last, size));
-    }
+    if (enterSort(size))
+        withSize<InsertionRun>(static_cast<unsigned char *>(first), size, compare, userData,
+                               lastIndex(first, last, size));
     leaveSort();
 }
 

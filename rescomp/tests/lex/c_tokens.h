@@ -12,7 +12,8 @@
 namespace lextest {
 
 inline bool isListingNotice(const std::string &line) {
-    return line.rfind("#line ", 0) == 0 || (line.rfind("file ", 0) == 0 && line.find(" included from ") != std::string::npos);
+    return line.rfind("#line ", 0) == 0 ||
+           (line.rfind("file ", 0) == 0 && line.find(" included from ") != std::string::npos);
 }
 
 // The text without the listing's own lines.
@@ -30,8 +31,9 @@ inline std::string withoutNotices(const std::string &text) {
 }
 
 inline std::vector<std::string> cTokens(const std::string &text) {
-    static const char *const punctuators[] = {"...", "<<=", ">>=", "->", "++", "--", "<<", ">>", "<=", ">=", "==",
-                                              "!=",  "&&",  "||",  "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
+    static const char *const punctuators[] = {"...", "<<=", ">>=", "->", "++", "--", "<<", ">>",
+                                              "<=",  ">=",  "==",  "!=", "&&", "||", "+=", "-=",
+                                              "*=",  "/=",  "%=",  "&=", "|=", "^="};
     std::vector<std::string> tokens;
     size_t i = 0, n = text.size();
     while (i < n) {
@@ -55,7 +57,8 @@ inline std::vector<std::string> cTokens(const std::string &text) {
             } else {
                 tokens.push_back(literal);
             }
-        } else if (std::isalnum(c) || c == '_' || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+        } else if (std::isalnum(c) || c == '_' ||
+                   (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
             size_t start = i;
             bool number = std::isdigit(c) || c == '.';
             while (i < n) {

@@ -86,6 +86,18 @@ TEST(MacrosTest, ARecursiveNameInAConditionIsEvaluatedOnce) {
     EXPECT_NE(got.messages.find("recursive macro definition"), std::string::npos);
 }
 
+// Each name of a ring of 300 macros is refused as recursive in a condition
+// and its body evaluated once more; the refusals reach the error limit
+// before the nesting bound of 256.
+TEST(MacrosTest, NestedConditionEvaluationsEndAtTheErrorLimit) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "#define M" + std::to_string(i) + " M" + std::to_string((i + 1) % 300) + "\n";
+    lextest::Lexed got = lex(text + "#if M0\n#endif\n");
+    EXPECT_EQ(got.status, 1);
+    EXPECT_NE(got.messages.find("text.r(302): Exceeded limit for errors.\n"), std::string::npos);
+}
+
 TEST(MacrosTest, DeepArgumentNestingStaysIterative) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "#define F" + std::to_string(i) + "(a) a\n";
