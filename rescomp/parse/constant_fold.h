@@ -55,7 +55,8 @@ void expr_free(ExprNode *node);
 // the type's kind (the value stored in that kind's width).
 ExprNode *expr_newNode(int op, TypeNode *type);
 ExprNode *expr_newIntConst(int32_t value, TypeNode *type);
-ExprNode *expr_newDoubleConst(double value);
+// A folded double from the two 32-bit halves of its bits (low first).
+ExprNode *expr_newDoubleConst(uint32_t low, uint32_t high);
 
 // The width of a kind's values in bits (8, 16 or 32; 64 for double; 0 for
 // kinds that hold no scalar value), and whether it is signed.

@@ -441,4 +441,31 @@ ExprNode *expr_unaryOp(int op, ExprNode *operand) {
     return expr_newUnary(op, operand, op == TOK_NOT ? &type_long : unpromoted);
 }
 
+ExprNode *expr_promoteChecked(ExprNode *node) {
+    expr_checkArithmeticType(node->type);
+    return expr_promote(node);
+}
+
+ExprNode *expr_stripConversions(ExprNode *node) {
+    while (node != nullptr && node->op == OP_RETYPE_CONVERSION && node->first != nullptr) node = node->first;
+    return node;
+}
+
+int64_t expr_constantValue(const ExprNode *node) {
+    if (node == nullptr || node->op != OP_FOLDED) {
+        diag_errorMajor("Expected a constant.");
+        return 0;
+    }
+    if (node->valueKind == KIND_DOUBLE) {
+        double value = node->value.d;
+        if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0)) return 0;
+        return static_cast<int64_t>(value);
+    }
+    return static_cast<int64_t>(fold_asDouble(node)); // exact for every 32-bit value
+}
+
+void expr_swapOperands(ExprNode *node) {
+    if ((node->op & OP_BINARY) != 0) std::swap(node->first, node->second);
+}
+
 } // namespace rescomp

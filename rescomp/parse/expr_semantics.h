@@ -8,6 +8,8 @@
 #ifndef RESCOMP_PARSE_EXPR_SEMANTICS_H
 #define RESCOMP_PARSE_EXPR_SEMANTICS_H
 
+#include <cstdint>
+
 #include "parse/expr_node.h"
 
 namespace rescomp {
@@ -43,6 +45,16 @@ bool type_needsConversion(int fromKind, int toKind);
 // Arrays are looked through; true when the element passes expr_checkArithmeticType.
 bool type_isPlainScalar(const TypeNode *type);
 int expr_invertComparison(int op);
+
+// Routines the compiler keeps beside the operator routines without calling
+// them: the arithmetic check followed by the promotion; the operand under
+// any retype conversions; the value of a folded constant as a 64-bit
+// integer (doubles converted; "Expected a constant." and 0 for any other
+// node); the two operands of a two-operand node exchanged.
+ExprNode *expr_promoteChecked(ExprNode *node);
+ExprNode *expr_stripConversions(ExprNode *node);
+int64_t expr_constantValue(const ExprNode *node);
+void expr_swapOperands(ExprNode *node);
 
 // The level of the incompatiblePointers check: 0 ignore, 1 warning, 2 error.
 void expr_setIncompatiblePointersLevel(int level);

@@ -74,6 +74,7 @@ void placeBitField(LayoutState &state, MemberNode *member) {
         }
         member->offset = heldSize(base);
         field->bitShift = static_cast<int32_t>(shift);
+        layout_bitFieldHook(member);
     }
     if (state.pendingBits >= 8) {
         state.offset += state.pendingBits / 8;
@@ -204,6 +205,8 @@ int32_t type_memberByteOffset(const MemberNode *member) {
     if (isBitField(member->type)) return member->offset + member->type->bitShift / 8;
     return member->offset;
 }
+
+void layout_bitFieldHook(MemberNode *) {}
 
 bool layout_assignOffsets(MemberNode *first) {
     LayoutState state;

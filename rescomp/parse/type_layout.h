@@ -22,7 +22,9 @@ int type_maxMemberAlign(const MemberNode *first);
 // offset + shift div 8 for a bit field, else offset.
 int32_t type_memberByteOffset(const MemberNode *member);
 // Assigns offsets and bit shifts; true when a member is variable-sized.
+// Each placed bit field passes through layout_bitFieldHook, which does nothing.
 bool layout_assignOffsets(MemberNode *first);
+void layout_bitFieldHook(MemberNode *member);
 // The product of the counts of nested fixed arrays; 1 for anything else.
 int32_t type_elementCount(const TypeNode *type);
 // True when a struct or union has members; otherwise reports it incomplete.

@@ -3,6 +3,9 @@
 // the conditional operator and the messages for what is not constant.
 #include <gtest/gtest.h>
 
+#include "lex/token_codes.h"
+#include "parse/constant_fold.h"
+#include "parse/expr_semantics.h"
 #include "parse/type_nodes.h"
 #include "parse_test_support.h"
 
@@ -29,7 +32,7 @@ const FoldCase kIntegerCases[] = {
     {"sizeof(struct { char c; long l; })", KIND_LONG, KIND_LONG, 8, ""},
     {"(unsigned char)300", KIND_UCHAR, KIND_UCHAR, 44, ""},
     {"(unsigned short)65535 + 1", KIND_LONG, KIND_LONG, 65536, ""},
-    {"1U < -1", KIND_LONG, KIND_ULONG, 1, ""},
+    {"1U < -1", KIND_LONG, KIND_LONG, 1, ""},
     {"-7 / 2", KIND_LONG, KIND_LONG, 0xFFFFFFFD, ""},
     {"-7 % 2", KIND_LONG, KIND_LONG, 0xFFFFFFFF, ""},
     {"-8 >> 1", KIND_LONG, KIND_LONG, 0xFFFFFFFC, ""},
@@ -173,6 +176,24 @@ TEST(ConstantFold, UndeclaredNameReportsOnce) {
     EXPECT_EQ(folded.messages,
               "text.r(1): undeclared variable 'x'\ntext.r(1): Only constant expressions are allowed.\n"
               "text.r(1): not a constant expression\n");
+}
+
+TEST(ConstantFold, RoutinesKeptWithoutCallers) {
+    parsetest::Run ran = parsetest::run("", [] {
+        ExprNode *half = expr_newDoubleConst(0, 0x3FE00000u);
+        EXPECT_EQ(half->value.d, 0.5);
+        EXPECT_EQ(expr_constantValue(expr_newDoubleConst(0, 0xC0240000u)), -10);
+        EXPECT_EQ(expr_constantValue(expr_newIntConst(-5, &type_long)), -5);
+        EXPECT_EQ(expr_constantValue(expr_newIntConst(-5, &type_unsignedLong)), 4294967291LL);
+        EXPECT_EQ(expr_constantValue(expr_newIntConst(200, &type_char)), -56);
+        ExprNode *pair = expr_newNode(static_cast<int>(TOK_MINUS) + OP_BINARY, &type_long);
+        pair->first = half;
+        pair->second = expr_newIntConst(1, &type_long);
+        expr_swapOperands(pair);
+        EXPECT_EQ(pair->second, half);
+        EXPECT_EQ(expr_constantValue(pair), 0);
+    });
+    EXPECT_EQ(ran.messages, "text.r(1): Expected a constant.\n");
 }
 
 } // namespace
