@@ -27,7 +27,9 @@ int strutil_hasPrefix(const char *prefix, const char *text);
 // The position of the terminating NUL; the wrapper forwards.
 const char *strutil_end(const char *text);
 const char *strutil_endWrapper(const char *text);
-inline char *strutil_end(char *text) { return const_cast<char *>(strutil_end(static_cast<const char *>(text))); }
+inline char *strutil_end(char *text) {
+    return const_cast<char *>(strutil_end(static_cast<const char *>(text)));
+}
 // Compares at most n characters, both lowered: 0 when they agree over n
 // characters or up to a common end, -1 when a's character is the smaller,
 // else 1. The wrapper forwards.
@@ -35,7 +37,7 @@ int strutil_strnicmp(const char *a, const char *b, size_t n);
 int strutil_strnicmpWrapper(const char *a, const char *b, size_t n);
 
 bool strutil_isBlank(int ch);
-bool strutil_isIdentChar(int ch); // a letter, 0-9 or '_'
+bool strutil_isIdentChar(int ch);  // a letter, 0-9 or '_'
 bool strutil_isIdentStart(int ch); // a letter or '_'
 // The first position that is not a blank (both names do the same).
 const char *strutil_skipBlanks(const char *text);

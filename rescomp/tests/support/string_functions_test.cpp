@@ -61,10 +61,10 @@ TEST(StringFunctionsTest, CaseBlindComparison) {
         int expected;
     };
     const Case cases[] = {
-        {"abc", "ABC", 3, 0},  {"abc", "ABD", 3, -1}, {"abd", "ABC", 3, 1},  {"abc", "abd", 2, 0},
-        {"ab", "AB", 10, 0},   {"ab", "abc", 10, -1}, {"abc", "ab", 10, 1},  {"x", "y", 0, 0},
-        {"", "", 5, 0},        {"Z", "a", 1, 1}, // lowered: z > a
-        {"[", "a", 1, -1},                       // '[' < 'a' after lowering
+        {"abc", "ABC", 3, 0}, {"abc", "ABD", 3, -1}, {"abd", "ABC", 3, 1}, {"abc", "abd", 2, 0},
+        {"ab", "AB", 10, 0},  {"ab", "abc", 10, -1}, {"abc", "ab", 10, 1}, {"x", "y", 0, 0},
+        {"", "", 5, 0},       {"Z", "a", 1, 1}, // lowered: z > a
+        {"[", "a", 1, -1},                      // '[' < 'a' after lowering
     };
     for (const Case &c : cases) {
         EXPECT_EQ(strutil_strnicmp(c.a, c.b, c.n), c.expected) << c.a << " vs " << c.b << " n=" << c.n;
@@ -186,8 +186,8 @@ TEST(StringFunctionsTest, SplittingAtACharacter) {
         int cursorAfter; // offset into text
     };
     const Case cases[] = {
-        {"key=value", '=', "key", 4}, {"a,b,c", ',', "a", 2},  {"none", ',', "none", 4},
-        {",lead", ',', "", 1},        {"abc", 0, "abc", 3},    {"", ',', "", 0},
+        {"key=value", '=', "key", 4}, {"a,b,c", ',', "a", 2}, {"none", ',', "none", 4},
+        {",lead", ',', "", 1},        {"abc", 0, "abc", 3},   {"", ',', "", 0},
     };
     for (const Case &c : cases) {
         size_t needed = std::strlen(c.out) + 1;
@@ -214,18 +214,17 @@ TEST(StringFunctionsTest, CopyingASpan) {
         int cursorAfter;
     };
     const Case cases[] = {
-        {0, 5, "alpha", 6}, // end at the ';', cursor past it
-        {6, 8, "be", 9},
-        {3, 3, "", 4},
-        {6, 2, "", 6},         // an end before the cursor leaves the cursor
-        {6, 10, "beta", 10},   // the end at the terminator: cursor stays on it
-        {6, 40, "beta", 10},   // an end past the terminator is cut at it
+        {0, 5, "alpha", 6},                                // end at the ';', cursor past it
+        {6, 8, "be", 9},     {3, 3, "", 4}, {6, 2, "", 6}, // an end before the cursor leaves the cursor
+        {6, 10, "beta", 10},                               // the end at the terminator: cursor stays on it
+        {6, 40, "beta", 10},                               // an end past the terminator is cut at it
     };
     for (const Case &c : cases) {
         size_t needed = std::strlen(c.out) + 1;
         GuardedBuffer exact(needed);
         const char *cursor = text + c.from;
-        EXPECT_EQ(strutil_copySpan(exact.data(), &cursor, text + c.end, exact.size), 0) << c.from << ".." << c.end;
+        EXPECT_EQ(strutil_copySpan(exact.data(), &cursor, text + c.end, exact.size), 0)
+            << c.from << ".." << c.end;
         EXPECT_EQ(exact.text(), c.out);
         EXPECT_EQ(cursor - text, c.cursorAfter) << c.from << ".." << c.end;
         EXPECT_TRUE(exact.guardIntact());
@@ -292,15 +291,16 @@ TEST(Radix50Test, PackingAndUnpacking) {
         {"ABCD", 4, {1683, 6400}, "ABCD  "},
         {" $._", 4, {0 * 1600 + 27 * 40 + 28, 29 * 1600}, " $._  "},
         {"Z09", 3, {26 * 1600 + 30 * 40 + 39}, "Z09"},
-        {"abc", 3, {0}, "   "},            // lower case packs as 0
-        {"A#B", 3, {1600 + 2}, "A B"},     // so does any other character
-        {"AB", 5, {1680, 0}, "AB    "},    // characters past the terminator as 0
+        {"abc", 3, {0}, "   "},         // lower case packs as 0
+        {"A#B", 3, {1600 + 2}, "A B"},  // so does any other character
+        {"AB", 5, {1680, 0}, "AB    "}, // characters past the terminator as 0
         {"", 0, {}, ""},
     };
     for (const Case &c : cases) {
         uint16_t words[8] = {};
         ASSERT_EQ(rad50_encode(c.count, c.text, words), static_cast<int>(c.words.size())) << c.text;
-        for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(words[i], c.words[i]) << c.text << " word " << i;
+        for (size_t i = 0; i < c.words.size(); ++i)
+            EXPECT_EQ(words[i], c.words[i]) << c.text << " word " << i;
 
         size_t needed = std::strlen(c.decoded) + 1;
         GuardedBuffer out(needed);
