@@ -8,7 +8,7 @@ namespace rescomp {
 
 namespace {
 
-constexpr int kLastLowRow = 0x5E;        // rows up to here take lead bytes 0x81-0x9F
+constexpr int kLastLowRow = 0x5E; // rows up to here take lead bytes 0x81-0x9F
 constexpr int kLowLeadOffset = 0x70;
 constexpr int kHighLeadOffset = 0xB0;
 constexpr int kFirstHighLead = 0xE0;

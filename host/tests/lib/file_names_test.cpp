@@ -91,6 +91,11 @@ TEST(StringFunctionsTest, CaseAndBlanks) {
     EXPECT_LT(strcmpi("a", "B"), 0);
 }
 
+TEST(StringFunctionsTest, TheNewlineDataItemPointsAtALineFeed) {
+    ASSERT_NE(textNLCharacterP, nullptr);
+    EXPECT_EQ(*textNLCharacterP, '\n');
+}
+
 TEST(OutputTest, PrintfGoesToTheCapture) {
     std::string captured;
     host::captureOutput(&captured);

@@ -31,7 +31,8 @@ public:
         size_t inLeft = in.size();
         char *outAt = out;
         size_t outLeft = sizeof out;
-        if (iconv(handle_, &inAt, &inLeft, &outAt, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return {};
+        if (iconv(handle_, &inAt, &inLeft, &outAt, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            return {};
         return std::string(out, static_cast<size_t>(outAt - out));
     }
 
@@ -65,7 +66,8 @@ TEST(JapaneseCodesTest, EveryJisPairAgreesWithIconvBothWays) {
             if (sjis.empty()) continue; // a pair iconv does not know
             ++compared;
             EXPECT_EQ(sjis, pair(first, second)) << std::hex << "JIS " << row << ' ' << cell;
-            EXPECT_EQ(sjisToEuc.convert(pair(first, second)), euc) << std::hex << "JIS " << row << ' ' << cell;
+            EXPECT_EQ(sjisToEuc.convert(pair(first, second)), euc)
+                << std::hex << "JIS " << row << ' ' << cell;
         }
     }
     // JIS X 0208 has 6879 characters; iconv must have known most of them.
@@ -77,9 +79,9 @@ TEST(JapaneseCodesTest, TheRowBoundariesOfTheLeadBytes) {
         int row, cell, lead, trail;
     };
     const Case cases[] = {
-        {0x21, 0x21, 0x81, 0x40}, {0x21, 0x5F, 0x81, 0x7E}, {0x21, 0x60, 0x81, 0x80}, {0x21, 0x7E, 0x81, 0x9E},
-        {0x22, 0x21, 0x81, 0x9F}, {0x22, 0x7E, 0x81, 0xFC}, {0x5E, 0x7E, 0x9F, 0xFC}, {0x5F, 0x21, 0xE0, 0x40},
-        {0x7E, 0x7E, 0xEF, 0xFC},
+        {0x21, 0x21, 0x81, 0x40}, {0x21, 0x5F, 0x81, 0x7E}, {0x21, 0x60, 0x81, 0x80},
+        {0x21, 0x7E, 0x81, 0x9E}, {0x22, 0x21, 0x81, 0x9F}, {0x22, 0x7E, 0x81, 0xFC},
+        {0x5E, 0x7E, 0x9F, 0xFC}, {0x5F, 0x21, 0xE0, 0x40}, {0x7E, 0x7E, 0xEF, 0xFC},
     };
     for (const Case &c : cases) {
         int first = c.row, second = c.cell;
