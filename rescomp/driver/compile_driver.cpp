@@ -3,6 +3,8 @@
 
 #include "driver/compile_output.h"
 #include "driver/compile_pools.h"
+#include "lex/preprocessor.h"
+#include "lex/tokenizer.h"
 #include "sourcer/compile_hooks.h"
 #include "support/dump_stream.h"
 #include "support/library_reports.h"
@@ -23,13 +25,13 @@ void compile_cleanup() {
     inputFile = nullptr;
     compile_releaseBumpPool();
     compile_releaseElementPools();
-    // Preprocessor: release its two pools here.
+    pp_cleanup();
     compile_releaseStringPool();
     // Resource writer: release the type table here.
     dumpstream_closeAll();
     compile_forgetOutput();
     sourcer::sourcer_resortMacros();
-    // Tokenizer: free its text buffer here.
+    lex_cleanup();
     library_setReporters(nullptr, nullptr);
 }
 

@@ -17,7 +17,8 @@ void compile_exit(int status) {
 
 void compile_fatal(const char *message) {
     diag_setErrorsSeen();
-    if (compileSettings.verboseCount != 0 && compileSettings.progressMarks != 0) messageBufferAppend("%s", "\n");
+    if (compileSettings.verboseCount != 0 && compileSettings.progressMarks != 0)
+        messageBufferAppend("%s", "\n");
     messageBufferAppend("%s(%d): %s\n", diag_currentFileName(), diag_currentLine(), message ? message : "");
     if (compileSettings.writeOutput) compile_discardOutput();
     compile_exit(1);

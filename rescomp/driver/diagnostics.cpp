@@ -54,12 +54,15 @@ bool skipDigits(const char *&p) {
 }
 
 bool conversionFits(int index, const std::string &flags, char conversion) {
-    if (index == 1) return (conversion == 'd' || conversion == 'i') && flags.find_first_not_of("-+ 0") == std::string::npos;
+    if (index == 1)
+        return (conversion == 'd' || conversion == 'i') &&
+               flags.find_first_not_of("-+ 0") == std::string::npos;
     return conversion == 's' && flags.find_first_not_of('-') == std::string::npos;
 }
 
 void endProgressLine() {
-    if (compileSettings.verboseCount != 0 && compileSettings.progressMarks != 0) messageBufferAppend("%s", "\n");
+    if (compileSettings.verboseCount != 0 && compileSettings.progressMarks != 0)
+        messageBufferAppend("%s", "\n");
 }
 
 void printWithFormat(const std::string &format, int line, const char *text) {
@@ -138,8 +141,8 @@ void diag_warning(const char *text, int line) {
     }
     diagState.suppressed = false;
     endProgressLine();
-    printWithFormat(formatFrom("KRVTOOLS_WARN", kDefaultWarningFormat, warningFormat, warningFormatTaken), line,
-                    text);
+    printWithFormat(formatFrom("KRVTOOLS_WARN", kDefaultWarningFormat, warningFormat, warningFormatTaken),
+                    line, text);
 }
 
 void diag_errorMinor(const char *text) { reportAtSeverity(text, DIAG_MINOR, DIAG_MINOR); }

@@ -13,14 +13,18 @@
 namespace rescomp {
 
 struct FrontEndTextOptions {
-    std::string fileName = "text.r";       // the main input's name in messages
-    std::vector<std::string> arguments;    // further switches, as on the command line (-p, -i, -d...)
+    std::string fileName = "text.r";    // the main input's name in messages
+    std::vector<std::string> arguments; // further switches, as on the command line (-p, -i, -d...)
 };
 
 // Runs body inside a compile over text. Returns 0, or 1 when the compile
 // ended with errors or a fatal error (body then did not run to its end).
 int frontEndText_run(const std::string &text, const FrontEndTextOptions &options,
                      const std::function<void()> &body);
+
+// As frontEndText_run over the file at `path` (opened as the main input).
+int frontEndText_runFile(const std::string &path, const FrontEndTextOptions &options,
+                         const std::function<void()> &body);
 
 // One token as the token stream delivered it.
 struct LexedToken {

@@ -17,22 +17,15 @@ constexpr int kMaxIncludeDepth = 200;
 constexpr int kIncludePathBuffer = 260;
 constexpr int kLineNameBuffer = 80;
 
-// Options the compile driver sets before the compile reads its input.
-struct PreprocessorOptions {
-    bool includeTrace = false; // -pi (and -p): "file %s included from %s"
-    bool includeAgain = false; // -zi: a file may be included any number of times
-};
-void pp_setOptions(const PreprocessorOptions &options);
-// Appends an -i directory (copied); false when the text is too long.
-bool pp_addIncludeDirectory(const char *directory);
-
 // Once per compile after lex_init: fresh reading state, the multibyte
 // configuration loaded, the built-in macros defined.
 void pp_init();
-// At compile clean-up: closes every file still open (the main input too)
-// and forgets the reading state.
+// At compile clean-up: closes every included file still open and a main
+// input the driver did not open, and forgets the reading state. The
+// switches (-p, -pi, -zi, -i) are read from the driver's settings.
 void pp_cleanup();
-// Makes an open stream the main input under `name` (the driver opened it).
+// Makes an open stream the main input under `name`; when it is the
+// driver's input file the driver is told when it is closed.
 void pp_setMainInput(FILE *stream, const char *name);
 
 // The next character (0-255) or -1 at the end of input, appended to the

@@ -37,6 +37,17 @@ int lex_expectNoAdvance(int code);
 // unless it is in the recovery set.
 void lex_expectedError(int code);
 
+// The whole stream state, saved and restored around a #if evaluation.
+struct TokenStreamState {
+    int code;
+    SymbolNode *symbol;
+    int slotCode;
+    SymbolNode *slotSymbol;
+    int compoundOperator;
+};
+TokenStreamState tokenStream_save();
+void tokenStream_restore(const TokenStreamState &state);
+
 // Empties the push-back slot, clears the current token and installs the
 // default recovery set (lex_init calls it).
 void tokenStream_reset();

@@ -27,6 +27,7 @@ int lex_nextToken();
 // The operator code of the last compound assignment read (41 for +=), 0
 // after a plain `=`.
 int lex_compoundOperator();
+void lex_setCompoundOperator(int code);
 
 // The text buffer: the token being scanned (also directive lines, skipped
 // lines and macro arguments while the preprocessor builds them). It is
@@ -45,8 +46,8 @@ void lex_truncateTokenText(size_t length);
 // Grows the buffer when it is full.
 void lex_ensureTokenBufferRoom();
 
-// The listing of the driver's -p: on while the echo count is nonzero.
-void lex_setListing(bool on);
+// The listing of the driver's -p: on while its echo count is nonzero,
+// except while a #if condition is evaluated.
 bool lex_listingOn();
 // Switches echoing off or back on around a #if evaluation; returns the
 // previous state.

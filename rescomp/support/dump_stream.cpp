@@ -133,7 +133,8 @@ uint32_t dumpstream_read(uint32_t count, void *out, DumpStream *stream) {
         if (left == 0) {
             if (!stream->file) break;
             stream->fileOffset += static_cast<int32_t>(stream->used);
-            stream->used = static_cast<uint32_t>(std::fread(stream->buffer, 1, stream->capacity, stream->file));
+            stream->used =
+                static_cast<uint32_t>(std::fread(stream->buffer, 1, stream->capacity, stream->file));
             stream->position = stream->buffer;
             if (stream->used == 0) break;
             continue;

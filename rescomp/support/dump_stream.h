@@ -18,8 +18,8 @@ namespace rescomp {
 enum { DUMPSTREAM_TABLE_SIZE = 7 };
 
 struct DumpStream {
-    FILE *file;       // null until opened or spilled
-    uint8_t *buffer;  // capacity bytes, C-runtime heap
+    FILE *file;      // null until opened or spilled
+    uint8_t *buffer; // capacity bytes, C-runtime heap
     uint8_t *position;
     int32_t fileOffset; // stream position of the buffer's first byte
     uint32_t capacity;

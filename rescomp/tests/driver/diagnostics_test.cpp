@@ -155,7 +155,8 @@ TEST_F(DiagnosticsTest, APendingProgressLineIsEndedFirst) {
     compileSettings.verboseCount = 0;
     compileSettings.progressMarks = 2;
     diag_error("quiet");
-    EXPECT_EQ(printed().substr(printed().size() - 28), "warning: w\nsrc.r(12): quiet\n") << "no verbose, no newline";
+    EXPECT_EQ(printed().substr(printed().size() - 28), "warning: w\nsrc.r(12): quiet\n")
+        << "no verbose, no newline";
 }
 
 TEST_F(DiagnosticsTest, WithoutAPositionSourceTheInputNameAndLineZeroServe) {

@@ -47,7 +47,8 @@ protected:
     StrHashNode *add(const char *name) { return hash_lookup(table_, name, 1, nullptr); }
     std::vector<std::string> chain(uint32_t bucket) {
         std::vector<std::string> names;
-        for (StrHashNode *node = hash_buckets(table_)[bucket]; node; node = node->next) names.push_back(node->name);
+        for (StrHashNode *node = hash_buckets(table_)[bucket]; node; node = node->next)
+            names.push_back(node->name);
         return names;
     }
     StrHashTable *table_ = nullptr;
@@ -63,7 +64,7 @@ TEST(HashOfName, SignedByteSumReducedAsUnsigned) {
         {"", 7, 0},
         {"a", 7, 97 % 7},
         {"ab", 13, (97 + 98) % 13},
-        {"\xff", 7, 0xFFFFFFFFu % 7},               // -1
+        {"\xff", 7, 0xFFFFFFFFu % 7},                      // -1
         {"\x80\x80", 1000, (0x100000000ull - 256) % 1000}, // -256
         {"A\x90", 11, static_cast<uint32_t>(65 - 112) % 11},
     };

@@ -93,7 +93,8 @@ TEST_F(FixedPoolTest, ForeignAndRepeatedFreesAreRefusedWithTheMessage) {
     EXPECT_EQ(fixedmem_free(element), 0);
     EXPECT_EQ(fixedmem_free(element), 0x8000) << "a free slot's word is a link, not its pool";
     host::captureOutput(nullptr);
-    EXPECT_EQ(printed, "Bad call to fixedmem_free.\nBad call to fixedmem_free.\nBad call to fixedmem_free.\n");
+    EXPECT_EQ(printed,
+              "Bad call to fixedmem_free.\nBad call to fixedmem_free.\nBad call to fixedmem_free.\n");
     fixedmem_destroy(pool);
 }
 

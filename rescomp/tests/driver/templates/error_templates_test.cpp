@@ -29,10 +29,14 @@ std::string reportInChild(const char *errorTemplate, const char *warningTemplate
     pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        if (errorTemplate) ::setenv("KRVTOOLS_ERROR", errorTemplate, 1);
-        else ::unsetenv("KRVTOOLS_ERROR");
-        if (warningTemplate) ::setenv("KRVTOOLS_WARN", warningTemplate, 1);
-        else ::unsetenv("KRVTOOLS_WARN");
+        if (errorTemplate)
+            ::setenv("KRVTOOLS_ERROR", errorTemplate, 1);
+        else
+            ::unsetenv("KRVTOOLS_ERROR");
+        if (warningTemplate)
+            ::setenv("KRVTOOLS_WARN", warningTemplate, 1);
+        else
+            ::unsetenv("KRVTOOLS_WARN");
         compile_resetSettings();
         diag_resetForCompile();
         diag_setPositionSource(fileName, line);
@@ -66,7 +70,8 @@ TEST(ErrorTemplates, TheVariablesChooseTheFormatsWhenUsable) {
         {nullptr, nullptr, "dir\\x.r(7): bad\ndir\\x.r(3) : warning: odd\ndir\\x.r(7): again\n"},
         {"%s:%d: %s", nullptr, "dir\\x.r:7: bad\ndir\\x.r(3) : warning: odd\ndir\\x.r:7: again\n"},
         {"%s %s", "W %s %d %s", "dir\\x.r(7): bad\nW dir\\x.r 3 odd\ndir\\x.r(7): again\n"},
-        {"E[%-8s|%03d] %s%%", "%s %n %s", "E[dir\\x.r |007] bad%\ndir\\x.r(3) : warning: odd\nE[dir\\x.r |007] again%\n"},
+        {"E[%-8s|%03d] %s%%", "%s %n %s",
+         "E[dir\\x.r |007] bad%\ndir\\x.r(3) : warning: odd\nE[dir\\x.r |007] again%\n"},
         {"%1$s %2$d %3$s", "%s:%i:%.2s", "dir\\x.r(7): bad\ndir\\x.r:3:od\ndir\\x.r(7): again\n"},
     };
     for (const Case &c : cases) {
