@@ -27,8 +27,8 @@ enum : int32_t {
     OP_LONGCONST_L = 98,
     OP_LONGCONST_U = 99,
     OP_LONGCONST_UL = 100,
-    OP_UNARY = 0x1000,  // added to an operator with one operand
-    OP_BINARY = 0x2000  // added to an operator with two operands
+    OP_UNARY = 0x1000, // added to an operator with one operand
+    OP_BINARY = 0x2000 // added to an operator with two operands
 };
 
 // A folded constant's value, in the width of its value kind.

@@ -25,11 +25,11 @@ enum TypeKind : uint16_t {
     KIND_NONE = 0,
     KIND_CHAR = 1,
     KIND_SHORT = 2,
-    KIND_LONG = 4, // also "int"
+    KIND_LONG = 4,   // also "int"
     KIND_DOUBLE = 6, // also "float"
     KIND_UCHAR = 7,
     KIND_USHORT = 8,
-    KIND_ULONG = 9, // also "unsigned", "unsigned int"
+    KIND_ULONG = 9,    // also "unsigned", "unsigned int"
     KIND_POINTER = 15, // count 0 pointer, n > 0 array of n, -1 open array
     KIND_VOID = 17,
     KIND_STRUCT = 18,
@@ -51,11 +51,11 @@ enum : uint32_t {
 
 struct TypeNode {
     uint16_t kind;
-    uint8_t alignment;    // bytes; 0 = not computed yet
-    uint8_t variableSize; // 1: open array, or struct with a variable-sized member (size 0)
-    uint8_t alignClass;   // natural alignment class (1, 2, 4, 8) of a struct, cached; 0 = not yet
-    int32_t byteOrder;    // byte-order code of a scalar built-in; 0 in nodes made by a compile
-    SymbolNode *tag;      // struct or union tag, or null
+    uint8_t alignment;       // bytes; 0 = not computed yet
+    uint8_t variableSize;    // 1: open array, or struct with a variable-sized member (size 0)
+    uint8_t alignClass;      // natural alignment class (1, 2, 4, 8) of a struct, cached; 0 = not yet
+    int32_t byteOrder;       // byte-order code of a scalar built-in; 0 in nodes made by a compile
+    SymbolNode *tag;         // struct or union tag, or null
     SymbolNode *typedefName; // the typedef most recently declared with exactly this node, or null
     // What the kind derives from: pointer/array element or function result.
     TypeNode *base;
@@ -76,8 +76,8 @@ struct MemberNode {
     SymbolNode *name;   // named member; for a constant member the constant's symbol
     ExprNode *constant; // constant member: its folded value (converted to the element type)
     uint8_t isConstant;
-    int32_t offset;     // from the struct's start; for a bit field its unit's base
-    TypeNode *type;     // for a bit field a node of its own (KIND_BITFIELD16/32)
+    int32_t offset; // from the struct's start; for a bit field its unit's base
+    TypeNode *type; // for a bit field a node of its own (KIND_BITFIELD16/32)
 };
 
 // The built-in nodes, shared by every use. Their alignments and byte orders
