@@ -19,11 +19,11 @@ bool mbcs_isClass4(int code);
 bool mbcs_isClass5(int code);
 bool mbcs_isClass6(int code);
 bool mbcs_isClass7(int code);
-bool mbcs_isClass568(int code);      // class 5, 6 or 8
-bool mbcs_isClass3568(int code);     // class 5, 6, 8 or 3
-bool mbcs_isClass35678(int code);    // class 5, 6, 8, 3 or 7
-bool mbcs_isClass035678(int code);   // class 5, 6, 8, 3, 7 or 0
-bool mbcs_isClass019(int code);      // class 0, 1 or 9
+bool mbcs_isClass568(int code);    // class 5, 6 or 8
+bool mbcs_isClass3568(int code);   // class 5, 6, 8 or 3
+bool mbcs_isClass35678(int code);  // class 5, 6, 8, 3 or 7
+bool mbcs_isClass035678(int code); // class 5, 6, 8, 3, 7 or 0
+bool mbcs_isClass019(int code);    // class 0, 1 or 9
 
 } // namespace rescomp
 

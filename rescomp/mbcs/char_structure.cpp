@@ -23,7 +23,8 @@ int mbcs_positions() { return static_cast<int>(mbcs_config().positions); }
 int mbcs_allowedLeadingBytes(const char *bytes) {
     int positions = mbcs_positions();
     int count = 0;
-    while (count < positions && bytes[count] != '\0' && mbcs_byteAllowedAt(byteAt(bytes, count), count)) ++count;
+    while (count < positions && bytes[count] != '\0' && mbcs_byteAllowedAt(byteAt(bytes, count), count))
+        ++count;
     return count;
 }
 

@@ -26,15 +26,14 @@ struct CharCase {
     int lengthSjis, lengthNone;
 };
 const CharCase kCharCases[] = {
-    {"A", true, true, 1, 1},
-    {"\x82\xA0", true, true, 2, 1},   // hiragana a
-    {"\x82\xA0x", true, true, 2, 1},  // the character, then more
-    {"\xE0\x40", true, true, 2, 1},   // the first high lead byte
-    {"\x82", false, true, 1, 1},      // cut by the terminator
-    {"\x82\x20", false, true, 1, 1},  // a space is no trail byte
-    {"\x82\x7F", false, true, 1, 1},  // nor is 0x7F
-    {"\xA0\x40", true, true, 1, 1},   // 0xA0 is no lead byte: a single byte
-    {"", true, true, 1, 1},           // the terminator is a one-byte character
+    {"A", true, true, 1, 1},         {"\x82\xA0", true, true, 2, 1}, // hiragana a
+    {"\x82\xA0x", true, true, 2, 1},                                 // the character, then more
+    {"\xE0\x40", true, true, 2, 1},                                  // the first high lead byte
+    {"\x82", false, true, 1, 1},                                     // cut by the terminator
+    {"\x82\x20", false, true, 1, 1},                                 // a space is no trail byte
+    {"\x82\x7F", false, true, 1, 1},                                 // nor is 0x7F
+    {"\xA0\x40", true, true, 1, 1},                                  // 0xA0 is no lead byte: a single byte
+    {"", true, true, 1, 1},                                          // the terminator is a one-byte character
 };
 
 struct StringCase {
@@ -42,7 +41,13 @@ struct StringCase {
     int charsSjis, charsNone;
 };
 const StringCase kStringCases[] = {
-    {"", 0, 0}, {"abc", 3, 3}, {"A\x82\xA0" "B", 3, 4}, {"\x82\xA0\x82\xA2", 2, 4}, {"A\x82", 2, 2},
+    {"", 0, 0},
+    {"abc", 3, 3},
+    {"A\x82\xA0"
+     "B",
+     3, 4},
+    {"\x82\xA0\x82\xA2", 2, 4},
+    {"A\x82", 2, 2},
 };
 
 TEST_F(ShiftJisTest, ValidityAndLength) {
@@ -88,8 +93,24 @@ TEST_F(ShiftJisTest, AdvancingStopsAtTheTerminator) {
         int offset; // -1: none
     };
     const Case cases[] = {
-        {"A\x82\xA0" "B", 0, 0}, {"A\x82\xA0" "B", 1, 1}, {"A\x82\xA0" "B", 2, 3}, {"A\x82\xA0" "B", 3, 4},
-        {"A\x82\xA0" "B", 10, 4}, {"A\x82", 5, 2},        {"", 1, 0},               {"abc", -1, -1},
+        {"A\x82\xA0"
+         "B",
+         0, 0},
+        {"A\x82\xA0"
+         "B",
+         1, 1},
+        {"A\x82\xA0"
+         "B",
+         2, 3},
+        {"A\x82\xA0"
+         "B",
+         3, 4},
+        {"A\x82\xA0"
+         "B",
+         10, 4},
+        {"A\x82", 5, 2},
+        {"", 1, 0},
+        {"abc", -1, -1},
     };
     for (const Case &c : cases) {
         ExactText text(c.text);
@@ -165,10 +186,10 @@ TEST_F(ShiftJisTest, InsertingAByte) {
         int cursorAfter, columnAfter;
     };
     const Case cases[] = {
-        {"abc", 'X', 1, 5, 0, 8, 0, "aXbc", 2, 5},    // same group status as the flag: column stays
-        {"abc", 'X', 1, 5, 1, 8, 0, "aXbc", 2, 6},    // a different one: the column counts up
-        {"abc", 'X', 3, 0, 0, 5, 0, "abcX", 4, 0},    // at the end, into the last free byte
-        {"abc", '\n', 0, 7, 0, 8, 0, "\nabc", 1, 1},  // the newline: the column becomes the cursor
+        {"abc", 'X', 1, 5, 0, 8, 0, "aXbc", 2, 5},        // same group status as the flag: column stays
+        {"abc", 'X', 1, 5, 1, 8, 0, "aXbc", 2, 6},        // a different one: the column counts up
+        {"abc", 'X', 3, 0, 0, 5, 0, "abcX", 4, 0},        // at the end, into the last free byte
+        {"abc", '\n', 0, 7, 0, 8, 0, "\nabc", 1, 1},      // the newline: the column becomes the cursor
         {"abc", 'X', 1, 5, 0, 4, APX_ERROR, "abc", 1, 5}, // no room
         {"abc", 'X', 4, 5, 0, 8, APX_ERROR, "abc", 4, 5}, // a cursor past the text
         {"abc", 'X', -1, 5, 0, 8, APX_ERROR, "abc", -1, 5},
@@ -196,8 +217,12 @@ TEST_F(ShiftJisTest, DeletingARange) {
         const char *after;
     };
     const Case cases[] = {
-        {"abcdef", 1, 3, 0, "adef"}, {"abcdef", 2, 2, 0, "abcdef"}, {"abcdef", 0, 6, 0, ""},
-        {"abcdef", 4, 6, 0, "abcd"}, {"abcdef", 3, 1, APX_ERROR, "abcdef"}, {"abcdef", 2, 7, APX_ERROR, "abcdef"},
+        {"abcdef", 1, 3, 0, "adef"},
+        {"abcdef", 2, 2, 0, "abcdef"},
+        {"abcdef", 0, 6, 0, ""},
+        {"abcdef", 4, 6, 0, "abcd"},
+        {"abcdef", 3, 1, APX_ERROR, "abcdef"},
+        {"abcdef", 2, 7, APX_ERROR, "abcdef"},
         {"abcdef", -1, 2, APX_ERROR, "abcdef"},
     };
     for (const Case &c : cases) {

@@ -25,9 +25,13 @@ TEST_F(ShiftJisTest, OneCharacterToACode) {
         uint16_t code; // when mbtowc > 0
     };
     const Case cases[] = {
-        {"\x82\xA0", 5, 2, 2, 0x82A0}, {"\x82\xA0", 1, 1, 1, 0x82}, // the limit cuts the character
-        {"A", 5, 1, 1, 0x41},          {"\x82\x20", 5, -1, -1, 0},  {"\x82", 5, -1, -1, 0},
-        {"A", 0, 0, 0, 0},             {"", 5, 1, 1, 0},
+        {"\x82\xA0", 5, 2, 2, 0x82A0},
+        {"\x82\xA0", 1, 1, 1, 0x82}, // the limit cuts the character
+        {"A", 5, 1, 1, 0x41},
+        {"\x82\x20", 5, -1, -1, 0},
+        {"\x82", 5, -1, -1, 0},
+        {"A", 0, 0, 0, 0},
+        {"", 5, 1, 1, 0},
     };
     for (const Case &c : cases) {
         ExactText text(c.text);
@@ -95,16 +99,29 @@ TEST_F(ShiftJisTest, TextsToCodes) {
         std::vector<uint16_t> codes; // what is stored, the terminator included
     };
     const Case cases[] = {
-        {"A\x82\xA0" "B", 10, 3, {0x41, 0x82A0, 0x42, 0}},
-        {"A\x82\xA0" "B", 3, 3, {0x41, 0x82A0, 0x42}}, // no room for the terminator
-        {"A\x82\xA0" "B", 2, 2, {0x41, 0x82A0}},
+        {"A\x82\xA0"
+         "B",
+         10,
+         3,
+         {0x41, 0x82A0, 0x42, 0}},
+        {"A\x82\xA0"
+         "B",
+         3,
+         3,
+         {0x41, 0x82A0, 0x42}}, // no room for the terminator
+        {"A\x82\xA0"
+         "B",
+         2,
+         2,
+         {0x41, 0x82A0}},
         {"", 4, 0, {0}},
         {"A\x82", 4, -1, {0x41}}, // a character cut by the terminator
     };
     for (const Case &c : cases) {
         ExactText text(c.text);
         std::vector<uint16_t> codes(16, 0xEEEE);
-        EXPECT_EQ(mbcs_mbstowcs(codes.data(), text.chars(), c.count), c.result) << testing::PrintToString(c.text);
+        EXPECT_EQ(mbcs_mbstowcs(codes.data(), text.chars(), c.count), c.result)
+            << testing::PrintToString(c.text);
         for (size_t i = 0; i < c.codes.size(); ++i) EXPECT_EQ(codes[i], c.codes[i]) << i;
         EXPECT_EQ(codes[c.codes.size()], 0xEEEE) << "nothing stored past what was converted";
     }
@@ -118,9 +135,14 @@ TEST_F(ShiftJisTest, CodesToTexts) {
         std::string bytes;
     };
     const Case cases[] = {
-        {10, 4, std::string("A\x82\xA0" "B\0", 5)},
-        {4, 4, "A\x82\xA0" "B"}, // no room for the zero byte
-        {2, 1, "A"},             // the next character would pass the size
+        {10, 4,
+         std::string("A\x82\xA0"
+                     "B\0",
+                     5)},
+        {4, 4,
+         "A\x82\xA0"
+         "B"},       // no room for the zero byte
+        {2, 1, "A"}, // the next character would pass the size
         {1, 1, "A"},
         {0, 0, ""},
     };
@@ -166,7 +188,11 @@ TEST(MbcsJisFlagTest, TwoByteCharactersBecomeJis) {
     spec.jisFlag = 1;
     loadConfigAsTheCompilerDoes(spec);
     uint16_t codes[4];
-    EXPECT_EQ(mbcs_toCodes(codes, 4, "\x82\xA0\x88\x9F" "A", 8), 3);
+    EXPECT_EQ(mbcs_toCodes(codes, 4,
+                           "\x82\xA0\x88\x9F"
+                           "A",
+                           8),
+              3);
     EXPECT_EQ(codes[0], 0x2422) << "hiragana a";
     EXPECT_EQ(codes[1], 0x3021) << "the first kanji";
     EXPECT_EQ(codes[2], 0x41) << "single bytes stay";
@@ -180,8 +206,8 @@ TEST(MbcsLimitCodesTest, CutsAt254AndAnswers255) {
         int result;
         size_t lengthAfter;
     };
-    for (const Case &c : {Case{0, 0, 0}, Case{1, 1, 1}, Case{254, 254, 254}, Case{255, 255, 254},
-                          Case{300, 255, 254}}) {
+    for (const Case &c :
+         {Case{0, 0, 0}, Case{1, 1, 1}, Case{254, 254, 254}, Case{255, 255, 254}, Case{300, 255, 254}}) {
         std::vector<uint16_t> codes(c.codes, 0x41);
         codes.push_back(0);
         EXPECT_EQ(mbcs_limitCodes(codes.data()), c.result) << c.codes;
