@@ -22,7 +22,13 @@ struct CaseChange {
     const char *sjis, *none;
 };
 const CaseChange kCaseChanges[] = {
-    {"\x83\x41" "BC", false, "\x83\x41" "bc", "\x83\x61" "bc"}, // the second byte is no letter of its own
+    {"\x83\x41"
+     "BC",
+     false,
+     "\x83\x41"
+     "bc",
+     "\x83\x61"
+     "bc"}, // the second byte is no letter of its own
     {"\x83\x61x", true, "\x83\x61X", "\x83\x41X"},
     {"MiXeD", false, "mixed", "mixed"},
     {"", true, "", ""},
@@ -58,8 +64,9 @@ TEST_F(ShiftJisTest, ComparingWithoutCase) {
         int sign;
     };
     const Case cases[] = {
-        {"abc", "ABC", 0},   {"abc", "ABD", -1}, {"b", "A", 1}, {"\x83\x61", "\x83\x41", 1}, // trail bytes keep their case
-        {longA, longB, 0},   {"", "", 0},        {"a", "", 1},
+        {"abc", "ABC", 0},           {"abc", "ABD", -1}, {"b", "A", 1},
+        {"\x83\x61", "\x83\x41", 1}, // trail bytes keep their case
+        {longA, longB, 0},           {"", "", 0},        {"a", "", 1},
     };
     for (const Case &c : cases) {
         int result = mbcs_stricmp(c.a.c_str(), c.b.c_str());
@@ -74,11 +81,15 @@ TEST_F(ShiftJisTest, FindingACharacter) {
         int first, last; // offsets, -1 = none
     };
     const Case cases[] = {
-        {"A\x83\x41" "A", 'A', 0, 3},
-        {"A\x83\x41" "A", 0x8341, 1, 1},
-        {"\x83\x41", 'A', -1, -1},      // a second byte is not a character
-        {"\x83\x41", 0x83, -1, -1},     // nor is a first byte alone
-        {"xy", 0, 2, 2},                // code 0: the terminator
+        {"A\x83\x41"
+         "A",
+         'A', 0, 3},
+        {"A\x83\x41"
+         "A",
+         0x8341, 1, 1},
+        {"\x83\x41", 'A', -1, -1},  // a second byte is not a character
+        {"\x83\x41", 0x83, -1, -1}, // nor is a first byte alone
+        {"xy", 0, 2, 2},            // code 0: the terminator
         {"\x82\xA0\x82\xA0", 0x82A0, 0, 2},
         {"", 'A', -1, -1},
     };
@@ -86,7 +97,8 @@ TEST_F(ShiftJisTest, FindingACharacter) {
         ExactText text(c.text);
         const char *first = mbcs_strchr(text.chars(), c.code);
         const char *last = mbcs_strrchr(text.chars(), c.code);
-        EXPECT_EQ(first ? first - text.chars() : -1, c.first) << testing::PrintToString(c.text) << ' ' << c.code;
+        EXPECT_EQ(first ? first - text.chars() : -1, c.first)
+            << testing::PrintToString(c.text) << ' ' << c.code;
         EXPECT_EQ(last ? last - text.chars() : -1, c.last) << testing::PrintToString(c.text) << ' ' << c.code;
     }
 }
@@ -98,10 +110,14 @@ TEST_F(ShiftJisTest, RunsAndSets) {
         int brk; // offset, -1 = none
     };
     const Case cases[] = {
-        {"\x83\x41" "AB", "A\x83\x41", 3, 0, 0},
+        {"\x83\x41"
+         "AB",
+         "A\x83\x41", 3, 0, 0},
         {"xy\x83\x41", "\x83\x41", 0, 2, 2},
-        {"\x83\x41", "A", 0, 2, -1},          // the set's A does not match a second byte
-        {"x\x83\x41" "Az", "A", 0, 3, 3},
+        {"\x83\x41", "A", 0, 2, -1}, // the set's A does not match a second byte
+        {"x\x83\x41"
+         "Az",
+         "A", 0, 3, 3},
         {"abc", "", 0, 3, -1},
         {"", "a", 0, 0, -1},
     };
@@ -124,8 +140,13 @@ std::vector<std::string> tokens(std::string text, const char *set) {
 TEST_F(ShiftJisTest, TokensOverCharacters) {
     using Tokens = std::vector<std::string>;
     const char kIdeographicSpace[] = "\x81\x40";
-    EXPECT_EQ(tokens("a\x81\x40" "b\x81\x40\x81\x40" "c", kIdeographicSpace), (Tokens{"a", "b", "c"}));
-    EXPECT_EQ(tokens("\x81\x40@x", "@"), (Tokens{"\x81\x40", "x"})) << "0x40 inside a character is no delimiter";
+    EXPECT_EQ(tokens("a\x81\x40"
+                     "b\x81\x40\x81\x40"
+                     "c",
+                     kIdeographicSpace),
+              (Tokens{"a", "b", "c"}));
+    EXPECT_EQ(tokens("\x81\x40@x", "@"), (Tokens{"\x81\x40", "x"}))
+        << "0x40 inside a character is no delimiter";
     EXPECT_EQ(tokens(" one  two ", " "), (Tokens{"one", "two"}));
     EXPECT_EQ(tokens("   ", " "), Tokens{});
     EXPECT_EQ(tokens(std::string(kKatakanaA) + "," + kKatakanaA, ","), (Tokens{kKatakanaA, kKatakanaA}));

@@ -17,19 +17,18 @@ TEST_F(ShiftJisTest, MembershipOfEachClass) {
     };
     const Case cases[] = {
         {0, 0x8141, true},  {0, 0x8142, true},  {0, 0x8143, false}, // the text's two characters
-        {0, 0x81, false},                                            // a first byte alone
+        {0, 0x81, false},                                           // a first byte alone
         {1, '0', true},     {1, '9', true},     {1, '/', false},    {1, ':', false}, // range ends inclusive
-        {2, '#', true},     {2, '&', true},     {2, '$', false},
-        {3, 0x8260, true},  {3, 0x8279, true},  {3, 0x8265, false}, // excluded
-        {3, 0x827A, false},
-        {4, '$', true},     {4, 0x8151, true},  {4, 0x8153, false}, // text and a range
-        {5, 0x82A0, true},  {6, 0x8341, true},  {7, 0x815B, true},  {7, 0x815C, false},
-        {8, 0x889F, true},  {8, 0xE040, true},  {8, 0xEAA5, false}, {8, 0x889E, false},
-        {9, 'A', true},     {9, 'z', true},     {9, 'Q', false},    {9, '1', false},
-        {0, 0, false},      {9, 0, false},      // code 0 is in no class
-        {-1, 'A', false},   {10, 'A', false},   // nor is anything in a class that does not exist
+        {2, '#', true},     {2, '&', true},     {2, '$', false},    {3, 0x8260, true},  {3, 0x8279, true},
+        {3, 0x8265, false},                                                             // excluded
+        {3, 0x827A, false}, {4, '$', true},     {4, 0x8151, true},  {4, 0x8153, false}, // text and a range
+        {5, 0x82A0, true},  {6, 0x8341, true},  {7, 0x815B, true},  {7, 0x815C, false}, {8, 0x889F, true},
+        {8, 0xE040, true},  {8, 0xEAA5, false}, {8, 0x889E, false}, {9, 'A', true},     {9, 'z', true},
+        {9, 'Q', false},    {9, '1', false},    {0, 0, false},      {9, 0, false}, // code 0 is in no class
+        {-1, 'A', false},   {10, 'A', false}, // nor is anything in a class that does not exist
     };
-    for (const Case &c : cases) EXPECT_EQ(mbcs_inCharClass(c.k, c.code), c.member) << c.k << ' ' << std::hex << c.code;
+    for (const Case &c : cases)
+        EXPECT_EQ(mbcs_inCharClass(c.k, c.code), c.member) << c.k << ' ' << std::hex << c.code;
 }
 
 TEST_F(ShiftJisTest, OneClassEachAndTheUnions) {
@@ -56,7 +55,8 @@ TEST_F(ShiftJisTest, OneClassEachAndTheUnions) {
     };
     for (const Case &c : cases)
         for (int k = 0; k < 10; ++k)
-            EXPECT_EQ(c.predicate(kMemberOf[k]), c.answers[k]) << "isClass" << c.name << " of a class " << k << " member";
+            EXPECT_EQ(c.predicate(kMemberOf[k]), c.answers[k])
+                << "isClass" << c.name << " of a class " << k << " member";
 }
 
 TEST_F(NoConfigTest, NoClassHoldsAnything) {
