@@ -32,7 +32,7 @@ constexpr int kStreamBufferBytes = 10000;
 // The main input ended: closed, and every later read gives -1.
 void endMainInput() {
     if (reading.mainStream) std::fclose(reading.mainStream);
-    if (reading.mainStream && reading.mainStream == compile_inputFile()) compile_inputClosed();
+    if (reading.mainStream && reading.driverOwnsMain) compile_inputClosed();
     reading.mainStream = nullptr;
     reading.stream = nullptr;
 }
@@ -154,7 +154,7 @@ void pp_cleanup() {
     for (FILE *in : reading.includeStreams) std::fclose(in);
     // The driver closes the main input it opened; any other main input is
     // the preprocessor's to close.
-    if (reading.mainStream && reading.mainStream != compile_inputFile()) std::fclose(reading.mainStream);
+    if (reading.mainStream && !reading.driverOwnsMain) std::fclose(reading.mainStream);
     macros_cleanup();
     reading = ReadingState{};
 }
@@ -162,6 +162,7 @@ void pp_cleanup() {
 void pp_setMainInput(FILE *stream, const char *name) {
     reading.stream = stream;
     reading.mainStream = stream;
+    reading.driverOwnsMain = stream && stream == compile_inputFile();
     reading.fileName = name ? name : "";
     reading.line = 1;
 }

@@ -51,14 +51,8 @@ void applyArguments(const std::vector<std::string> &arguments) {
 }
 
 void defineFromArguments(const std::vector<std::string> &arguments) {
-    for (const std::string &word : arguments) {
-        if (word.rfind("-d", 0) != 0 || word.size() <= 2) continue;
-        std::string rest = word.substr(2);
-        size_t equals = rest.find('=');
-        std::string name = rest.substr(0, equals);
-        const char *value = equals == std::string::npos ? nullptr : rest.c_str() + equals + 1;
-        pp_defineMacro(name.c_str(), nullptr, value);
-    }
+    for (const std::string &word : arguments)
+        if (word.rfind("-d", 0) == 0 && word.size() > 2) pp_defineFromSwitch(word.c_str() + 2);
 }
 
 int runOver(FILE *input, const FrontEndTextOptions &options, const std::function<void()> &body) {

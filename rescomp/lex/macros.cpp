@@ -273,6 +273,12 @@ MacroDef *pp_defineMacro(const char *name, const char *parameters, const char *b
     return def;
 }
 
+void pp_defineFromSwitch(const char *text) {
+    const char *equals = std::strchr(text, '=');
+    std::string name = equals ? std::string(text, equals) : std::string(text);
+    pp_defineMacro(name.c_str(), nullptr, equals ? equals + 1 : nullptr);
+}
+
 void pp_doDefine(const char *text) {
     const char *p = text;
     while (isNameChar(static_cast<unsigned char>(*p))) ++p;

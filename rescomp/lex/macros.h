@@ -32,6 +32,8 @@ struct MacroDef {
 // Defines name (parameters as above, null body = empty) as a real
 // definition, warning when the body differs from the one it replaces.
 MacroDef *pp_defineMacro(const char *name, const char *parameters, const char *body);
+// The driver's -d: "name" or "name=value" (the text after the first '=').
+void pp_defineFromSwitch(const char *text);
 // The #define and #undef directives, given the text after the word.
 void pp_doDefine(const char *text);
 void pp_doUndef(const char *text);

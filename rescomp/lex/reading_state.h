@@ -38,9 +38,10 @@ struct MacroFrame {
 };
 
 struct ReadingState {
-    FILE *stream = nullptr;     // current file; null once the main input ended
-    FILE *mainStream = nullptr; // the main input while it is open
-    const char *fileName = "";  // current file name
+    FILE *stream = nullptr;      // current file; null once the main input ended
+    FILE *mainStream = nullptr;  // the main input while it is open
+    bool driverOwnsMain = false; // the driver opened it and closes it at clean-up
+    const char *fileName = "";   // current file name
     int line = 1;
     IncludeFrame *includes = nullptr; // innermost first
     int includeDepth = 0;

@@ -121,10 +121,12 @@ int largestMemberClass(const MemberNode *first) {
 int type_alignOf(TypeNode *type) {
     if (type == nullptr) return 1;
     if (type->alignment != 0) return type->alignment;
-    NestingGuard level(NESTING_TYPE);
     switch (type->kind) {
     case KIND_POINTER:
-        if (type->count != 0) return type_alignOf(type->base);
+        if (type->count != 0) {
+            NestingGuard level(NESTING_TYPE);
+            return type_alignOf(type->base);
+        }
         return type_longAlignment();
     case KIND_STRUCT:
         if (type->members == nullptr) return 0;
@@ -142,7 +144,6 @@ int type_alignOf(TypeNode *type) {
 int32_t type_sizeOf(TypeNode *type) {
     if (type == nullptr) return 0;
     if (type->variableSize) return 0;
-    NestingGuard level(NESTING_TYPE);
     switch (type->kind) {
     case KIND_CHAR:
     case KIND_UCHAR:
@@ -155,16 +156,20 @@ int32_t type_sizeOf(TypeNode *type) {
         return 2;
     case KIND_DOUBLE:
         return 8;
-    case KIND_POINTER:
+    case KIND_POINTER: {
         if (type->count == 0) return 4;
+        NestingGuard level(NESTING_TYPE);
         return heldSize(static_cast<int64_t>(type->count) * type_sizeOf(type->base));
+    }
     case KIND_STRUCT: {
         if (!type_requireComplete(type)) return 0;
+        NestingGuard level(NESTING_TYPE);
         int64_t end = structEnd(type);
         return heldSize(end + type_paddingTo(heldSize(end), type_alignOf(type)));
     }
     case KIND_UNION: {
         if (!type_requireComplete(type)) return 0;
+        NestingGuard level(NESTING_TYPE);
         int32_t largest = 0;
         for (const MemberNode *member = type->members; member != nullptr; member = member->next) {
             int32_t size = type_sizeOf(member->type);

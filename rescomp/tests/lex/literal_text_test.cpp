@@ -19,10 +19,10 @@ struct EscapeCase {
 
 TEST(LiteralTextTest, Escapes) {
     const EscapeCase cases[] = {
-        {"a", 'a', 1},        {"\\n", 10, 2},      {"\\a", 7, 2},      {"\\v", 11, 2},  {"\\101", 65, 4},
-        {"\\x41", 65, 4},     {"\\x4g", 4, 3},     {"\\xg", 'x', 2},   {"\\9", 9, 2},   {"\\19", 17, 3},
-        {"\\777", 511, 4},    {"\\1234", 83, 4},   {"\\\\", '\\', 2},  {"\\'", '\'', 2}, {"\\", '\\', 1},
-        {"\\x", 'x', 2},      {"\\xFf", 255, 4},
+        {"a", 'a', 1},     {"\\n", 10, 2},    {"\\a", 7, 2},     {"\\v", 11, 2},   {"\\101", 65, 4},
+        {"\\x41", 65, 4},  {"\\x4g", 4, 3},   {"\\xg", 'x', 2},  {"\\9", 9, 2},    {"\\19", 17, 3},
+        {"\\777", 511, 4}, {"\\1234", 83, 4}, {"\\\\", '\\', 2}, {"\\'", '\'', 2}, {"\\", '\\', 1},
+        {"\\x", 'x', 2},   {"\\xFf", 255, 4},
     };
     for (const EscapeCase &c : cases) {
         const char *cursor = c.text;
@@ -47,8 +47,8 @@ struct CharCase {
 
 TEST(LiteralTextTest, CharacterConstants) {
     const CharCase cases[] = {
-        {"'a'", 'a'},      {"'ab'", 0x6162},   {"'\\xff'", -1},     {"'\\377'", -1},  {"'abcd'", 0x61626364},
-        {"''", 0},         {"'a", 'a'},        {"'", 0},            {"'\\", '\\'},    {"'\\n'", 10},
+        {"'a'", 'a'}, {"'ab'", 0x6162}, {"'\\xff'", -1}, {"'\\377'", -1}, {"'abcd'", 0x61626364},
+        {"''", 0},    {"'a", 'a'},      {"'", 0},        {"'\\", '\\'},   {"'\\n'", 10},
     };
     for (const CharCase &c : cases) {
         EXPECT_EQ(lex_charConstValue(c.token + 1, c.token + std::strlen(c.token)), c.value) << c.token;
@@ -65,7 +65,8 @@ TEST(LiteralTextTest, AFifthCharacterIsReported) {
 
 TEST(LiteralTextTest, StringLengths) {
     const std::pair<const char *, int32_t> cases[] = {
-        {"\"\"", 1}, {"\"abc\"", 4}, {"\"a\\nb\"", 4}, {"\"\\x41\\101\"", 3}, {"\"abc", 4}, {"\"", 1}, {"\"\\\"", 2},
+        {"\"\"", 1},  {"\"abc\"", 4}, {"\"a\\nb\"", 4}, {"\"\\x41\\101\"", 3},
+        {"\"abc", 4}, {"\"", 1},      {"\"\\\"", 2},
     };
     for (const auto &[text, length] : cases) EXPECT_EQ(lex_stringLength(text), length) << text;
 }
