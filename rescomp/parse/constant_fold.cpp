@@ -89,6 +89,14 @@ int arithmeticKindOf(int first, int second) {
     return 0;
 }
 
+// The value kind of an integer result: the kind of the type the caller
+// gave it (long for comparisons and logical operators, whatever their
+// operands were), so that later folding reads it as C types it.
+int storedKindOf(const ExprNode *result, int arithmeticKind) {
+    if (result->type != nullptr && isIntegerValueKind(result->type->kind)) return result->type->kind;
+    return arithmeticKind;
+}
+
 // A double truncated toward zero to 64 bits; NaN and values outside the
 // 64-bit range give 0.
 int64_t truncatedDouble(double value) {
@@ -462,7 +470,7 @@ void fold_binary(ExprNode *result, int op, ExprNode *first, ExprNode *second) {
             storeValue(result, kind, 0);
             if (foldIntegerOp(result, op, widenedValue(first), widenedValue(second), kind == KIND_LONG,
                               value))
-                storeValue(result, kind, value);
+                storeValue(result, storedKindOf(result, kind), value);
         } else {
             storeValue(result, result->type != nullptr ? static_cast<int>(result->type->kind) : KIND_ERROR,
                        0);

@@ -29,7 +29,7 @@ const FoldCase kIntegerCases[] = {
     {"sizeof(struct { char c; long l; })", KIND_LONG, KIND_LONG, 8, ""},
     {"(unsigned char)300", KIND_UCHAR, KIND_UCHAR, 44, ""},
     {"(unsigned short)65535 + 1", KIND_LONG, KIND_LONG, 65536, ""},
-    {"1U < -1", KIND_LONG, KIND_ULONG, 1, ""},
+    {"1U < -1", KIND_LONG, KIND_LONG, 1, ""},
     {"-7 / 2", KIND_LONG, KIND_LONG, 0xFFFFFFFD, ""},
     {"-7 % 2", KIND_LONG, KIND_LONG, 0xFFFFFFFF, ""},
     {"-8 >> 1", KIND_LONG, KIND_LONG, 0xFFFFFFFC, ""},
