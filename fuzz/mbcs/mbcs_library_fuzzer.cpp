@@ -175,7 +175,8 @@ void exerciseCodes(std::vector<char> &text) {
     many.back() = 0;
     mbcs_limitCodes(many.data());
     for (size_t i = 0; i + 1 < bytes; i += 2) {
-        int first = static_cast<unsigned char>(start[i]) & 0x7F, second = static_cast<unsigned char>(start[i + 1]);
+        int first = static_cast<unsigned char>(start[i]) & 0x7F,
+            second = static_cast<unsigned char>(start[i + 1]);
         mbcs_jisToShiftJis(&first, &second);
         mbcs_shiftJisToJis(&first, &second);
     }

@@ -49,7 +49,9 @@ int poolIndexOf(const TypeNode *type) {
 
 const char *nameOf(const SymbolNode *symbol) { return symbol && symbol->name ? symbol->name : nullptr; }
 
-bool isAggregateOrFunction(int kind) { return kind == KIND_STRUCT || kind == KIND_UNION || kind == KIND_FUNCTION; }
+bool isAggregateOrFunction(int kind) {
+    return kind == KIND_STRUCT || kind == KIND_UNION || kind == KIND_FUNCTION;
+}
 
 void dumpAggregate(const TypeNode *type, const char *undefined, const char *opening) {
     if (!type->members) {
@@ -70,9 +72,9 @@ void dumpElement(const TypeNode *type, int fullFlag) {
     else
         apxC_printf("%s", "far pointer to ");
     if (!fullFlag && element && isAggregateOrFunction(element->kind)) {
-        const char *kindName = element->kind == KIND_STRUCT ? "structure\n"
+        const char *kindName = element->kind == KIND_STRUCT  ? "structure\n"
                                : element->kind == KIND_UNION ? "union\n"
-                                                              : "function\n";
+                                                             : "function\n";
         apxC_printf("%s", kindName);
         return;
     }
@@ -205,7 +207,8 @@ void dump_type(const TypeNode *type, int fullFlag) {
         return;
     case KIND_BITFIELD16:
     case KIND_BITFIELD32:
-        apxC_printf("bitfield, shift = %d, width = %d, align = %d\n", type->bitShift, type->count, type->alignment);
+        apxC_printf("bitfield, shift = %d, width = %d, align = %d\n", type->bitShift, type->count,
+                    type->alignment);
         return;
     case KIND_FUNCTION:
         apxC_printf("%s", "function returning ");

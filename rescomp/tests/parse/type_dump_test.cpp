@@ -189,7 +189,8 @@ TEST_F(TypeDumpTest, MembersWithNamesOffsetsAndTypes) {
     MemberNode *constant = member("K", longType(), 8);
     constant->isConstant = 1;
     MemberNode *unnamed = member(nullptr, node(KIND_CHAR), 6, constant);
-    MemberNode *inner = member("p", aggregate(KIND_STRUCT, "pt", member("y", node(KIND_SHORT), 0), 2), 2, unnamed);
+    MemberNode *inner =
+        member("p", aggregate(KIND_STRUCT, "pt", member("y", node(KIND_SHORT), 0), 2), 2, unnamed);
     MemberNode *first = member("n", node(KIND_SHORT), 0, inner);
     EXPECT_EQ(dumped(aggregate(KIND_STRUCT, "outer", first, 4), 0),
               "structure of {n: offset 0: short\n"
@@ -275,7 +276,8 @@ TEST_F(TypeDumpTest, AStructWithoutTagCannotBeNamed) {
 }
 
 TEST_F(TypeDumpTest, CallStubs) {
-    TypeNode *twoArguments = function(longType(), parameter(node(KIND_SHORT), "a", parameter(node(KIND_CHAR), "b")));
+    TypeNode *twoArguments =
+        function(longType(), parameter(node(KIND_SHORT), "a", parameter(node(KIND_CHAR), "b")));
     dump_callStub(capturePrint, "compute", twoArguments);
     EXPECT_EQ(printed, "return compute (arg0, arg1)");
 
@@ -285,14 +287,16 @@ TEST_F(TypeDumpTest, CallStubs) {
     EXPECT_EQ(messages(), "");
 
     printed.clear();
-    dump_callStub(capturePrint, "show", function(node(KIND_VOID), parameter(longType(), "f", parameter(nullptr))));
+    dump_callStub(capturePrint, "show",
+                  function(node(KIND_VOID), parameter(longType(), "f", parameter(nullptr))));
     EXPECT_EQ(printed, "show (arg0)");
     EXPECT_NE(messages().find("Cannot handle variable argument list."), std::string::npos) << messages();
 }
 
 TEST_F(TypeDumpTest, FunctionPointerCasts) {
     TypeNode *text = node(KIND_POINTER, node(KIND_CHAR));
-    TypeNode *type = function(longType(), parameter(node(KIND_SHORT), nullptr, parameter(text, nullptr, parameter(nullptr))));
+    TypeNode *type = function(
+        longType(), parameter(node(KIND_SHORT), nullptr, parameter(text, nullptr, parameter(nullptr))));
     dump_funcPtrCast(capturePrint, type, 1);
     EXPECT_EQ(printed, "    (long (*)(short, char *, ...))\n");
     printed.clear();
@@ -306,7 +310,8 @@ TEST_F(TypeDumpTest, FunctionPointerCasts) {
 TEST_F(TypeDumpTest, StructTypedefs) {
     TypeNode *counter = node(KIND_ULONG);
     counter->typedefName = symbol("Counter");
-    MemberNode *members = member("x", longType(), 0, member("flags", node(KIND_UCHAR), 4, member("total", counter, 8)));
+    MemberNode *members =
+        member("x", longType(), 0, member("flags", node(KIND_UCHAR), 4, member("total", counter, 8)));
     TypeNode *point = aggregate(KIND_STRUCT, "point", members, 4);
     point->typedefName = symbol("Point");
     dump_structTypedef(capturePrint, point);
@@ -318,7 +323,10 @@ TEST_F(TypeDumpTest, StructTypedefs) {
                        "    } Point;\n");
 
     printed.clear();
-    TypeNode *untagged = aggregate(KIND_STRUCT, nullptr, member("a_rather_long_member_type_name", aggregate(KIND_STRUCT, "a_very_long_struct_tag", nullptr, 0), 0), 4);
+    TypeNode *untagged = aggregate(KIND_STRUCT, nullptr,
+                                   member("a_rather_long_member_type_name",
+                                          aggregate(KIND_STRUCT, "a_very_long_struct_tag", nullptr, 0), 0),
+                                   4);
     untagged->typedefName = symbol("T");
     dump_structTypedef(capturePrint, untagged);
     EXPECT_EQ(printed, "typedef struct \n"
@@ -331,7 +339,8 @@ TEST_F(TypeDumpTest, StructTypedefs) {
 TEST_F(TypeDumpTest, Prototypes) {
     TypeNode *size = node(KIND_ULONG);
     size->typedefName = symbol("Size");
-    TypeNode *type = function(size, parameter(node(KIND_SHORT), "count", parameter(node(KIND_POINTER, node(KIND_CHAR)), "text")));
+    TypeNode *type = function(
+        size, parameter(node(KIND_SHORT), "count", parameter(node(KIND_POINTER, node(KIND_CHAR)), "text")));
     dump_prototype(capturePrint, "extern", "measure", type, 1, 1);
     EXPECT_EQ(printed, "extern Size measure\n(\nshort\targ0,\nchar *\targ1\n)");
 
@@ -340,7 +349,8 @@ TEST_F(TypeDumpTest, Prototypes) {
     EXPECT_EQ(printed, "static unsigned long measure\n(\nshort\tcount,\nvoid *\ttext\n)");
 
     printed.clear();
-    dump_prototype(capturePrint, "", "vary", function(longType(), parameter(longType(), "first", parameter(nullptr))), 1, 0);
+    dump_prototype(capturePrint, "", "vary",
+                   function(longType(), parameter(longType(), "first", parameter(nullptr))), 1, 0);
     EXPECT_EQ(printed, " long vary\n(\nlong\targ0,\n...\n)");
 
     printed.clear();
