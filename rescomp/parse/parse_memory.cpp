@@ -28,6 +28,12 @@ void *parse_alloc(size_t size) {
     return record;
 }
 
+const FixedMemPool *parse_poolFor(size_t size) {
+    size_t sizeClass = (size + kUnit - 1) / kUnit;
+    if (sizeClass == 0) sizeClass = 1;
+    return sizeClass < kClasses ? pools[sizeClass] : nullptr;
+}
+
 void parse_free(void *record) {
     if (record != nullptr) fixedmem_free(record);
 }

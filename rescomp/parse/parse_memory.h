@@ -19,6 +19,10 @@ void parse_releaseMemory();
 
 constexpr size_t kMaxParseRecord = 128;
 
+struct FixedMemPool;
+// The pool that records of that size come from; null before the first.
+const FixedMemPool *parse_poolFor(size_t size);
+
 template <class Record>
 Record *parse_new() {
     static_assert(sizeof(Record) <= kMaxParseRecord);
