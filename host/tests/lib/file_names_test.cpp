@@ -107,7 +107,8 @@ TEST(StringFunctionsTest, CaseBlindCompareFoldsAsTolower) {
     }
     EXPECT_GT(strcmpi("abc", "AB"), 0);
     EXPECT_LT(strcmpi("AB", "abc"), 0);
-=======
+}
+
 TEST(StringFunctionsTest, TheNewlineDataItemPointsAtALineFeed) {
     ASSERT_NE(textNLCharacterP, nullptr);
     EXPECT_EQ(*textNLCharacterP, '\n');
