@@ -46,7 +46,9 @@ int compareEntries(const void *a, const void *b, void *) {
     return static_cast<const DirectoryEntry *>(a)->id < static_cast<const DirectoryEntry *>(b)->id ? -1 : 1;
 }
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 [[noreturn]] void fail(const char *what) {
     std::fprintf(stderr, "compiler_support_bench: %s\n", what);
@@ -60,11 +62,14 @@ std::vector<DirectoryEntry> makeEntries(const char *kind, std::mt19937 &random) 
         std::memset(&e, 0, sizeof e);
         e.offset = static_cast<uint32_t>(k * 64);
         e.size = 64;
-        if (std::strcmp(kind, "ascending") == 0) e.id = static_cast<int32_t>(k);
-        else e.id = static_cast<int32_t>(random() & 0x7FFFFFFF);
+        if (std::strcmp(kind, "ascending") == 0)
+            e.id = static_cast<int32_t>(k);
+        else
+            e.id = static_cast<int32_t>(random() & 0x7FFFFFFF);
     }
     if (std::strcmp(kind, "1% repeated") == 0)
-        for (size_t k = 0; k < kEntries / 100; ++k) entries[random() % kEntries].id = entries[random() % kEntries].id;
+        for (size_t k = 0; k < kEntries / 100; ++k)
+            entries[random() % kEntries].id = entries[random() % kEntries].id;
     return entries;
 }
 
@@ -101,8 +106,10 @@ void benchExpansion() {
     {
         std::ofstream out(path);
         for (size_t k = 0; k < kWords; ++k) {
-            out << (k % 3 == 0 ? "-dNAME" : k % 3 == 1 ? "-iinclude/dir" : "\"file name ") << k
-                << (k % 3 == 2 ? ".r\"" : "");
+            out << (k % 3 == 0   ? "-dNAME"
+                    : k % 3 == 1 ? "-iinclude/dir"
+                                 : "\"file name ")
+                << k << (k % 3 == 2 ? ".r\"" : "");
             out << (k % 8 == 7 ? "\n" : " ");
         }
     }
@@ -125,11 +132,13 @@ void benchExpansion() {
             std::string word;
             bool quoted = false;
             for (char c : line) {
-                if (c == '"') quoted = !quoted;
+                if (c == '"')
+                    quoted = !quoted;
                 else if (!quoted && (c == ' ' || c == '\t')) {
                     if (!word.empty()) plain.push_back(word);
                     word.clear();
-                } else word += c;
+                } else
+                    word += c;
             }
             if (!word.empty()) plain.push_back(word);
         }

@@ -29,8 +29,10 @@ int openDescriptors() {
 std::vector<std::string> pieces(const uint8_t *data, size_t size) {
     std::vector<std::string> out(1);
     for (size_t k = 0; k < size; ++k) {
-        if (data[k] == 0) out.emplace_back();
-        else out.back() += static_cast<char>(data[k]);
+        if (data[k] == 0)
+            out.emplace_back();
+        else
+            out.back() += static_cast<char>(data[k]);
     }
     return out;
 }
@@ -52,8 +54,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<std::string> parts = pieces(data, size);
-    if (parts[0].empty()) ::unsetenv("RSC_COMP");
-    else ::setenv("RSC_COMP", parts[0].c_str(), 1);
+    if (parts[0].empty())
+        ::unsetenv("RSC_COMP");
+    else
+        ::setenv("RSC_COMP", parts[0].c_str(), 1);
     for (int k = 0; k < 4; ++k) {
         std::string name = "r" + std::to_string(k) + ".rsp";
         if (FILE *file = std::fopen(name.c_str(), "wb")) {
