@@ -154,6 +154,7 @@ CommandOutput run(const std::string &modulePath, const std::vector<std::string> 
     }
     ResourceCompiler::Compile compile = compiler.compile(words);
     output.out = compile.messages;
+    compiler.resetMessages(); // the module keeps the buffer until the next compile
     if (compile.status < 0) {
         output.err = "tessa: no sourcer database could be made (" + std::to_string(compile.status) + ")\n";
         output.status = 2;

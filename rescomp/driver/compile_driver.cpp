@@ -232,8 +232,15 @@ void refuseOverwritingNames() {
     }
 }
 
+// A directory opens for reading here, but not on the target: it is refused
+// like any input that does not open.
 void openInput() {
     inputFile = file_open(compileSettings.inputName, "r");
+    struct stat opened;
+    if (inputFile && ::fstat(fileno(inputFile), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        std::fclose(inputFile);
+        inputFile = nullptr;
+    }
     if (!inputFile) {
         messageBufferAppend("%s: can't open\n", compileSettings.inputName);
         compile_exit(1);

@@ -180,7 +180,9 @@ TEST_F(CompileCommandTest, TheInputNameGetsDotROnlyWithoutAnExtension) {
         {dir_ + "/dir.d\\src", dir_ + "/dir.d\\src.r: can't open\n"},
         {longName, longName + ".r: can't open\n"},
         {tooLong, tooLong + ": file name too long\n"},
+        {dir_ + "/adir.r", dir_ + "/adir.r: can't open\n"},
     };
+    ::mkdir((dir_ + "/adir.r").c_str(), 0700);
     for (const Case &c : cases) {
         host::CommandOutput out = mkres({c.word});
         EXPECT_EQ(out.out, c.message);
