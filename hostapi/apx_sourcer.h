@@ -184,6 +184,15 @@ static_assert(offsetof(SourcerDb, text) == 352, "SourcerDb.text");
 static_assert(offsetof(SourcerDb, textLength) == 356, "SourcerDb.textLength");
 static_assert(offsetof(SourcerDb, textCapacity) == 360, "SourcerDb.textCapacity");
 
+/* ---- Compiling ------------------------------------------------------------- */
+/* Runs one compile with an argument vector as a command line gives it (the
+ * first word, the program name, is not interpreted); its messages are in
+ * the message buffer afterwards. 0 success, 1 failure (errors, a usage
+ * error, an input that does not open, a fatal error); on both *db receives
+ * the new database, which the caller destroys. A negative result (-116, or
+ * -509 for a null db) when no database could be made. */
+int apxSourcer_compile(SourcerDb **db, int argc, char **argv);
+
 /* ---- Creating and releasing ------------------------------------------------ */
 /* An empty database (macros by name with duplicates, resources by key);
  * it becomes the module's current database. 0, -116 or -509. */

@@ -1,4 +1,4 @@
-/* String functions that the host exports. */
+/* String functions that the host exports, and its newline character. */
 #ifndef APX_STRING_H
 #define APX_STRING_H
 
@@ -12,6 +12,10 @@ int strcmpi(const char *left, const char *right);
 /* Change case in place; return the text. */
 char *strupr(char *text);
 char *strlwr(char *text);
+
+/* Data item: the host's newline character ('\n'), which text editing
+ * routines compare with. */
+extern char *textNLCharacterP;
 APX_END_DECLS
 
 #endif

@@ -2,7 +2,7 @@
 # Builds the project's main job and runs it: the host program tessa with
 # every module and file its commands use (target main_job: the database
 # servers, their message file and index-tag libraries, the smoothing
-# module). Arguments go to tessa (default: the SQL shell on the demo
+# module, the resource compiler). Arguments go to tessa (default: the SQL shell on the demo
 # database). TESSA_BUILD_DIR (default build) and TESSA_JOBS (default the
 # number of processors) choose the build tree and the build's parallelism.
 set -euo pipefail

@@ -74,7 +74,8 @@ HOST_API void setCurrentApplication(ApplicationDescriptor program);
 HOST_API ApplicationDescriptor defaultApplication();
 
 // ---- Host output (the modules' printf) --------------------------------------
-// While a capture is installed, apxC_printf appends to it instead of stdout.
+// While a capture is installed, apxC_printf (and apxC_fprintf, apxC_fwrite
+// on stdout) append to it instead of stdout.
 HOST_API void captureOutput(std::string *sink);
 
 // ---- Code set ---------------------------------------------------------------

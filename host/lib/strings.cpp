@@ -1,4 +1,5 @@
-/* String functions the host exports, and its 32-bit hash of a text
+/* String functions the host exports, its newline character (the data
+ * item textNLCharacterP), and its 32-bit hash of a text
  * (apxResource_generateHashValue, FNV-1a over the text's bytes). */
 #include <cctype>
 #include <cstdint>
@@ -6,7 +7,13 @@
 
 #include "host_control.h"
 
+namespace {
+char hostNewline = '\n';
+} // namespace
+
 extern "C" {
+
+APX_EXPORT char *textNLCharacterP = &hostNewline;
 
 APX_EXPORT char *strpspc(char *text) {
     if (!text) return text;

@@ -8,8 +8,10 @@
 
 using CommandArgs = std::vector<std::string>;
 
+int runMkresCommand(const CommandArgs &args);
 int runProfileCommand(const CommandArgs &args);
 int runSmoothCommand(const CommandArgs &args);
+int runSourcerCommand(const CommandArgs &args);
 int runSqlCommand(const CommandArgs &args);
 
 #endif

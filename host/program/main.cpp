@@ -27,6 +27,9 @@ const Command kCommands[] = {
      "sql [--d4] [DIRECTORY]   SQL shell on a database directory (none: the demo database)"},
     {"smooth", runSmoothCommand,
      "smooth IN.obj OUT.obj [--angle DEG] [--scale UNITS]   smooth a mesh's vertex normals"},
+    {"mkres", runMkresCommand,
+     "mkres [-flags] FILE   compile a resource source (mkres's own usage: no FILE)"},
+    {"sourcer", runSourcerCommand, "sourcer [-flags] FILE   compile, then print the sourcer database"},
 };
 
 void printUsage() {

@@ -1,6 +1,8 @@
 /* Reading resource files: apxResource_openFile checks the whole directory
  * against the file's real size once, so later lookups need no checks of
- * their own beyond the bounds of each resource's data. */
+ * their own beyond the bounds of each resource's data. apxResource_load
+ * hands out host-heap copies of resources, remembered with their sizes for
+ * apxResource_query and apxResource_free. */
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -8,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "apx_allocator.h"
+#include "apx_resource.h"
 #include "apx_rscfile.h"
 #include "host_control.h"
 #include "winpath.h"
@@ -34,6 +38,17 @@ struct OpenFiles {
 
 OpenFiles &openFiles() {
     static OpenFiles *instance = new OpenFiles;
+    return *instance;
+}
+
+// Blocks handed out by apxResource_load, with their sizes.
+struct LoadedResources {
+    std::mutex mutex;
+    std::map<const void *, uint32_t> sizes;
+};
+
+LoadedResources &loadedResources() {
+    static LoadedResources *instance = new LoadedResources;
     return *instance;
 }
 
@@ -158,6 +173,47 @@ APX_EXPORT int apxResource_loadFromStringList(char *buffer, RscFileHandle handle
     std::string text;
     if (!stringListMember(it->second.bytes.data() + r->offset, r->size, member, text)) return APX_ERROR;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return APX_SUCCESS;
+}
+
+APX_EXPORT void *apxResource_load(RscFileHandle handle, uint32_t type, int32_t id) {
+    std::vector<uint8_t> copy;
+    {
+        OpenFiles &o = openFiles();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        auto it = o.files.find(handle);
+        if (it == o.files.end()) return nullptr;
+        const Resource *r = findResource(it->second, type, id);
+        if (!r) return nullptr;
+        const uint8_t *start = it->second.bytes.data() + r->offset;
+        copy.assign(start, start + r->size);
+    }
+    void *block = dlmSystem_apxMalloc(copy.empty() ? 1 : copy.size());
+    if (!block) return nullptr;
+    if (!copy.empty()) std::memcpy(block, copy.data(), copy.size());
+    LoadedResources &loaded = loadedResources();
+    std::lock_guard<std::mutex> lock(loaded.mutex);
+    loaded.sizes[block] = static_cast<uint32_t>(copy.size());
+    return block;
+}
+
+APX_EXPORT void apxResource_free(void *resource) {
+    if (!resource) return;
+    LoadedResources &loaded = loadedResources();
+    {
+        std::lock_guard<std::mutex> lock(loaded.mutex);
+        if (!loaded.sizes.erase(resource)) return;
+    }
+    dlmSystem_apxFree(resource);
+}
+
+APX_EXPORT int apxResource_query(uint32_t *value, void *resource, int what) {
+    if (!value || !resource) return APX_MISSING_ARGUMENT;
+    LoadedResources &loaded = loadedResources();
+    std::lock_guard<std::mutex> lock(loaded.mutex);
+    auto it = loaded.sizes.find(resource);
+    if (it == loaded.sizes.end() || what != 1) return APX_ERROR;
+    *value = it->second;
     return APX_SUCCESS;
 }
 

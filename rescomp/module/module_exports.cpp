@@ -1,11 +1,12 @@
-/* The exports of the mkresdlm module: initialize, the sourcer database
- * functions and the message buffer. Each forwards to the layer that does
+/* The exports of the mkresdlm module: initialize, the compile, the sourcer
+ * database functions and the message buffer. Each forwards to the layer that does
  * the work; nothing else of the module is visible, and the test build adds
  * the hooks of test_hooks.cpp. */
 #include <cstdarg>
 
 #include "apx_sourcer.h"
 #include "apxapi.h"
+#include "driver/compile_driver.h"
 #include "sourcer/sourcer_api.h"
 #include "support/message_buffer.h"
 
@@ -14,6 +15,11 @@ using namespace rescomp;
 extern "C" {
 
 APX_EXPORT int initialize(char *, char *, DlmModuleHandle) { return 0; }
+
+// ---- Compiling ----
+APX_EXPORT int apxSourcer_compile(SourcerDb **db, int argc, char **argv) {
+    return compile_entry(db, argc, argv);
+}
 
 // ---- Creating and releasing ----
 APX_EXPORT int apxSourcer_initDataBase(SourcerDb **db) { return sourcer::initDataBaseWithDupFlag(db, 1); }

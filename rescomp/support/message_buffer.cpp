@@ -3,6 +3,7 @@
 #include "support/message_buffer.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "apx_allocator.h"
 
@@ -57,6 +58,14 @@ void messageBufferAppendV(const char *format, va_list arguments) {
     if (size > static_cast<size_t>(-1) - length - 1 || !makeRoom(length + size + 1)) return;
     std::vsnprintf(buffer + length, size + 1, format, arguments);
     length += size;
+}
+
+void messageBufferAppendText(const char *text, size_t count) {
+    if (!text || count == 0) return;
+    if (count > static_cast<size_t>(-1) - length - 1 || !makeRoom(length + count + 1)) return;
+    std::memcpy(buffer + length, text, count);
+    length += count;
+    buffer[length] = '\0';
 }
 
 void messageBufferAppend(const char *format, ...) {

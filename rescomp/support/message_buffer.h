@@ -22,6 +22,9 @@ size_t messageBufferCapacity();
 // make room for is dropped and the text stays as it was.
 void messageBufferAppendV(const char *format, va_list arguments);
 void messageBufferAppend(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Appends `count` bytes of text as they are (no formatting); dropped like a
+// message when the host cannot make room.
+void messageBufferAppendText(const char *text, size_t count);
 
 } // namespace rescomp
 

@@ -109,6 +109,11 @@ TEST(StringFunctionsTest, CaseBlindCompareFoldsAsTolower) {
     EXPECT_LT(strcmpi("AB", "abc"), 0);
 }
 
+TEST(StringFunctionsTest, TheNewlineDataItemPointsAtALineFeed) {
+    ASSERT_NE(textNLCharacterP, nullptr);
+    EXPECT_EQ(*textNLCharacterP, '\n');
+}
+
 TEST(OutputTest, PrintfGoesToTheCapture) {
     std::string captured;
     host::captureOutput(&captured);
@@ -116,6 +121,29 @@ TEST(OutputTest, PrintfGoesToTheCapture) {
     apxC_printf("%d-%s", 5, "x");
     host::captureOutput(nullptr);
     EXPECT_EQ(captured, "100% plain5-x");
+}
+
+TEST(OutputTest, StandardOutputStreamCallsGoToTheCaptureOthersToTheirStream) {
+    std::string captured;
+    host::captureOutput(&captured);
+    EXPECT_EQ(apxC_fprintf(stdout, "%s=%d;", "a", 1), 4);
+    EXPECT_EQ(apxC_fwrite("bc", 1, 2, stdout), 2u);
+    EXPECT_EQ(apxC_fwrite("de", 2, 1, stdout), 1u);
+    EXPECT_EQ(apxC_fflush(stdout), 0);
+    FILE *other = std::tmpfile();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(apxC_fprintf(other, "%s", "file"), 4);
+    EXPECT_EQ(apxC_fwrite("!", 1, 1, other), 1u);
+    EXPECT_EQ(apxC_fflush(other), 0);
+    host::captureOutput(nullptr);
+    EXPECT_EQ(captured, "a=1;bcde");
+    std::rewind(other);
+    char back[8] = {};
+    EXPECT_EQ(std::fread(back, 1, sizeof back, other), 5u);
+    EXPECT_STREQ(back, "file!");
+    std::fclose(other);
+    EXPECT_EQ(apxC_fwrite("x", 1, 1, nullptr), 0u);
+    EXPECT_EQ(apxC_fprintf(nullptr, "%s", "x"), -1);
 }
 
 TEST(CodeSetTest, DoubleByteCharacters) {

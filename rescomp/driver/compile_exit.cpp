@@ -1,0 +1,29 @@
+/* compile_exit and compile_fatal: the clean-up and the exception that
+ * carries a compile's status back to its return point. */
+#include "driver/compile_exit.h"
+
+#include "driver/compile_driver.h"
+#include "driver/compile_output.h"
+#include "driver/compile_settings.h"
+#include "driver/diagnostics.h"
+#include "support/message_buffer.h"
+
+namespace rescomp {
+
+void compile_exit(int status) {
+    compile_cleanup();
+    throw CompileExitSignal{status == 0 ? COMPILE_SUCCESS_MARKER : status};
+}
+
+void compile_fatal(const char *message) {
+    diag_setErrorsSeen();
+    if (compileSettings.verboseCount != 0 && compileSettings.progressMarks != 0)
+        messageBufferAppend("%s", "\n");
+    messageBufferAppend("%s(%d): %s\n", diag_currentFileName(), diag_currentLine(), message ? message : "");
+    if (compileSettings.writeOutput) compile_discardOutput();
+    compile_exit(1);
+}
+
+void compile_fatalForLibrary(const char *message) { compile_fatal(message); }
+
+} // namespace rescomp

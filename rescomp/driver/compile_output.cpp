@@ -1,0 +1,47 @@
+/* The output file of a compile: its stream, the real name it was opened
+ * under, and the rule that only a file this compile opened is deleted. */
+#include "driver/compile_output.h"
+
+#include <cstdio>
+#include <string>
+
+#include "driver/compile_settings.h"
+#include "support/file_open.h"
+
+namespace rescomp {
+
+namespace {
+DumpStream *outputStream = nullptr;
+std::string openedName; // "" until this compile opened its output
+} // namespace
+
+DumpStream *compile_openOutput() {
+    if (!compileSettings.outputName) return nullptr;
+    std::string real;
+    if (!file_resolveForWrite(compileSettings.outputName, real)) return nullptr;
+    DumpStream *stream = dumpstream_create(COMPILE_OUTPUT_BUFFER);
+    if (!stream) return nullptr;
+    if (!dumpstream_open(stream, real.c_str(), "wb")) return nullptr;
+    outputStream = stream;
+    openedName = real;
+    return stream;
+}
+
+DumpStream *compile_outputStream() { return outputStream && outputStream->file ? outputStream : nullptr; }
+
+void compile_closeOutput() {
+    if (outputStream) dumpstream_closeFile(outputStream);
+}
+
+void compile_discardOutput() {
+    compile_closeOutput();
+    if (!openedName.empty()) std::remove(openedName.c_str());
+    openedName.clear();
+}
+
+void compile_forgetOutput() {
+    outputStream = nullptr;
+    std::string().swap(openedName);
+}
+
+} // namespace rescomp

@@ -1,0 +1,220 @@
+/* The preprocessor's character source: push-back, text mode over macro and
+ * argument texts (popping their frames at the end), file reading with the
+ * end of an included file read as a newline, Ctrl-Z as an end of file, and
+ * directives opened by a '#' right after a newline. Also the start and end
+ * of a compile's reading state and the path helpers. */
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "driver/compile_driver.h"
+#include "driver/compile_exit.h"
+#include "driver/compile_pools.h"
+#include "driver/compile_settings.h"
+#include "driver/diagnostics.h"
+#include "lex/macros.h"
+#include "lex/reading_state.h"
+#include "lex/tokenizer.h"
+#include "mbcs/multibyte_config.h"
+#include "sourcer/compile_hooks.h"
+#include "support/file_open.h"
+#include "support/message_buffer.h"
+
+namespace rescomp {
+
+ReadingState reading;
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+
+// The main input ended: closed, and every later read gives -1.
+void endMainInput() {
+    if (reading.mainFile) {
+        source_close(reading.mainFile, false);
+        if (reading.driverOwnsMain) compile_inputClosed();
+    }
+    reading.mainFile = nullptr;
+    reading.file = nullptr;
+}
+
+// The next character of the current file, directives carried out.
+int readFileChar() {
+    for (;;) {
+        SourceFile *in = reading.file;
+        if (!in) return -1;
+        int ch = source_get(in);
+        if (ch < 0 || ch == kCtrlZ) {
+            if (reading.includes) {
+                pp_popInclude();
+                return '\n';
+            }
+            endMainInput();
+            return -1;
+        }
+        if (ch == '\n') {
+            ++reading.line;
+            return ch;
+        }
+        if (ch == '#' && reading.previous == '\n' && !lex_inComment()) {
+            pp_doDirective();
+            reading.previous = '\n';
+            continue;
+        }
+        return ch;
+    }
+}
+
+} // namespace
+
+bool source_refill(SourceFile *file) {
+    file->position = 0;
+    file->length = file->stream ? std::fread(file->data, 1, sizeof file->data, file->stream) : 0;
+    return file->length > 0;
+}
+
+SourceFile *source_open(FILE *stream) {
+    auto *file = new SourceFile;
+    file->stream = stream;
+    file->position = 0;
+    file->length = 0;
+    return file;
+}
+
+void source_close(SourceFile *file, bool keepStream) {
+    if (!file) return;
+    if (!keepStream && file->stream) std::fclose(file->stream);
+    delete file;
+}
+
+int pp_getChar() {
+    int ch;
+    for (;;) {
+        if (reading.pushBack) {
+            ch = reading.pushBack;
+            reading.pushBack = 0;
+            break;
+        }
+        if (reading.textMode) {
+            ch = *reading.textPosition;
+            if (ch) {
+                ++reading.textPosition;
+                break;
+            }
+            if (reading.inCondition && reading.openFrames <= reading.conditionFrames) {
+                ch = -1;
+                break;
+            }
+            if (!reading.frames) {
+                reading.textMode = false;
+                continue;
+            }
+            pp_popMacroFrame();
+            continue;
+        }
+        ch = readFileChar();
+        break;
+    }
+    if (ch >= 0) {
+        lex_appendTokenChar(ch);
+        reading.previous = ch;
+    }
+    return ch;
+}
+
+int lex_peekChar() {
+    if (reading.pushBack) return reading.pushBack;
+    if (reading.textMode) return *reading.textPosition;
+    if (!reading.file) return -1;
+    return source_peek(reading.file);
+}
+
+void lex_ungetChar(int ch) {
+    reading.pushBack = ch;
+    if (ch > 0) lex_dropLastTokenChar();
+}
+
+void pp_popInclude() {
+    IncludeFrame *frame = reading.includes;
+    source_close(reading.file, false);
+    if (!reading.includeFiles.empty()) reading.includeFiles.pop_back();
+    reading.file = frame->savedFile;
+    reading.fileName = frame->savedName;
+    reading.line = frame->savedLine;
+    reading.includes = frame->next;
+    --reading.includeDepth;
+    sourcer::sourcer_setCurrentFile(reading.fileName);
+    pp_emitLineMarker();
+}
+
+void pp_emitLineMarker() {
+    if (lex_listingOn()) messageBufferAppend("#line %d \"%s\"\n", reading.line, reading.fileName);
+}
+
+bool pp_includeNoticesOn() { return compileSettings.includeTrace || compileSettings.echoCount != 0; }
+
+FILE *pp_openSourceFile(const char *path) {
+    FILE *in = file_open(path, "r");
+    return in;
+}
+
+void pp_init() {
+    pp_cleanup();
+    diag_setPositionSource(pp_currentFileName, pp_currentLine);
+    macros_init();
+    bool enabled = false;
+    mbcs_init(&enabled);
+    if (enabled) messageBufferAppend("%s", "Multi-byte character processing enabled\n");
+}
+
+void pp_cleanup() {
+    // The include frames lie in the bump pool, which may be gone already.
+    for (SourceFile *in : reading.includeFiles) source_close(in, false);
+    // The driver closes the main input it opened; any other main input is
+    // the preprocessor's to close.
+    if (reading.mainFile) source_close(reading.mainFile, reading.driverOwnsMain);
+    macros_cleanup();
+    reading = ReadingState{};
+}
+
+void pp_setMainInput(FILE *stream, const char *name) {
+    reading.driverOwnsMain = stream && stream == compile_inputFile();
+    reading.file = stream ? source_open(stream) : nullptr;
+    reading.mainFile = reading.file;
+    reading.fileName = name ? name : "";
+    reading.line = 1;
+}
+
+bool pp_inCondition() { return reading.inCondition; }
+bool pp_expansionOff() { return reading.noExpand; }
+void pp_setExpansionOff(bool off) { reading.noExpand = off; }
+
+char *pp_strdup(const char *text) {
+    size_t length = std::strlen(text);
+    auto *copy = static_cast<char *>(memctl_alloc(compilePools.strings, length + 1));
+    if (!copy) compile_fatal("out of memory");
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+const char *pp_currentFileName() { return reading.fileName; }
+int pp_currentLine() { return reading.line; }
+void pp_setCurrentLine(int line) { reading.line = line; }
+
+bool path_isSeparator(int ch) { return ch == '/' || ch == ':' || ch == '\\'; }
+
+void path_directoryOf(char *out, int outSize, const char *path) {
+    if (outSize <= 0) return;
+    int end = 0;
+    for (int i = 0; path[i]; ++i)
+        if (path_isSeparator(static_cast<unsigned char>(path[i]))) end = i + 1;
+    if (end >= outSize) end = outSize - 1;
+    std::memcpy(out, path, static_cast<size_t>(end));
+    out[end] = '\0';
+}
+
+bool path_isAbsolute(const char *path) {
+    return path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':');
+}
+
+} // namespace rescomp
