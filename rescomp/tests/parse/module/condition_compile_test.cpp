@@ -36,7 +36,9 @@ TEST(ConditionCompile, MkresListing) {
         std::ofstream(path) << c.source;
         host::CommandOutput output = host::runMkres(MKRESDLM_PATH, {"-p", path});
         EXPECT_EQ(output.status, c.status) << c.source;
-        if (*c.listed) EXPECT_NE(output.out.find(c.listed), std::string::npos) << c.source << output.out;
+        if (*c.listed) {
+            EXPECT_NE(output.out.find(c.listed), std::string::npos) << c.source << output.out;
+        }
         EXPECT_EQ(output.out.find(c.unlisted), std::string::npos) << c.source << output.out;
         std::string expected = c.messages;
         for (size_t start = 0, end; (end = expected.find('\n', start)) != std::string::npos; start = end + 1)
