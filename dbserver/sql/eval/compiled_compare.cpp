@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "sql/eval/evaluator.h"
 #include "sql/lex/tokens.h"
 
 namespace dbserver {
@@ -97,23 +98,6 @@ void compileTree(RowFilter *filter, const Condition *condition, const RowSource 
     }
 }
 
-int32_t orderAnswer(int order, int32_t op) {
-    switch (op) {
-    case TOKEN_EQ:
-        return order == 0;
-    case TOKEN_NE:
-        return order != 0;
-    case TOKEN_GT:
-        return order > 0;
-    case TOKEN_LT:
-        return order < 0;
-    case TOKEN_GE:
-        return order >= 0;
-    default:
-        return order <= 0;
-    }
-}
-
 // The integer of a numeric field in plain form (blanks or NULs, an
 // optional sign, at most nine digits, blanks or NULs); false otherwise.
 bool plainInteger(const char *bytes, int32_t length, int32_t *value) {
@@ -160,7 +144,8 @@ int32_t judgeCompiled(const CompiledComparison &compiled) {
     if (compiled.form == COMPARE_INTEGER) {
         int32_t value = 0;
         if (!plainInteger(bytes, length, &value)) return -1;
-        return orderAnswer(value < compiled.integer ? -1 : (value > compiled.integer ? 1 : 0), compiled.op);
+        return compareOrdered(value < compiled.integer ? -1 : (value > compiled.integer ? 1 : 0),
+                              compiled.op);
     }
     // The field's text without its trailing blanks, compared as strcmp
     // compares; a NUL byte (read as a blank by the field text) is left to
@@ -171,7 +156,7 @@ int32_t judgeCompiled(const CompiledComparison &compiled) {
     int32_t common = used < compiled.textLength ? used : compiled.textLength;
     int order = std::memcmp(bytes, compiled.text, static_cast<size_t>(common));
     if (order == 0) order = used < compiled.textLength ? -1 : (used > compiled.textLength ? 1 : 0);
-    return orderAnswer(order < 0 ? -1 : (order > 0 ? 1 : 0), compiled.op);
+    return compareOrdered(order < 0 ? -1 : (order > 0 ? 1 : 0), compiled.op);
 }
 
 } // namespace dbserver

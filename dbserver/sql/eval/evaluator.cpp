@@ -140,25 +140,6 @@ const char *operatorText(int32_t op) {
     }
 }
 
-int32_t compareOrdered(int order, int32_t op) {
-    switch (op) {
-    case TOKEN_EQ:
-        return order == 0;
-    case TOKEN_NE:
-        return order != 0;
-    case TOKEN_GT:
-        return order > 0;
-    case TOKEN_LT:
-        return order < 0;
-    case TOKEN_GE:
-        return order >= 0;
-    case TOKEN_LE:
-        return order <= 0;
-    default:
-        return STATUS_FAILURE;
-    }
-}
-
 std::string intText(int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
@@ -415,6 +396,25 @@ int32_t evalNumericArith(SqlValue *result, const SqlValue *left, const SqlValue 
     result->type = VALUE_INTEGER;
     result->cell.number = static_cast<int32_t>(truncated);
     return STATUS_OK;
+}
+
+int32_t compareOrdered(int order, int32_t op) {
+    switch (op) {
+    case TOKEN_EQ:
+        return order == 0;
+    case TOKEN_NE:
+        return order != 0;
+    case TOKEN_GT:
+        return order > 0;
+    case TOKEN_LT:
+        return order < 0;
+    case TOKEN_GE:
+        return order >= 0;
+    case TOKEN_LE:
+        return order <= 0;
+    default:
+        return STATUS_FAILURE;
+    }
 }
 
 int32_t compareStrings(const char *left, const char *right, int32_t op) {

@@ -84,6 +84,8 @@ int32_t evalNumericArith(SqlValue *result, const SqlValue *left, const SqlValue 
                          int32_t expected);
 
 // Comparisons by operator token (= <> > < >= <=): 1, 0, or 0x8000.
+// compareOrdered answers for an order already found (<0, 0, >0).
+int32_t compareOrdered(int order, int32_t op);
 int32_t compareStrings(const char *left, const char *right, int32_t op);
 int32_t compareInts(int32_t left, int32_t right, int32_t op);
 // Through the engine's expression evaluator on the table; both texts must

@@ -17,6 +17,7 @@
 #include "base/debug.h"
 #include "base/value.h"
 #include "sql/eval/compiled_compare.h"
+#include "sql/eval/evaluator.h"
 #include "sql/index/index_choice.h"
 #include "sql/lex/tokens.h"
 
@@ -204,25 +205,6 @@ int currentOrder(const ConditionWalk *walk, bool *known) {
     return *known ? compareWithSought(walk, text, length) : 0;
 }
 
-bool orderMeets(int order, int32_t op) {
-    switch (op) {
-    case TOKEN_EQ:
-        return order == 0;
-    case TOKEN_NE:
-        return order != 0;
-    case TOKEN_GT:
-        return order > 0;
-    case TOKEN_GE:
-        return order >= 0;
-    case TOKEN_LT:
-        return order < 0;
-    case TOKEN_LE:
-        return order <= 0;
-    default:
-        return false;
-    }
-}
-
 // The trace line of a row the tag led to whose own key does not meet the
 // sought key: the index is damaged or stale there.
 void noteStaleRecord(const ConditionWalk *walk) {
@@ -238,7 +220,7 @@ void noteStaleRecord(const ConditionWalk *walk) {
 int32_t judgedAnswer(ConditionWalk *walk) {
     bool known = false;
     int order = currentOrder(walk, &known);
-    if (!known || !orderMeets(order, walk->op)) {
+    if (!known || compareOrdered(order, walk->op) != 1) {
         if (!xbase_deleted(walk->filter.table)) noteStaleRecord(walk);
         return 1;
     }
@@ -333,7 +315,7 @@ bool keyMeetsSought(const ConditionWalk *walk) {
     if (!walk || !walk->indexed || !walk->tag) return false;
     bool known = false;
     int order = currentOrder(walk, &known);
-    return known && orderMeets(order, walk->op);
+    return known && compareOrdered(order, walk->op) == 1;
 }
 
 int32_t walkAcceptsCurrentRow(ConditionWalk *walk) {
