@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "data/value_writer.h"
 #include "driver/compile_exit.h"
 #include "driver/diagnostics.h"
 #include "lex/token_stream.h"
@@ -15,7 +16,6 @@
 #include "parse/nesting_guard.h"
 #include "parse/type_layout.h"
 #include "rsc/rsc_writer.h"
-#include "data/value_writer.h"
 #include "sourcer/compile_hooks.h"
 
 namespace rescomp {
@@ -104,6 +104,20 @@ int32_t initCharArrayFromString(TypeNode *type) {
     }
     lex_advance();
     return result;
+}
+
+// After "too many initializers": the tokens up to the '}' that closes the
+// list (nested lists skipped whole) are passed over and it is consumed; a
+// ';' or the end of input stops the search.
+void skipToClosingBrace() {
+    int open = 0;
+    for (int code = lex_currentCode(); code != TOK_EOF && code != TOK_SEMICOLON; code = lex_advance()) {
+        if (code == TOK_LBRACE) ++open;
+        if (code == TOK_RBRACE && open-- == 0) {
+            lex_advance();
+            return;
+        }
+    }
 }
 
 // A ',' between members or elements; false when the walk must end.
@@ -196,7 +210,8 @@ int32_t init_list(TypeNode *type, bool bracesRequired, AscendingCheck *check) {
         isCharKind(type->base))
         return initCharArrayFromString(type);
     if (type->kind == KIND_STRUCT) return init_struct(type, bracesRequired, check);
-    if (type->kind == KIND_POINTER && type->count != COUNT_POINTER) return init_array(type, bracesRequired, check);
+    if (type->kind == KIND_POINTER && type->count != COUNT_POINTER)
+        return init_array(type, bracesRequired, check);
     if (isScalarKind(type->kind)) return init_scalar(type, check);
     lex_advance();
     diag_error("invalid type for initialization");
@@ -312,10 +327,12 @@ int32_t init_struct(TypeNode *type, bool bracesRequired, AscendingCheck *check) 
     endLine = diag_currentLine();
     sourcer::sourcer_endHeaderField();
     if (braced) {
-        if (lex_currentCode() == TOK_RBRACE)
+        if (lex_currentCode() == TOK_RBRACE) {
             lex_advance();
-        else
+        } else {
             diag_error("too many initializers");
+            skipToClosingBrace();
+        }
     }
     if (check) check->memberCounter = 1;
     if (type->variableSize) {
@@ -341,6 +358,7 @@ int32_t init_array(TypeNode *type, bool bracesRequired, AscendingCheck *check) {
         diag_error("bad array initialization: '{' expected");
     openGroup();
     bool open = type->count == COUNT_OPEN_ARRAY;
+    bool tooMany = false;
     int32_t total = 0;
     int32_t countPosition = 0;
     uint32_t elements = 0;
@@ -370,6 +388,7 @@ int32_t init_array(TypeNode *type, bool bracesRequired, AscendingCheck *check) {
                 diag_error("bad array initialization: '}' expected.");
             if (!open && left <= 0 && lex_currentCode() != TOK_RBRACE) {
                 diag_error("too many initializers");
+                tooMany = true;
                 break;
             }
             if (check) check->withinArray = 1;
@@ -380,7 +399,10 @@ int32_t init_array(TypeNode *type, bool bracesRequired, AscendingCheck *check) {
     }
     sourcer::sourcer_endHeaderField();
     if (check) check->withinArray = 0;
-    if (braced && lex_currentCode() != TOK_EOF) lex_advance();
+    if (braced && tooMany)
+        skipToClosingBrace();
+    else if (braced && lex_currentCode() != TOK_EOF)
+        lex_advance();
     if (open) {
         writeCountWordAt(countPosition, elements);
         return total;

@@ -293,8 +293,8 @@ int rscCompile_resourceDefinitions() {
         }
         sourcer::sourcer_beginStatement();
         lex_advance();
-        AscendingCheck check{0, static_cast<int16_t>(info->level), 0, static_cast<int16_t>(info->member),
-                             1, rscCompile_checkAscending, -1, info->ascending};
+        AscendingCheck check{0, static_cast<int16_t>(info->level), 0,  static_cast<int16_t>(info->member),
+                             1, rscCompile_checkAscending,         -1, info->ascending};
         int32_t size = init_list(type, true, info->ascending == CLASS_OPTION_ASCENDING ? &check : nullptr);
         const char *pending = pragma_pendingAlias();
         if (pending && *pending) sourcer::sourcer_setRscRecAlias(pending);
@@ -303,7 +303,8 @@ int rscCompile_resourceDefinitions() {
         if (info->typeId != kExtAttrListClassId && lex_currentCode() == TOK_EXTENDED_ATTRIBUTES) {
             if (!info->extendedAttributes) {
                 char text[400];
-                std::snprintf(text, sizeof text, "extendedAttributes not valid for type %.300s\n", nameOf(decl));
+                std::snprintf(text, sizeof text, "extendedAttributes not valid for type %.300s\n",
+                              nameOf(decl));
                 diag_errorMajor(text);
                 lex_advance();
                 return 0;
@@ -334,7 +335,8 @@ void rscCompile_compileFile() {
         }
         if (decl_storageClass()) decl_takeStorageClass();
         if (decl_isTypeStart()) {
-            if (lex_currentCode() == TOK_IDENT && lex_currentSymbol()) statement.decl = lex_currentSymbol()->decl;
+            if (lex_currentCode() == TOK_IDENT && lex_currentSymbol())
+                statement.decl = lex_currentSymbol()->decl;
             statement.type = decl_typeSpecifier();
         }
         if (lex_currentCode() == TOK_SEMICOLON) {

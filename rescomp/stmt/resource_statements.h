@@ -18,17 +18,17 @@
 namespace rescomp {
 
 // Class ids with a fixed meaning: data definitions and extended attributes.
-constexpr uint32_t kDataDefClassId = 0x64446566u;      // 'dDef'
+constexpr uint32_t kDataDefClassId = 0x64446566u;     // 'dDef'
 constexpr uint32_t kExtAttrListClassId = 0x7841744Cu; // 'xAtL'
 
 enum { CLASS_OPTION_NONE = 0, CLASS_OPTION_ASCENDING = 1 };
 
 // One typedef name's resource class (parse pool, attached to its SymbolDecl).
 struct ResourceClassInfo {
-    uint32_t typeId;      // never 0 once valid
-    int32_t ascending;    // CLASS_OPTION_ASCENDING or CLASS_OPTION_NONE
-    uint16_t level;       // nesting level of the tested field (at least 1)
-    uint16_t member;      // its position at that level
+    uint32_t typeId;            // never 0 once valid
+    int32_t ascending;          // CLASS_OPTION_ASCENDING or CLASS_OPTION_NONE
+    uint16_t level;             // nesting level of the tested field (at least 1)
+    uint16_t member;            // its position at that level
     int32_t extendedAttributes; // 1: resources may carry extendedAttributes
     RscTypeRow *typeRow;        // the type table's row, made at the first resource
 };

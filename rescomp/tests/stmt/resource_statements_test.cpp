@@ -17,24 +17,10 @@ struct StatementCase {
     const char *database; // the resource lines and fields; null: not checked
 };
 
-std::string resourcesOf(const std::string &database) {
-    std::string out;
-    size_t at = 0;
-    bool inResource = false;
-    while (at < database.size()) {
-        size_t end = database.find('\n', at);
-        std::string line = database.substr(at, end - at + 1);
-        if (line.rfind("resource ", 0) == 0) inResource = true;
-        if (line.rfind("file ", 0) == 0 || line.rfind("macro ", 0) == 0) inResource = false;
-        if (inResource) out += line;
-        at = end + 1;
-    }
-    return out;
-}
-
 const StatementCase kCases[] = {
     // resourceclass and its refusals.
-    {"typedef long T;\nresourceclass T 7;\nT 1 = 5;\n", 0, "", "resource type 7 id 1 alias (none) lines 3-3\n  field 5\n"},
+    {"typedef long T;\nresourceclass T 7;\nT 1 = 5;\n", 0, "",
+     "resource type 7 id 1 alias (none) lines 3-3\n  field 5\n"},
     {"resourceclass U 7;\nlong x;\n", 1,
      "text.r(1): Name of defined type expected.\ntext.r(2): Syntax not recognized\n", ""},
     {"typedef long T;\nresourceclass T 0;\nresourceclass T 3;\n", 1,
@@ -44,10 +30,12 @@ const StatementCase kCases[] = {
     {"typedef long T;\nresourceclass T 7 x;\nT 1 = 2;\n", 1, "text.r(2): Expected a comma or semicolon.\n",
      "resource type 7 id 1 alias (none) lines 3-3\n  field 2\n"},
     {"typedef long T; typedef short S;\nresourceclass T 7, S 8;\nT 1 = 2; S 1 = 3;\n", 0, "",
-     "resource type 7 id 1 alias (none) lines 3-3\n  field 2\nresource type 8 id 1 alias (none) lines 3-3\n  field 3\n"},
+     "resource type 7 id 1 alias (none) lines 3-3\n  field 2\nresource type 8 id 1 alias (none) lines 3-3\n  "
+     "field 3\n"},
     // Resource definitions.
     {"typedef long T;\nresourceclass T 7;\nT 1 = 2,\n  2 = 3;\n", 0, "",
-     "resource type 7 id 1 alias (none) lines 3-3\n  field 2\nresource type 7 id 2 alias (none) lines 4-4\n  field 3\n"},
+     "resource type 7 id 1 alias (none) lines 3-3\n  field 2\nresource type 7 id 2 alias (none) lines 4-4\n  "
+     "field 3\n"},
     {"typedef long T;\nresourceclass T 7;\nT 1 += 2;\nT 2 = 3;\n", 1,
      "text.r(3): Expected '=' followed by initialization.\n",
      "resource type 7 id 2 alias (none) lines 4-4\n  field 3\n"},
@@ -57,10 +45,13 @@ const StatementCase kCases[] = {
     {"long 1 = 2;\n", 1, "text.r(1): Syntax not recognized\n", ""},
     {"typedef long T;\nresourceclass T 7;\nT 1 = 2 extendedAttributes { 3 };\nT 2 = 4;\n", 1,
      "text.r(3): extendedAttributes not valid for type T\n\ntext.r(3): Syntax not recognized\n",
-     "resource type 7 id 1 alias (none) lines 3-3\n  field 2\nresource type 7 id 2 alias (none) lines 4-4\n  field 4\n"},
+     "resource type 7 id 1 alias (none) lines 3-3\n  field 2\nresource type 7 id 2 alias (none) lines 4-4\n  "
+     "field 4\n"},
     // Extended attributes.
-    {"typedef long T;\nresourceclass T 0x41424344 extendedAttributes;\nT 1 = 2 extendedAttributes { 3 };\n", 1,
-     "text.r(3): ExtAttrList type must be defined for extended attributes\ntext.r(3): Syntax not recognized\n",
+    {"typedef long T;\nresourceclass T 0x41424344 extendedAttributes;\nT 1 = 2 extendedAttributes { 3 };\n",
+     1,
+     "text.r(3): ExtAttrList type must be defined for extended attributes\ntext.r(3): Syntax not "
+     "recognized\n",
      nullptr},
     {"typedef struct { long n; } __extattrlist__;\nresourceclass __extattrlist__ 0x7841744C;\n"
      "typedef long T;\nresourceclass T 0x41424344 extendedAttributes;\n"
@@ -76,10 +67,12 @@ const StatementCase kCases[] = {
      "resource type 1094861636 id 2 alias (none) lines 5-5\n  field 5\n"
      "resource type 2017555532 id 1 alias \"\"ABCD\"\" lines 4-4\n  field {1}\n    field 3\n"},
     // The ascending test of a class.
-    {"typedef struct { long id; long v; } E;\ntypedef struct { E e[]; } L;\nresourceclass L 9 ascending 2 1;\n"
+    {"typedef struct { long id; long v; } E;\ntypedef struct { E e[]; } L;\nresourceclass L 9 ascending 2 "
+     "1;\n"
      "L 1 = {{{1, 5}, {2, 5}, {4, 0}}};\n",
      0, "", nullptr},
-    {"typedef struct { long id; long v; } E;\ntypedef struct { E e[]; } L;\nresourceclass L 9 ascending 2 1;\n"
+    {"typedef struct { long id; long v; } E;\ntypedef struct { E e[]; } L;\nresourceclass L 9 ascending 2 "
+     "1;\n"
      "L 1 = {{{3, 5}, {3, 5}}};\n",
      1, "text.r(4): Field number 1 must be in ascending order\n", nullptr},
     {"typedef struct { long id; } E;\ntypedef struct { E e[]; } L;\nresourceclass L 9 ascending 2 1;\n"
@@ -100,7 +93,7 @@ TEST(ResourceStatements, MessagesAndRecords) {
         EXPECT_EQ(result.status, c.status) << c.source;
         EXPECT_EQ(result.messages, c.messages) << c.source;
         if (c.database) {
-            EXPECT_EQ(resourcesOf(result.database), c.database) << c.source;
+            EXPECT_EQ(stmttest::resourcesOf(result.database), c.database) << c.source;
         }
     }
 }

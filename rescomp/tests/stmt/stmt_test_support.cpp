@@ -58,6 +58,21 @@ Result Folder::compile(const std::string &name, std::vector<std::string> switche
     return result;
 }
 
+std::string resourcesOf(const std::string &database) {
+    std::string out;
+    bool inResource = false;
+    for (size_t at = 0; at < database.size();) {
+        size_t end = database.find('\n', at);
+        if (end == std::string::npos) end = database.size() - 1;
+        std::string line = database.substr(at, end - at + 1);
+        if (line.rfind("resource ", 0) == 0) inResource = true;
+        if (line.rfind("file ", 0) == 0 || line.rfind("macro ", 0) == 0) inResource = false;
+        if (inResource) out += line;
+        at = end + 1;
+    }
+    return out;
+}
+
 Result compileText(const std::string &source, std::vector<std::string> switches) {
     Folder folder;
     folder.write("text.r", source);

@@ -33,6 +33,9 @@ private:
     std::string dir_;
 };
 
+// The resource lines of a database description (and their fields).
+std::string resourcesOf(const std::string &database);
+
 // Compiles one source text (as text.r) with the switches.
 Result compileText(const std::string &source, std::vector<std::string> switches = {});
 
