@@ -1,42 +1,32 @@
-/* Stands in for the resource writer, the value writer and the alias pragma
- * until they are merged: nothing is written (the position stays 0), type
- * rows are kept in a list, string constants are recorded in the sourcer
- * database with their escapes left as written. */
+/* Stands in for the resource writer until it is merged: the output
+ * position of the output stream (none is opened yet), type rows kept in a
+ * list, entries counted. */
 #include <cstring>
 #include <deque>
 #include <string>
 
-#include "data/value_writer.h"
-#include "pragma/pragmas.h"
+#include <cstdio>
+
+#include "driver/compile_output.h"
 #include "rsc/rsc_writer.h"
-#include "sourcer/compile_hooks.h"
 
 namespace rescomp {
 
 namespace {
 std::deque<RscTypeRow> rows;
 RscTypeRow *dataDefRow = nullptr;
-std::string pendingAlias;
 } // namespace
 
-int32_t rscOut_tell() { return 0; }
-void rscOut_seek(int, int32_t) {}
-void rscOut_writeValue(const void *, int32_t, const TypeNode *) {}
-void rscOut_writeByte(int) {}
-void rscOut_writeZeros(int32_t) {}
-
-int32_t rscOut_writeString(const char *tokenText, int32_t maxLength) {
-    std::string text = tokenText ? tokenText : "";
-    if (text.size() >= 2 && text.front() == '"') text = text.substr(1, text.size() - 2);
-    sourcer::sourcer_resetText();
-    int32_t count = static_cast<int32_t>(text.size());
-    if (maxLength == -1 || count < maxLength) {
-        text.push_back('\0');
-        ++count;
-    }
-    sourcer::sourcer_appendText(text.data(), static_cast<int32_t>(text.size()));
-    sourcer::sourcer_noteValue(0, 1, nullptr);
-    return count > 0 ? count : 1;
+int32_t rscOut_tell() {
+    DumpStream *stream = compile_outputStream();
+    return stream ? stream->fileOffset + static_cast<int32_t>(stream->used) : 0;
+}
+void rscOut_seek(int mode, int32_t offset) {
+    DumpStream *stream = compile_outputStream();
+    if (!stream) return;
+    dumpstream_flush(stream);
+    std::fseek(stream->file, offset, mode == 2 ? SEEK_END : SEEK_SET);
+    stream->fileOffset = static_cast<int32_t>(std::ftell(stream->file));
 }
 
 RscTypeRow *addType(uint32_t typeId) {
@@ -57,15 +47,6 @@ RscTypeRow *rscTypes_dataDefRow() {
 void rscTypes_forgetDataDefRow() {
     dataDefRow = nullptr;
     rows.clear();
-    pendingAlias.clear();
 }
-
-void pragma_alias(const char *text) {
-    std::string t = text ? text : "";
-    if (t.size() >= 2 && t.front() == '"') t = t.substr(1, t.size() - 2);
-    pendingAlias = t;
-}
-const char *pragma_pendingAlias() { return pendingAlias.c_str(); }
-void pragma_clearPendingAlias() { pendingAlias.clear(); }
 
 } // namespace rescomp

@@ -29,9 +29,11 @@ const InitializerCase kCases[] = {
      "  field {1}\n    field {3}\n      field 1\n      field 2\n      field 3\n", ""},
     {"typedef struct { long n[]; } S;", "{{}}", "  field {1}\n    field {0}\n", ""},
     {"typedef struct { long a[2]; long b[2]; } S;", "{1, 2, 3, 4}",
-     "  field {2}\n    field {2}\n      field 1\n      field 2\n    field {2}\n      field 3\n      field 4\n", ""},
-    {"typedef struct { long a; long 7; long b; } S;", "{1, 2}", "  field {3}\n    field 1\n    field 7\n    field 2\n",
+     "  field {2}\n    field {2}\n      field 1\n      field 2\n    field {2}\n      field 3\n      field "
+     "4\n",
      ""},
+    {"typedef struct { long a; long 7; long b; } S;", "{1, 2}",
+     "  field {3}\n    field 1\n    field 7\n    field 2\n", ""},
     {"typedef struct { long a; long 7; } S;", "{1}", "  field {1}\n    field 1\n", ""},
     {"typedef struct { short 5[3]; long b; } S;", "{9}",
      "  field {4}\n    field 5\n    field 5\n    field 5\n    field 9\n", ""},
@@ -46,17 +48,20 @@ const InitializerCase kCases[] = {
      "text.r(2): bad structure initialization: '{' expected\n"},
     {"typedef struct { long n; long a[]; } S;", "{1}", "  field {1}\n    field 1\n",
      "text.r(2): Variable sized resources must be completely initialized.\n"},
-    {"typedef struct { long a[3]; } S;", "{{1 2}}", "  field {1}\n    field {2}\n      field 1\n      field 2\n",
+    {"typedef struct { long a[3]; } S;", "{{1 2}}",
+     "  field {1}\n    field {2}\n      field 1\n      field 2\n",
      "text.r(2): bad array initialization: '}' expected.\n"},
-    {"typedef struct { long a[2]; } S;", "{{1, 2, 3}}", "  field {1}\n    field {2}\n      field 1\n      field 2\n",
+    {"typedef struct { long a[2]; } S;", "{{1, 2, 3}}",
+     "  field {1}\n    field {2}\n      field 1\n      field 2\n", "text.r(2): too many initializers\n"},
+    {"typedef struct { long a; } S;", "{1, 2}", "  field {1}\n    field 1\n",
      "text.r(2): too many initializers\n"},
-    {"typedef struct { long a; } S;", "{1, 2}", "  field {1}\n    field 1\n", "text.r(2): too many initializers\n"},
     {"typedef struct { long a[2]; } S;", "{1}", "  field {1}\n    field {1}\n      field 1\n", ""},
 };
 
 TEST(Initializers, ValuesAndMessages) {
     for (const InitializerCase &c : kCases) {
-        std::string source = std::string(c.declarations) + "\nresourceclass S 1; S 1 = " + c.initializer + ";\n";
+        std::string source =
+            std::string(c.declarations) + "\nresourceclass S 1; S 1 = " + c.initializer + ";\n";
         stmttest::Result result = stmttest::compileText(source);
         EXPECT_EQ(stmttest::resourcesOf(result.database),
                   std::string("resource type 1 id 1 alias (none) lines 2-2\n") + c.fields)
@@ -87,7 +92,8 @@ TEST(Initializers, BracesNestedDeeperThan256AreFatal) {
                           std::string(256, '}') + ";\n";
     result = stmttest::compileText(deepest);
     EXPECT_EQ(result.messages, "");
-    EXPECT_EQ(stmttest::resourcesOf(result.database), "resource type 1 id 1 alias (none) lines 3-3\n  field 1\n");
+    EXPECT_EQ(stmttest::resourcesOf(result.database),
+              "resource type 1 id 1 alias (none) lines 3-3\n  field 1\n");
 }
 
 } // namespace
