@@ -26,6 +26,7 @@
 #include "lex/preprocessor.h"
 #include "lex/tokenizer.h"
 #include "parse/parse_lifecycle.h"
+#include "rsc/rsc_writer.h"
 #include "sourcer/compile_hooks.h"
 #include "sourcer/sourcer_api.h"
 #include "support/dump_stream.h"
@@ -336,14 +337,12 @@ void compile_run() {
 
 void compile_finish() {
     if (compileSettings.writeOutput && compile_outputStream()) {
-        // Layer: the resource writer writes the entry arrays and the type
-        // list and patches the header here.
+        rscTypes_writeDirectory();
         dumpstream_flush(compile_outputStream());
-        // Layer: the resource writer rewrites the header here when the
-        // source set a version or an identification text.
+        DumpStream *output = compile_outputStream();
+        compile_rewriteHeader(output ? output->file : nullptr);
         compile_closeOutput();
-        // Layer: with a format number other than 0 the host adds the alias
-        // string lists to the file here.
+        if (!rscTypes_layoutIsFormat0()) rscTypes_flushAliases(compileSettings.outputName);
         if (diagState.errorsSeen) {
             compile_discardOutput();
         } else if (compileSettings.generateHeader) {
@@ -365,7 +364,7 @@ void compile_cleanup() {
     compile_releaseElementPools();
     pp_cleanup();
     compile_releaseStringPool();
-    // Layer: the resource writer releases the type table here.
+    rscTypes_freeTable();
     dumpstream_closeAll();
     compile_forgetOutput();
     sourcer::sourcer_resortMacros();
