@@ -130,7 +130,8 @@ APX_EXPORT int apxResource_flushAliasStringList(RscFileHandle handle, uint32_t t
         items = tree->items;
     }
     auto listId = static_cast<int32_t>(typeId);
-    if (!hasType(file, typeId) || file.index.count(std::make_pair(rsc::kAliasListType, listId))) return APX_ERROR;
+    if (!hasType(file, typeId) || file.index.count(std::make_pair(rsc::kAliasListType, listId)))
+        return APX_ERROR;
     try {
         OpenFile updated = file;
         std::vector<uint8_t> &bytes = updated.bytes;
@@ -140,7 +141,8 @@ APX_EXPORT int apxResource_flushAliasStringList(RscFileHandle handle, uint32_t t
         std::vector<uint8_t> body = aliasListBody(std::move(items));
         bytes.insert(bytes.end(), body.begin(), body.end());
         addListEntry(updated, listId, offset, static_cast<uint32_t>(body.size()));
-        uint32_t directory[2] = {appendDirectory(updated, bytes), static_cast<uint32_t>(updated.types.size())};
+        uint32_t directory[2] = {appendDirectory(updated, bytes),
+                                 static_cast<uint32_t>(updated.types.size())};
         std::memcpy(bytes.data() + offsetof(rsc::FileHeader, typeListOffset), directory, sizeof directory);
         if (!writeToDisk(updated.path, bytes, oldSize)) return APX_ERROR;
         hostrsc::buildIndex(updated);

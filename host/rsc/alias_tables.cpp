@@ -71,9 +71,9 @@ using hostrsc::AliasTreeLock;
 
 extern "C" {
 
-APX_EXPORT int apxResource_addAliasToAliasTable(void *table, int initialised, const char *alias, uint32_t hash,
-                                                int32_t resourceId, uint32_t aliasIndex, int reserved1,
-                                                int reserved2) {
+APX_EXPORT int apxResource_addAliasToAliasTable(void *table, int initialised, const char *alias,
+                                                uint32_t hash, int32_t resourceId, uint32_t aliasIndex,
+                                                int reserved1, int reserved2) {
     if (!table || !alias) return APX_MISSING_ARGUMENT;
     if (reserved1 != 0 || reserved2 != 0) return APX_ERROR;
     AliasTreeLock lock;
@@ -99,8 +99,8 @@ APX_EXPORT int apxResource_addAliasToAliasTable(void *table, int initialised, co
     return APX_SUCCESS;
 }
 
-APX_EXPORT int apxResource_findAliasInfo(void *reserved1, const char **aliasText, void *table, const uint32_t *hash,
-                                         const int32_t *resourceId, int reserved2) {
+APX_EXPORT int apxResource_findAliasInfo(void *reserved1, const char **aliasText, void *table,
+                                         const uint32_t *hash, const int32_t *resourceId, int reserved2) {
     if (aliasText) *aliasText = nullptr;
     if (reserved1 || reserved2 || !aliasText || !hash || !resourceId) return APX_ERROR;
     AliasTreeLock lock;

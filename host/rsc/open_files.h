@@ -27,8 +27,8 @@ struct OpenFile {
     std::string path; // the real name
     bool writable = false;
     std::vector<uint8_t> bytes;
-    std::vector<rsc::TypeListRow> types;              // type-list order
-    std::vector<std::vector<rsc::DirEntry>> entries;  // per type, directory order
+    std::vector<rsc::TypeListRow> types;                         // type-list order
+    std::vector<std::vector<rsc::DirEntry>> entries;             // per type, directory order
     std::map<std::pair<uint32_t, int32_t>, ResourcePlace> index; // first entry of a (type, id)
 };
 

@@ -14,7 +14,8 @@ namespace rescomp {
 
 // Adds alias to the row's table, allocating the block on the row's first
 // alias; false when the block cannot be had.
-bool aliasTable_add(RscTypeRow &row, const char *alias, uint32_t hash, int32_t resourceId, uint32_t aliasIndex);
+bool aliasTable_add(RscTypeRow &row, const char *alias, uint32_t hash, int32_t resourceId,
+                    uint32_t aliasIndex);
 // The host's copy of the alias of (hash, resourceId) in the row's table,
 // or null.
 const char *aliasTable_find(const RscTypeRow &row, uint32_t hash, int32_t resourceId);

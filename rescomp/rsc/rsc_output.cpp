@@ -101,7 +101,8 @@ void compile_rewriteHeader(FILE *file) {
         library_error("Error reading the resource file header back");
         return;
     }
-    if (compileSettings.headerVersion != 0) header.version = static_cast<uint32_t>(compileSettings.headerVersion);
+    if (compileSettings.headerVersion != 0)
+        header.version = static_cast<uint32_t>(compileSettings.headerVersion);
     if (compileSettings.identText[0] != 0) {
         const char *text;
         size_t length = identTextSpan(compileSettings.identText, &text);

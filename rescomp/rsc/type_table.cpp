@@ -70,9 +70,9 @@ void printDuplicate(const RscTypeRow &row, const rsc::DirEntry &entry) {
     }
     uint32_t id = row.list.typeId;
     messageBufferAppend("### Duplicate-> TypeId ('%c%c%c%c'), RscId (%ld, 0x%08X), alias=(%s) \n",
-                        shownTypeByte(id, 24), shownTypeByte(id, 16), shownTypeByte(id, 8), shownTypeByte(id, 0),
-                        static_cast<long>(entry.resourceId), static_cast<unsigned>(entry.resourceId),
-                        alias ? alias : "NULL");
+                        shownTypeByte(id, 24), shownTypeByte(id, 16), shownTypeByte(id, 8),
+                        shownTypeByte(id, 0), static_cast<long>(entry.resourceId),
+                        static_cast<unsigned>(entry.resourceId), alias ? alias : "NULL");
 }
 
 // Neighbours with equal ids and the same alias, last pair first.
@@ -131,7 +131,8 @@ void setAliasPart(RscTypeRow &row, rsc::DirEntry &entry, char *alias) {
 } // namespace
 
 void rscTypes_createTable(int32_t formatNumber) {
-    table.rows = static_cast<RscTypeRow **>(runtimeAllocateZeroed(RSC_TYPE_TABLE_GROWTH * sizeof(RscTypeRow *)));
+    table.rows =
+        static_cast<RscTypeRow **>(runtimeAllocateZeroed(RSC_TYPE_TABLE_GROWTH * sizeof(RscTypeRow *)));
     if (!table.rows) compile_fatal("Unable to malloc for Type List Table.");
     table.count = 0;
     table.capacity = RSC_TYPE_TABLE_GROWTH;
@@ -145,7 +146,8 @@ RscTypeRow *addType(uint32_t typeId) {
     const char kAllocationError[] = "Memory allocation error in addType.";
     if (!table.rows) compile_fatal(kAllocationError);
     for (int i = 0; i < table.count; ++i)
-        if (table.rows[i]->list.typeId == typeId) compile_fatal("duplicate Type Identifier. Check \"resourceclass\".");
+        if (table.rows[i]->list.typeId == typeId)
+            compile_fatal("duplicate Type Identifier. Check \"resourceclass\".");
     if (table.count == table.capacity) {
         size_t capacity = static_cast<size_t>(table.capacity) + RSC_TYPE_TABLE_GROWTH;
         void *grown = runtimeReallocate(table.rows, capacity * sizeof(RscTypeRow *));

@@ -41,7 +41,8 @@ protected:
         return hash;
     }
     void add(const char *alias, int32_t id, uint32_t index, int initialised = 1) {
-        ASSERT_EQ(apxResource_addAliasToAliasTable(table_, initialised, alias, hashOf(alias), id, index, 0, 0), 0);
+        ASSERT_EQ(
+            apxResource_addAliasToAliasTable(table_, initialised, alias, hashOf(alias), id, index, 0, 0), 0);
     }
     std::string writeFile() {
         rsc::ResourceFileWriter writer;

@@ -147,7 +147,8 @@ TEST_F(RscWriterTest, HeaderFollowsTheLayout) {
         release();
         std::vector<uint8_t> bytes = fileBytes(path_);
         ASSERT_GE(bytes.size(), rsc::kHeaderSize);
-        EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes.data())), "Tessarion Resource File - Version 5.0\x1A");
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes.data())),
+                  "Tessarion Resource File - Version 5.0\x1A");
         for (size_t i = 38; i < 64; ++i) EXPECT_EQ(bytes[i], 0) << i;
         EXPECT_EQ(u32At(bytes, offsetof(rsc::FileHeader, fileVersion)), 0x500u);
         EXPECT_EQ(u32At(bytes, offsetof(rsc::FileHeader, version)), 0u);
@@ -157,7 +158,8 @@ TEST_F(RscWriterTest, HeaderFollowsTheLayout) {
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(u32At(bytes, offsetof(rsc::FileHeader, dataProps) + 4 * i),
                       c.format ? static_cast<uint32_t>(c.props[i]) : 0u);
-        for (size_t i = offsetof(rsc::FileHeader, reserved); i < rsc::kHeaderSize; ++i) EXPECT_EQ(bytes[i], 0);
+        for (size_t i = offsetof(rsc::FileHeader, reserved); i < rsc::kHeaderSize; ++i)
+            EXPECT_EQ(bytes[i], 0);
         EXPECT_EQ(bytes[rsc::kHeaderSize], 0xAB);
         expectReaderAccepts();
     }
@@ -227,7 +229,8 @@ TEST_F(RscWriterTest, AliasPartsFollowTheLayoutFixedAtOpen) {
     rsc::DirEntry entries[2];
     std::memcpy(entries, bytes.data() + typeRow.entriesOffset, sizeof entries);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(entries[0].alias), 16), "abcdefghijklmnop");
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(entries[1].alias), 16), std::string("short", 6) + std::string(10, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(entries[1].alias), 16),
+              std::string("short", 6) + std::string(10, '\0'));
     expectReaderAccepts();
 
     // Format 5 layout: hash, index, length, 0; 'dDef' never has one.
@@ -268,9 +271,11 @@ TEST_F(RscWriterTest, AliasPartsFollowTheLayoutFixedAtOpen) {
     EXPECT_EQ(second.index, 1u);
     EXPECT_EQ(second.length, 6u);
     expectReaderAccepts("--alias-lists");
-    ReaderRun run = runReader("--data AlsL:" + std::to_string(static_cast<int32_t>(rsc::typeId("Test"))) + " " + path_);
+    ReaderRun run =
+        runReader("--data AlsL:" + std::to_string(static_cast<int32_t>(rsc::typeId("Test"))) + " " + path_);
     EXPECT_EQ(run.output, "member 9 1 " + std::to_string(static_cast<int32_t>(second.hash)) +
-                              " 'second'\nmember 3 2 " + std::to_string(static_cast<int32_t>(hash)) + " 'first'\n");
+                              " 'second'\nmember 3 2 " + std::to_string(static_cast<int32_t>(hash)) +
+                              " 'first'\n");
 }
 
 TEST_F(RscWriterTest, DuplicatesArePrintedLastPairFirstAndBothKept) {
@@ -280,11 +285,14 @@ TEST_F(RscWriterTest, DuplicatesArePrintedLastPairFirstAndBothKept) {
         std::string lines;
     };
     const Case cases[] = {
-        {0, {{3, nullptr}, {3, nullptr}},
+        {0,
+         {{3, nullptr}, {3, nullptr}},
          "### Duplicate-> TypeId ('Test'), RscId (3, 0x00000003), alias=(NULL) \n"},
-        {0, {{-1, "abcdefghijklmnopqrs"}, {-1, "abcdefghijklmnopXYZ"}, {4, "x"}, {4, "y"}},
+        {0,
+         {{-1, "abcdefghijklmnopqrs"}, {-1, "abcdefghijklmnopXYZ"}, {4, "x"}, {4, "y"}},
          "### Duplicate-> TypeId ('Test'), RscId (-1, 0xFFFFFFFF), alias=(abcdefghijklmnop) \n"},
-        {5, {{3, "same"}, {3, "same"}, {4, "same"}, {7, nullptr}, {7, nullptr}},
+        {5,
+         {{3, "same"}, {3, "same"}, {4, "same"}, {7, nullptr}, {7, nullptr}},
          "### Duplicate-> TypeId ('Test'), RscId (7, 0x00000007), alias=(NULL) \n"
          "### Duplicate-> TypeId ('Test'), RscId (3, 0x00000003), alias=(same) \n"},
         {5, {{3, "one"}, {3, "two"}, {3, nullptr}}, ""},
@@ -340,7 +348,8 @@ TEST_F(RscWriterTest, HeaderRewriteKeepsTheTextAndDropsOnlyQuotes) {
         release();
         std::vector<uint8_t> bytes = fileBytes(path_);
         ASSERT_GE(bytes.size(), rsc::kHeaderSize);
-        std::string text(reinterpret_cast<char *>(bytes.data()), strnlen(reinterpret_cast<char *>(bytes.data()), 64));
+        std::string text(reinterpret_cast<char *>(bytes.data()),
+                         strnlen(reinterpret_cast<char *>(bytes.data()), 64));
         EXPECT_EQ(text, c.text) << c.ident;
         for (size_t i = text.size(); i < 64; ++i) EXPECT_EQ(bytes[i], 0) << c.ident << " at " << i;
         EXPECT_EQ(u32At(bytes, offsetof(rsc::FileHeader, version)), static_cast<uint32_t>(c.version));
@@ -419,8 +428,9 @@ TEST_F(RscWriterTest, ManyTypesAndEntriesGrowTheirTables) {
     std::vector<RscTypeRow *> rows;
     for (int t = 0; t < 120; ++t) rows.push_back(addType(0x41410000u + static_cast<uint32_t>(t)));
     for (int i = 0; i < 80; ++i)
-        for (int t = 0; t < 120; t += 7) resource(rows[static_cast<size_t>(t)], 80 - i, 1, static_cast<uint8_t>(i),
-                                                   i % 3 ? nullptr : "al");
+        for (int t = 0; t < 120; t += 7)
+            resource(rows[static_cast<size_t>(t)], 80 - i, 1, static_cast<uint8_t>(i),
+                     i % 3 ? nullptr : "al");
     EXPECT_EQ(rscTypes_count(), 120);
     finish();
     release();
