@@ -1,9 +1,8 @@
 /* The compile driver: the order of a compile, the command line and its
  * usage text, the input file, the refusals that keep the input from being
- * overwritten, the finish and the clean-up. The places where the lexer,
- * resource writer, header generator and statement loop set up, run and
- * release their state are marked "Layer:" in the order the compile calls
- * them. */
+ * overwritten, the finish and the clean-up. The places where the header
+ * generator and statement loop set up, run and release their state are
+ * marked "Layer:" in the order the compile calls them. */
 #include "driver/compile_driver.h"
 
 #include <strings.h>
@@ -28,6 +27,7 @@
 #include "lex/tokenizer.h"
 #include "parse/parse_lifecycle.h"
 #include "pragma/pragmas.h"
+#include "rsc/rsc_writer.h"
 #include "sourcer/compile_hooks.h"
 #include "sourcer/sourcer_api.h"
 #include "stmt/resource_statements.h"
@@ -327,10 +327,15 @@ void compile_setInputFile(const char *name) {
 }
 
 void compile_run() {
-    // Layer: the resource writer creates the type table here.
+    // The format in force now (-f or native) fixes the file's layout.
+    int32_t format = dataFormat_currentFormat();
+    rscTypes_createTable(format);
     if (compileSettings.writeOutput) {
-        // Layer: the resource writer opens the output (compile_openOutput)
-        // and writes its header here.
+        int32_t props[sizeof(DataProps) / sizeof(int32_t)] = {};
+        static_assert(sizeof props == sizeof(DataProps));
+        if (const DataProps *rowProps = dataFormat_propsOf(format))
+            std::memcpy(props, rowProps, sizeof props);
+        compile_openOutputFile(format, props);
     }
     pp_defineMacro("resource", nullptr, "(1)");
     lex_beginParse();
@@ -341,14 +346,12 @@ void compile_run() {
 
 void compile_finish() {
     if (compileSettings.writeOutput && compile_outputStream()) {
-        // Layer: the resource writer writes the entry arrays and the type
-        // list and patches the header here.
+        rscTypes_writeDirectory();
         dumpstream_flush(compile_outputStream());
-        // Layer: the resource writer rewrites the header here when the
-        // source set a version or an identification text.
+        DumpStream *output = compile_outputStream();
+        compile_rewriteHeader(output ? output->file : nullptr);
         compile_closeOutput();
-        // Layer: with a format number other than 0 the host adds the alias
-        // string lists to the file here.
+        if (!rscTypes_layoutIsFormat0()) rscTypes_flushAliases(compileSettings.outputName);
         if (diagState.errorsSeen) {
             compile_discardOutput();
         } else if (compileSettings.generateHeader) {
@@ -370,7 +373,7 @@ void compile_cleanup() {
     compile_releaseElementPools();
     pp_cleanup();
     compile_releaseStringPool();
-    // Layer: the resource writer releases the type table here.
+    rscTypes_freeTable();
     dumpstream_closeAll();
     compile_forgetOutput();
     sourcer::sourcer_resortMacros();

@@ -47,8 +47,7 @@ void rscOut_writeBytes(const void *bytes, uint32_t count);
 // ---- Opening the output -----------------------------------------------------
 // Creates the output stream ("unable to open dumpstream."), opens the -o
 // file for binary reading and writing with truncation ("unable to open
-// output file."), builds the header ("unable to malloc file header.") and
-// writes it; each failure is fatal. formatNumber is the one in force (from
+// output file."), builds the header and writes it; each failure is fatal. formatNumber is the one in force (from
 // -f or the native default); dataProps the nine data properties of the
 // first platform row with that number (ignored, may be null, in format 0).
 void compile_openOutputFile(int32_t formatNumber, const int32_t *dataProps);

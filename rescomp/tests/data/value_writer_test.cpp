@@ -55,7 +55,7 @@ Written writeWith(const std::function<void()> &body, bool toFile = true, const s
         if (toFile) {
             compileSettings.writeOutput = true;
             compileSettings.outputName = path.c_str();
-            ASSERT_NE(compile_openOutput(), nullptr);
+            ASSERT_EQ(compile_openOutput(), COMPILE_OUTPUT_OPENED);
         }
         body();
         if (DumpStream *stream = compile_outputStream()) dumpstream_flush(stream);

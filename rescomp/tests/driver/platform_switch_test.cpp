@@ -26,7 +26,8 @@ struct Compiled {
 
 Compiled compileWith(std::vector<std::string> words, const std::string &source = "") {
     std::string path = testing::TempDir() + "platform.r";
-    std::ofstream(path) << source;
+    // One resource, so that the compile has nothing to say about it.
+    std::ofstream(path) << source << "typedef long T; resourceclass T 1; T 1 = 0;\n";
     words.insert(words.begin(), "mkres");
     words.push_back(path);
     std::vector<char *> argv;

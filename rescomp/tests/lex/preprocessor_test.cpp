@@ -38,7 +38,7 @@ const PpCase kDirectiveCases[] = {
     {"#error stop here\nx", "77:x", "text.r(2): stop here\n"},
     {"#bogus thing\nx", "77:x", "text.r(2): bad preprocessor command 'bogus'\n"},
     {"#\nx", "77:x", "text.r(2): bad preprocessor command ''\n"},
-    {"#pragma anything at all\n#ident \"v\"\nx", "77:x", ""},
+    {"#pragma anything at all\n#ident \"v\"\nx", "77:x", "text.r(1) : warning: pragma not recognized.\n"},
     {"#line 100 \"f.r\"\n$", "", "f.r(100): illegal character '$' (36)\n"},
     {"#line 7\n$", "", "text.r(7): illegal character '$' (36)\n"},
     {"#line 5 x\n$", "", "text.r(5): bad #line syntax\ntext.r(5): illegal character '$' (36)\n"},

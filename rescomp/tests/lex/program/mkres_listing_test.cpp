@@ -104,7 +104,9 @@ TEST_F(MkresListingTest, DiagnosticsTable) {
         std::vector<std::string> words = row.flags;
         words.push_back("f.r");
         host::CommandOutput out = mkres(words);
-        EXPECT_EQ(out.out, row.output) << "source: " << row.source;
+        // No row defines a resource, which the compile says last.
+        EXPECT_EQ(out.out, row.output + std::string("There must be at least 1 resource defined. Aborted.\n"))
+            << "source: " << row.source;
         EXPECT_EQ(out.status, row.status) << "source: " << row.source;
     }
 }
@@ -147,6 +149,8 @@ TEST_F(MkresListingTest, TheCorpusGivesGccsTokensThroughTheListing) {
                               R"(\(\d+\): [^\n]*\n)");
             listing = std::regex_replace(listing, report, "");
         }
+        listing = std::regex_replace(listing,
+                                     std::regex("There must be at least 1 resource defined. Aborted.\n"), "");
         std::string ours = lextest::joined(lextest::cTokens(lextest::withoutNotices(listing)));
         std::string gcc;
         FILE *pipe =

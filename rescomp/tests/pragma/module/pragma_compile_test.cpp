@@ -66,6 +66,9 @@ TEST(PragmaCompile, MessagesAndStatus) {
         for (size_t start = 0, end; (end = output.out.find('\n', start)) != std::string::npos;
              start = end + 1) {
             std::string line = output.out.substr(start, end - start + 1);
+            // The sources define no resource: the compile's closing notice
+            // about it is not what the table checks.
+            if (line == "There must be at least 1 resource defined. Aborted.\n") continue;
             size_t name = line.find("prag.r(");
             reported += name == std::string::npos ? line : line.substr(name);
         }
