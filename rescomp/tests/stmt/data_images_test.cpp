@@ -8,6 +8,7 @@
 // with its scalars swapped).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "apx_rscfile.h"
 #include "stmt_test_support.h"
 
 namespace {
@@ -70,8 +72,8 @@ const EdgeCase kEdgeCases[] = {
 TEST(DataImages, InitializerEdgeCases) {
     for (const EdgeCase &c : kEdgeCases) {
         stmttest::Folder folder;
-        folder.write("d.r", std::string(c.declarations) + "\nresourceclass S 0x44617461;\nS 1 = " + c.initializer +
-                                ";\n");
+        folder.write("d.r", std::string(c.declarations) +
+                                "\nresourceclass S 0x44617461;\nS 1 = " + c.initializer + ";\n");
         stmttest::Result result = folder.compile("d.r", {"-o"});
         ASSERT_EQ(result.status, 0) << c.declarations << "\n" << result.messages;
         EXPECT_EQ(readerCheck(folder), "ok\n") << c.declarations;
@@ -94,33 +96,50 @@ struct Row {
 
 // The platform table as the file format defines it.
 const Row kRows[] = {
-    {"4x", 0, {1, 2, 4, 8, 0, 0, 0}},          {"4xData", 0, {1, 2, 4, 8, 0, 0, 0}},
-    {"pc", 1, {1, 1, 1, 1, 0, 0, 0}},          {"pcData", 1, {1, 1, 1, 1, 0, 0, 0}},
-    {"mac", 3, {1, 2, 2, 2, 1, 2, 1}},         {"macData", 3, {1, 2, 2, 2, 1, 2, 1}},
-    {"clipper", 2, {1, 2, 4, 8, 0, 0, 0}},     {"clipperData", 2, {1, 2, 4, 8, 0, 0, 0}},
-    {"clipperEv", 20, {1, 2, 4, 8, 0, 0, 0}},  {"clipperX", 21, {1, 2, 4, 8, 0, 0, 0}},
-    {"sparc", 4, {1, 2, 4, 8, 1, 2, 1}},       {"sparcData", 4, {1, 2, 4, 8, 1, 2, 1}},
-    {"hp700", 6, {1, 2, 4, 8, 1, 2, 1}},       {"hp700Data", 6, {1, 2, 4, 8, 1, 2, 1}},
-    {"vax", 5, {1, 1, 1, 1, 0, 0, 2}},         {"vaxData", 5, {1, 1, 1, 1, 0, 0, 2}},
-    {"rs6000", 9, {1, 2, 4, 4, 1, 2, 1}},      {"rs6000Data", 9, {1, 2, 4, 4, 1, 2, 1}},
-    {"winNT", 10, {1, 2, 4, 8, 0, 0, 0}},      {"winNTData", 10, {1, 2, 4, 8, 0, 0, 0}},
-    {"native", 10, {1, 2, 4, 8, 0, 0, 0}},     {"nativeData", 10, {1, 2, 4, 8, 0, 0, 0}},
-    {"packedLittleEndian", 1, {1, 1, 1, 1, 0, 0, 0}}, {"packedLittleEndianData", 1, {1, 1, 1, 1, 0, 0, 0}},
-    {"sgimips", 7, {1, 2, 4, 8, 1, 2, 1}},     {"sgimipsData", 7, {1, 2, 4, 8, 1, 2, 1}},
-    {"SolarisX86", 12, {1, 2, 4, 4, 0, 0, 0}}, {"SolarisX86Data", 12, {1, 2, 4, 4, 0, 0, 0}},
-    {"powerMac", 14, {1, 2, 4, 4, 1, 2, 1}},   {"powerMacData", 14, {1, 2, 4, 4, 1, 2, 1}},
-    {"os2x86", 16, {1, 2, 4, 8, 0, 0, 0}},     {"os2x86Data", 16, {1, 2, 4, 8, 0, 0, 0}},
+    {"4x", 0, {1, 2, 4, 8, 0, 0, 0}},
+    {"4xData", 0, {1, 2, 4, 8, 0, 0, 0}},
+    {"pc", 1, {1, 1, 1, 1, 0, 0, 0}},
+    {"pcData", 1, {1, 1, 1, 1, 0, 0, 0}},
+    {"mac", 3, {1, 2, 2, 2, 1, 2, 1}},
+    {"macData", 3, {1, 2, 2, 2, 1, 2, 1}},
+    {"clipper", 2, {1, 2, 4, 8, 0, 0, 0}},
+    {"clipperData", 2, {1, 2, 4, 8, 0, 0, 0}},
+    {"clipperEv", 20, {1, 2, 4, 8, 0, 0, 0}},
+    {"clipperX", 21, {1, 2, 4, 8, 0, 0, 0}},
+    {"sparc", 4, {1, 2, 4, 8, 1, 2, 1}},
+    {"sparcData", 4, {1, 2, 4, 8, 1, 2, 1}},
+    {"hp700", 6, {1, 2, 4, 8, 1, 2, 1}},
+    {"hp700Data", 6, {1, 2, 4, 8, 1, 2, 1}},
+    {"vax", 5, {1, 1, 1, 1, 0, 0, 2}},
+    {"vaxData", 5, {1, 1, 1, 1, 0, 0, 2}},
+    {"rs6000", 9, {1, 2, 4, 4, 1, 2, 1}},
+    {"rs6000Data", 9, {1, 2, 4, 4, 1, 2, 1}},
+    {"winNT", 10, {1, 2, 4, 8, 0, 0, 0}},
+    {"winNTData", 10, {1, 2, 4, 8, 0, 0, 0}},
+    {"native", 10, {1, 2, 4, 8, 0, 0, 0}},
+    {"nativeData", 10, {1, 2, 4, 8, 0, 0, 0}},
+    {"packedLittleEndian", 1, {1, 1, 1, 1, 0, 0, 0}},
+    {"packedLittleEndianData", 1, {1, 1, 1, 1, 0, 0, 0}},
+    {"sgimips", 7, {1, 2, 4, 8, 1, 2, 1}},
+    {"sgimipsData", 7, {1, 2, 4, 8, 1, 2, 1}},
+    {"SolarisX86", 12, {1, 2, 4, 4, 0, 0, 0}},
+    {"SolarisX86Data", 12, {1, 2, 4, 4, 0, 0, 0}},
+    {"powerMac", 14, {1, 2, 4, 4, 1, 2, 1}},
+    {"powerMacData", 14, {1, 2, 4, 4, 1, 2, 1}},
+    {"os2x86", 16, {1, 2, 4, 8, 0, 0, 0}},
+    {"os2x86Data", 16, {1, 2, 4, 8, 0, 0, 0}},
 };
 
-const char kAllKinds[] = "typedef struct { char a; short b; } Inner;\n"
-                         "typedef struct {\n"
-                         "  char c; short s; long l; double d; unsigned char uc; unsigned short us;\n"
-                         "  unsigned long ul; Inner in; char str[5]; unsigned short ba : 4; unsigned short bb : 8;\n"
-                         "  long 0x01020304; long open[];\n"
-                         "} All;\n"
-                         "resourceclass All 0x44617461;\n"
-                         "All 1 = { 0x11, 0x2233, 0x44556677, 1.5, 0x88, 0x99AA, 0xBBCCDDEE, { 0x12, 0x3456 },\n"
-                         "          \"abcd\", 5, 0xAB, { 7, 8 } };\n";
+const char kAllKinds[] =
+    "typedef struct { char a; short b; } Inner;\n"
+    "typedef struct {\n"
+    "  char c; short s; long l; double d; unsigned char uc; unsigned short us;\n"
+    "  unsigned long ul; Inner in; char str[5]; unsigned short ba : 4; unsigned short bb : 8;\n"
+    "  long 0x01020304; long open[];\n"
+    "} All;\n"
+    "resourceclass All 0x44617461;\n"
+    "All 1 = { 0x11, 0x2233, 0x44556677, 1.5, 0x88, 0x99AA, 0xBBCCDDEE, { 0x12, 0x3456 },\n"
+    "          \"abcd\", 5, 0xAB, { 7, 8 } };\n";
 
 // The image of All 1 built from the row's properties alone.
 class Image {
@@ -198,6 +217,7 @@ std::string expectedAllKinds(const Props &p) {
     return image.hex();
 }
 
+// A 32-bit field of the file's header.
 uint32_t headerWord(const std::string &file, size_t offset) {
     uint32_t v = 0;
     if (file.size() >= offset + 4) std::memcpy(&v, file.data() + offset, 4);
@@ -211,7 +231,9 @@ TEST(DataImages, EveryPlatformRowWithTheSwitch) {
         stmttest::Result result = folder.compile("p.r", {"-o", std::string("-f") + row.name});
         ASSERT_EQ(result.status, 0) << row.name << "\n" << result.messages;
         EXPECT_EQ(readerCheck(folder), "ok\n") << row.name;
-        EXPECT_EQ(headerWord(result.output, 84), static_cast<uint32_t>(row.format)) << row.name;
+        EXPECT_EQ(headerWord(result.output, offsetof(rsc::FileHeader, formatNumber)),
+                  static_cast<uint32_t>(row.format))
+            << row.name;
         EXPECT_EQ(resourceHex(folder, "Data", 1), expectedAllKinds(row.props)) << row.name;
     }
 }
@@ -227,7 +249,7 @@ TEST(DataImages, EveryPlatformRowWithThePragma) {
         stmttest::Result result = folder.compile("p.r", {"-o"});
         ASSERT_EQ(result.status, 0) << row.name << "\n" << result.messages;
         EXPECT_EQ(readerCheck(folder), "ok\n") << row.name;
-        EXPECT_EQ(headerWord(result.output, 84), 10u) << row.name;
+        EXPECT_EQ(headerWord(result.output, offsetof(rsc::FileHeader, formatNumber)), 10u) << row.name;
         EXPECT_EQ(resourceHex(folder, "Data", 1), expectedAllKinds(row.props)) << row.name;
     }
 }
@@ -254,34 +276,37 @@ TEST(DataImages, ByteOrderPragmas) {
 
 // ---- Against gcc ---------------------------------------------------------------
 
-const char kGccTypes[] = "typedef struct { char a; short b; } Inner;\n"
-                         "typedef struct {\n"
-                         "  char c; short s; long l; double d; unsigned char uc; unsigned short us;\n"
-                         "  unsigned long ul; Inner in; char str[5]; unsigned short ba : 4; unsigned short bb : 8;\n"
-                         "  unsigned long wide : 20; unsigned long rest : 12; long tail[3];\n"
-                         "} G;\n";
-const char kGccInitializer[] = "{ 0x11, 0x2233, 0x44556677, -2.25, 0x88, 0x99AA, 0xBBCCDDEE, { 0x12, 0x3456 },"
-                               " \"abcd\", 5, 0xAB, 0xFEDCB, 0x321, { -1, 2, 3 } }";
+const char kGccTypes[] =
+    "typedef struct { char a; short b; } Inner;\n"
+    "typedef struct {\n"
+    "  char c; short s; long l; double d; unsigned char uc; unsigned short us;\n"
+    "  unsigned long ul; Inner in; char str[5]; unsigned short ba : 4; unsigned short bb : 8;\n"
+    "  unsigned long wide : 20; unsigned long rest : 12; long tail[3];\n"
+    "} G;\n";
+const char kGccInitializer[] =
+    "{ 0x11, 0x2233, 0x44556677, -2.25, 0x88, 0x99AA, 0xBBCCDDEE, { 0x12, 0x3456 },"
+    " \"abcd\", 5, 0xAB, 0xFEDCB, 0x321, { -1, 2, 3 } }";
 
 // The scalar members of G (offset expressions and sizes), for the swap of
 // a big-endian target's image.
-const char kGccSwaps[] = "  swap(b, offsetof(G, s), 2); swap(b, offsetof(G, l), 4); swap(b, offsetof(G, d), 8);\n"
-                         "  swap(b, offsetof(G, us), 2); swap(b, offsetof(G, ul), 4);\n"
-                         "  swap(b, offsetof(G, in.b), 2);\n"
-                         "  for (int i = 0; i < 3; ++i) swap(b, offsetof(G, tail) + 4 * i, 4);\n";
+const char kGccSwaps[] =
+    "  swap(b, offsetof(G, s), 2); swap(b, offsetof(G, l), 4); swap(b, offsetof(G, d), 8);\n"
+    "  swap(b, offsetof(G, us), 2); swap(b, offsetof(G, ul), 4);\n"
+    "  swap(b, offsetof(G, in.b), 2);\n"
+    "  for (int i = 0; i < 3; ++i) swap(b, offsetof(G, tail) + 4 * i, 4);\n";
 
 std::string gccImage(const std::string &pack, const std::string &flags, bool swapScalars) {
     stmttest::Folder folder;
-    std::string program = "#include <stdio.h>\n#include <stddef.h>\n#include <string.h>\n" + pack +
-                          "\n#define long int\n" + kGccTypes + "#undef long\n" + "static G object = " +
-                          kGccInitializer +
-                          ";\n"
-                          "static void swap(unsigned char *b, size_t at, size_t n) {\n"
-                          "  for (size_t i = 0; i < n / 2; ++i) { unsigned char t = b[at + i];"
-                          " b[at + i] = b[at + n - 1 - i]; b[at + n - 1 - i] = t; }\n}\n"
-                          "int main(void) {\n  unsigned char b[sizeof object];\n  memcpy(b, &object, sizeof b);\n" +
-                          (swapScalars ? std::string(kGccSwaps) : std::string()) +
-                          "  for (size_t i = 0; i < sizeof b; ++i) printf(\"%02x\", b[i]);\n  return 0;\n}\n";
+    std::string program =
+        "#include <stdio.h>\n#include <stddef.h>\n#include <string.h>\n" + pack + "\n#define long int\n" +
+        kGccTypes + "#undef long\n" + "static G object = " + kGccInitializer +
+        ";\n"
+        "static void swap(unsigned char *b, size_t at, size_t n) {\n"
+        "  for (size_t i = 0; i < n / 2; ++i) { unsigned char t = b[at + i];"
+        " b[at + i] = b[at + n - 1 - i]; b[at + n - 1 - i] = t; }\n}\n"
+        "int main(void) {\n  unsigned char b[sizeof object];\n  memcpy(b, &object, sizeof b);\n" +
+        (swapScalars ? std::string(kGccSwaps) : std::string()) +
+        "  for (size_t i = 0; i < sizeof b; ++i) printf(\"%02x\", b[i]);\n  return 0;\n}\n";
     folder.write("g.c", program);
     std::string built = run("gcc -m32 " + flags + " -o " + folder.path("g") + " " + folder.path("g.c") +
                             " 2>&1 && " + folder.path("g"));
@@ -290,7 +315,8 @@ std::string gccImage(const std::string &pack, const std::string &flags, bool swa
 
 std::string oursImage(const std::string &platform) {
     stmttest::Folder folder;
-    folder.write("g.r", std::string(kGccTypes) + "resourceclass G 0x44617461;\nG 1 = " + kGccInitializer + ";\n");
+    folder.write("g.r",
+                 std::string(kGccTypes) + "resourceclass G 0x44617461;\nG 1 = " + kGccInitializer + ";\n");
     stmttest::Result result = folder.compile("g.r", {"-o", "-f" + platform});
     if (result.status != 0) return result.messages;
     return resourceHex(folder, "Data", 1);
