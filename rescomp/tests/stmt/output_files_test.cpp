@@ -53,17 +53,18 @@ TEST(OutputFiles, AliasesAndDuplicatesInFormat5) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.messages, "### Duplicate-> TypeId ('Type'), RscId (1, 0x00000001), alias=(first) \n"
                                "### Duplicate-> TypeId ('Type'), RscId (1, 0x00000001), alias=(NULL) \n");
-    EXPECT_EQ(readerLines(folder), "type 'Type' entries=5 at=644 nextalias=4 marker=1\n"
-                                   "entry 'Type' id=1 offset=348 size=4 alias=-\n"
-                                   "entry 'Type' id=1 offset=352 size=4 alias=-\n"
-                                   "entry 'Type' id=1 offset=340 size=4 alias=hash=0x4881d841 index=1 length=5\n"
-                                   "entry 'Type' id=1 offset=344 size=4 alias=hash=0x4881d841 index=2 length=5\n"
-                                   "entry 'Type' id=2 offset=356 size=4 alias=hash=0xdc63c197 index=3 length=26\n"
-                                   "type 'AlsL' entries=1 at=804 nextalias=1 marker=0\n"
-                                   "entry 'AlsL' id=1417244773 offset=544 size=100 alias=-\n"
-                                   "alias 'Type' id=1 index=1 hash=0x4881d841 text='first'\n"
-                                   "alias 'Type' id=1 index=2 hash=0x4881d841 text='first'\n"
-                                   "alias 'Type' id=2 index=3 hash=0xdc63c197 text='a name longer than sixteen'\n");
+    EXPECT_EQ(readerLines(folder),
+              "type 'Type' entries=5 at=644 nextalias=4 marker=1\n"
+              "entry 'Type' id=1 offset=348 size=4 alias=-\n"
+              "entry 'Type' id=1 offset=352 size=4 alias=-\n"
+              "entry 'Type' id=1 offset=340 size=4 alias=hash=0x4881d841 index=1 length=5\n"
+              "entry 'Type' id=1 offset=344 size=4 alias=hash=0x4881d841 index=2 length=5\n"
+              "entry 'Type' id=2 offset=356 size=4 alias=hash=0xdc63c197 index=3 length=26\n"
+              "type 'AlsL' entries=1 at=804 nextalias=1 marker=0\n"
+              "entry 'AlsL' id=1417244773 offset=544 size=100 alias=-\n"
+              "alias 'Type' id=1 index=1 hash=0x4881d841 text='first'\n"
+              "alias 'Type' id=1 index=2 hash=0x4881d841 text='first'\n"
+              "alias 'Type' id=2 index=3 hash=0xdc63c197 text='a name longer than sixteen'\n");
     // Both entries of a duplicate stay in the file; the database keeps the
     // first resource of each key (class, id, alias).
     EXPECT_EQ(stmttest::resourcesOf(result.database),
@@ -96,14 +97,15 @@ TEST(OutputFiles, ExtendedAttributesTakeTheOwnersClassAsAlias) {
                         "T 1 = 5 extendedAttributes { 9 }, 2 = 6;\n");
     stmttest::Result result = folder.compile("x.r", {"-o"});
     EXPECT_EQ(result.status, 0) << result.messages;
-    EXPECT_EQ(readerLines(folder), "type 'Type' entries=2 at=528 nextalias=1 marker=0\n"
-                                   "entry 'Type' id=1 offset=340 size=4 alias=-\n"
-                                   "entry 'Type' id=2 offset=348 size=4 alias=-\n"
-                                   "type 'xAtL' entries=1 at=592 nextalias=2 marker=1\n"
-                                   "entry 'xAtL' id=1 offset=344 size=4 alias=hash=0xd155d06d index=1 length=4\n"
-                                   "type 'AlsL' entries=1 at=624 nextalias=1 marker=0\n"
-                                   "entry 'AlsL' id=2017555532 offset=496 size=32 alias=-\n"
-                                   "alias 'xAtL' id=1 index=1 hash=0xd155d06d text='Type'\n");
+    EXPECT_EQ(readerLines(folder),
+              "type 'Type' entries=2 at=528 nextalias=1 marker=0\n"
+              "entry 'Type' id=1 offset=340 size=4 alias=-\n"
+              "entry 'Type' id=2 offset=348 size=4 alias=-\n"
+              "type 'xAtL' entries=1 at=592 nextalias=2 marker=1\n"
+              "entry 'xAtL' id=1 offset=344 size=4 alias=hash=0xd155d06d index=1 length=4\n"
+              "type 'AlsL' entries=1 at=624 nextalias=1 marker=0\n"
+              "entry 'AlsL' id=2017555532 offset=496 size=32 alias=-\n"
+              "alias 'xAtL' id=1 index=1 hash=0xd155d06d text='Type'\n");
 }
 
 struct BadInput {
@@ -122,16 +124,22 @@ const BadInput kBadInputs[] = {
      "resource type 1 id 3 alias (none) lines 5-5\n"},
     // The __extattrlist__ type without a class: its initializer is read, no
     // entry is made.
-    {"typedef struct { long n; } __extattrlist__;\ntypedef long T;\nresourceclass T 0x41424344 extendedAttributes;\n"
+    {"typedef struct { long n; } __extattrlist__;\ntypedef long T;\nresourceclass T 0x41424344 "
+     "extendedAttributes;\n"
      "T 1 = 2 extendedAttributes { 3 };\nT 2 = 5;\n",
      "b.r(4): No resource class defined.\n", "resource type 1094861636 id 2 alias (none) lines 5-5\n"},
     // Fatal errors: the partial file is deleted.
     {"typedef long A; typedef long B;\nresourceclass A 5, B 5;\nA 1 = 1;\nB 1 = 2;\n",
-     "b.r(4): duplicate Type Identifier. Check \"resourceclass\".\n", "resource type 5 id 1 alias (none) lines 3-3\n"},
-    {"typedef long T;\nresourceclass T 1;\nT 1 = 1;\nT 2 = {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{"
-     "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{"
-     "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{"
-     "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{"
+     "b.r(4): duplicate Type Identifier. Check \"resourceclass\".\n",
+     "resource type 5 id 1 alias (none) lines 3-3\n"},
+    {"typedef long T;\nresourceclass T 1;\nT 1 = 1;\nT 2 = "
+     "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{"
+     "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{"
+     "{{{{{{"
+     "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{"
+     "{{{{{{{"
+     "{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{"
+     "{{{{{{{"
      "2;\n",
      "b.r(4): nesting too deep\n", "resource type 1 id 1 alias (none) lines 3-3\n"},
 };
