@@ -24,11 +24,13 @@ TEST(RepeatedCompiles, AHundredInOneLoadLeaveBothHeapsAtTheirBaselines) {
                            "#pragma alias \"one\"\nEntry 1 = {1, \"first\"} extendedAttributes {5};\n"
                            "#pragma alias \"two\"\nEntry 1 = {2, \"second\"}, 2 = {3, \"third\"};\n"
                            "Entry 2 = {4, \"duplicate\"};\n");
-    folder.write("bad.r", "#include \"inc.h\"\nresourceclass Entry 1;\n#pragma alias \"x\"\nEntry 1 = {1, 2, 3};\n"
-                          "Entry 2 = {;\nnothing here;\n");
-    folder.write("deep.r", "#include \"inc.h\"\nresourceclass Entry 1;\n#pragma alias \"x\"\nEntry 1 = {1, \"a\"};\n"
-                           "Entry 2 = " +
-                               std::string(300, '{') + "\n");
+    folder.write("bad.r",
+                 "#include \"inc.h\"\nresourceclass Entry 1;\n#pragma alias \"x\"\nEntry 1 = {1, 2, 3};\n"
+                 "Entry 2 = {;\nnothing here;\n");
+    folder.write("deep.r",
+                 "#include \"inc.h\"\nresourceclass Entry 1;\n#pragma alias \"x\"\nEntry 1 = {1, \"a\"};\n"
+                 "Entry 2 = " +
+                     std::string(300, '{') + "\n");
     folder.write("dup.r", "typedef long A; typedef long B;\nresourceclass A 5, B 5;\n#pragma alias \"held\"\n"
                           "A 1 = 1;\nB 1 = 2;\n");
     host::ResourceCompiler compiler;
@@ -43,14 +45,10 @@ TEST(RepeatedCompiles, AHundredInOneLoadLeaveBothHeapsAtTheirBaselines) {
         std::vector<std::string> words;
         int status;
     } compiles[] = {
-        {{"-o", out, folder.path("good.r")}, 0},
-        {{folder.path("good.r")}, 0},
-        {{"-o", out, "-f4x", folder.path("good.r")}, 0},
-        {{"-o", out, folder.path("bad.r")}, 1},
-        {{"-o", out, folder.path("deep.r")}, 1},
-        {{folder.path("deep.r")}, 1},
-        {{"-o", out, folder.path("dup.r")}, 1},
-        {{"-v", "-p", folder.path("good.r")}, 0},
+        {{"-o", out, folder.path("good.r")}, 0},         {{folder.path("good.r")}, 0},
+        {{"-o", out, "-f4x", folder.path("good.r")}, 0}, {{"-o", out, folder.path("bad.r")}, 1},
+        {{"-o", out, folder.path("deep.r")}, 1},         {{folder.path("deep.r")}, 1},
+        {{"-o", out, folder.path("dup.r")}, 1},          {{"-v", "-p", folder.path("good.r")}, 0},
     };
     constexpr int kKinds = sizeof compiles / sizeof compiles[0];
     size_t hostBaseline = host::liveBlockCount();
