@@ -22,7 +22,6 @@
 #include "driver/compile_settings.h"
 #include "driver/diagnostics.h"
 #include "driver/file_names.h"
-#include "lex/listing_driver.h"
 #include "lex/macros.h"
 #include "lex/preprocessor.h"
 #include "lex/tokenizer.h"
@@ -31,6 +30,7 @@
 #include "rsc/rsc_writer.h"
 #include "sourcer/compile_hooks.h"
 #include "sourcer/sourcer_api.h"
+#include "stmt/resource_statements.h"
 #include "support/dump_stream.h"
 #include "support/file_open.h"
 #include "support/library_reports.h"
@@ -339,9 +339,8 @@ void compile_run() {
     }
     pp_defineMacro("resource", nullptr, "(1)");
     lex_beginParse();
-    // Layer: the statement loop runs here, to the end of the input; until
-    // it exists the listing driver reads the tokens to the end.
-    listing_readToEnd();
+    // The statement loop, to the end of the input.
+    rscCompile_compileFile();
     compile_finish();
 }
 
