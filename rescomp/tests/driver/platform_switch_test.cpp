@@ -61,7 +61,10 @@ TEST(PlatformSwitch, SelectsTheRowTheWordBegins) {
         Compiled out = compileWith(c.words);
         EXPECT_EQ(out.status, 0) << (c.words.empty() ? "" : c.words.back());
         EXPECT_EQ(out.format, c.format) << (c.words.empty() ? "" : c.words.back());
-        EXPECT_EQ(out.messages, c.messages) << (c.words.empty() ? "" : c.words.back());
+        // The empty source defines no resource, which the finish notes.
+        EXPECT_EQ(out.messages,
+                  std::string(c.messages) + "There must be at least 1 resource defined. Aborted.\n")
+            << (c.words.empty() ? "" : c.words.back());
     }
 }
 

@@ -85,7 +85,8 @@ TEST(Initializers, BracesNestedDeeperThan256AreFatal) {
                        std::string(257, '}') + ";\nT 2 = 2;\n";
     stmttest::Result result = stmttest::compileText(deep);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.messages, "text.r(3): nesting too deep\n");
+    EXPECT_EQ(result.messages,
+              "text.r(3): nesting too deep\nThere must be at least 1 resource defined. Aborted.\n");
     EXPECT_EQ(stmttest::resourcesOf(result.database), "");
 
     std::string deepest = "typedef long T;\nresourceclass T 1;\nT 1 = " + std::string(256, '{') + "1" +

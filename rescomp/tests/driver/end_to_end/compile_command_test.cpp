@@ -25,6 +25,9 @@
 
 namespace {
 
+// Printed at the end of a compile that defined no resource.
+const std::string kNoResource = "There must be at least 1 resource defined. Aborted.\n";
+
 const char kUsage[] = "\nusage: mkres [-flags] file\n\n"
                       "-c                Suppress generation of \"root\" level CMD_ macros when\n"
                       "\t    \t   subcommands are required (REQ in command tables).\n"
@@ -114,7 +117,7 @@ TEST_F(CompileCommandTest, TheCommandLineAndItsMessages) {
         {{"@", "-t"}, usage("Expected name of translation directory after -t.\n"), 1},
         {{"@", "-ho"}, usage("Expected name of header file after -ho.\n"), 1},
         {manyI, usage("Too many directories for -i (at most 39).\n"), 1},
-        {enoughI, "", 0},
+        {enoughI, kNoResource, 0},
         {{"-q", "@"}, usage("Unknown switch q\n"), 1},
         {{"-zq", "@"}, usage("Unknown switch z\n"), 1},
         {{"-z", "@"}, usage("Unknown switch z\n"), 1},
@@ -125,18 +128,18 @@ TEST_F(CompileCommandTest, TheCommandLineAndItsMessages) {
          usage("more than one input file not supported.\n1st file -> (" + x +
                ")\nextraneous file -> (USER)\n"),
          1},
-        {{"USER", "@"}, "", 0},
+        {{"USER", "@"}, kNoResource, 0},
         {{"@", "@"},
          usage("more than one input file not supported.\n1st file -> (" + x + ")\nextraneous file -> (" + x +
                ")\n"),
          1},
-        {{"-v", "@"}, "05.05.01.57 \n", 0},
+        {{"-v", "@"}, "05.05.01.57 \n" + kNoResource, 0},
         {{"-c", "-r", "-s", "-w", "-p", "-pi", "-zi", "-zs", "-h", "-hx", "-v", "-v", "-dNAME=1", "-fpc",
           "-i", dir_, "-t" + dir_, "@"},
-         "05.05.01.57 \n",
+         "05.05.01.57 \n" + kNoResource,
          0},
-        {{"-h", "@"}, "", 0},
-        {{"-ho" + path("x.r"), "@"}, "", 0}, // nothing is refused without -o
+        {{"-h", "@"}, kNoResource, 0},
+        {{"-ho" + path("x.r"), "@"}, kNoResource, 0}, // nothing is refused without -o
         {{"-o", path("X.R"), "@"}, "Output file must not be the input file (" + path("X.R") + ").\n", 1},
         {{"-o" + dir_ + "\\x.r", "@"}, "Output file must not be the input file (" + dir_ + "\\x.r).\n", 1},
         {{"-o", path("out.rsc"), "-ho", path("x.r"), "@"},
@@ -148,7 +151,8 @@ TEST_F(CompileCommandTest, TheCommandLineAndItsMessages) {
         {{"-o", path("out.rsc"), "-h", path("x.h")},
          "Header file must not be the input or output file (" + path("x.h") + ").\n",
          1},
-        {{"-o", path("out.rsc"), "-ho", path("other.h"), "@"}, "", 0},
+        // A file without resources is an error; the output is deleted.
+        {{"-o", path("out.rsc"), "-ho", path("other.h"), "@"}, kNoResource, 1},
     };
     for (const UsageCase &c : cases) {
         std::vector<std::string> words;
@@ -194,7 +198,7 @@ TEST_F(CompileCommandTest, TheInputNameGetsDotROnlyWithoutAnExtension) {
 
 TEST_F(CompileCommandTest, TheDatabaseListsTheInputFile) {
     host::CommandOutput out = host::runSourcer(host::builtModulePath("mkresdlm"), {"USER", path("x")});
-    EXPECT_EQ(out.out, "file 0 " + path("x.r") + "\n");
+    EXPECT_EQ(out.out, kNoResource + "file 0 " + path("x.r") + "\n");
     EXPECT_EQ(out.status, 0);
     out = host::runSourcer(host::builtModulePath("mkresdlm"), {path("none")});
     EXPECT_EQ(out.out, path("none.r") + ": can't open\nfile 0 " + path("none.r") + "\n");
@@ -206,7 +210,7 @@ TEST_F(CompileCommandTest, RscCompAndResponseFilesMakeTheCommandLine) {
     write("outer.rsp", "-c\n@" + path("inner.rsp") + "\n");
     ::setenv("RSC_COMP", "-v -s", 1);
     host::CommandOutput out = mkres({"@" + path("outer.rsp")});
-    EXPECT_EQ(out.out, "05.05.01.57 \n");
+    EXPECT_EQ(out.out, "05.05.01.57 \n" + kNoResource);
     EXPECT_EQ(out.status, 0);
     write("self.rsp", "@" + path("self.rsp") + "\n");
     out = mkres({path("x.r"), "@" + path("self.rsp")});
@@ -225,33 +229,35 @@ TEST_F(CompileCommandTest, AModuleThatDoesNotLoadIsStatusTwo) {
 }
 
 TEST_F(CompileCommandTest, AFatalEndBeforeTheOutputOpensLeavesTheNamedFileOrDirectoryAsItWas) {
-    write("keep.rsc", "precious");
+    // Allocations fail one after another until a compile gets as far as
+    // opening the output (the file is then truncated, or the directory
+    // refused); every earlier end leaves the name as it was.
     ::mkdir(path("emptydir").c_str(), 0700);
     for (const char *target : {"keep.rsc", "emptydir"}) {
         host::ResourceCompiler compiler;
         std::string error;
         ASSERT_TRUE(compiler.load(host::builtModulePath("mkresdlm"), error)) << error;
         size_t baseline = host::liveBlockCount();
-        bool sawFatal = false, sawSuccess = false;
-        for (unsigned long failing = 1; !sawSuccess && failing < 100; ++failing) {
+        bool sawFatal = false, reachedOutput = false;
+        for (unsigned long failing = 1; !reachedOutput && failing < 200; ++failing) {
+            write("keep.rsc", "precious");
             host::failAllocationAfter(failing);
             host::ResourceCompiler::Compile run = compiler.compile({"-o", path(target), path("x.r")});
             host::failAllocationAfter(0);
-            if (run.messages.find("Insufficient memory") != std::string::npos) sawFatal = true;
-            if (run.status == 0)
-                sawSuccess = true;
-            else
-                EXPECT_TRUE(run.status == 1 || run.status == -116) << "allocation " << failing;
+            bool fatal = run.messages.find("Insufficient memory") != std::string::npos;
+            sawFatal = sawFatal || fatal;
+            reachedOutput = !fatal && run.status != -116;
+            EXPECT_TRUE(run.status == 1 || run.status == -116) << "allocation " << failing;
             EXPECT_EQ(run.db == nullptr, run.status == -116) << "allocation " << failing;
             compiler.destroy(run.db);
             compiler.resetMessages();
             EXPECT_EQ(host::liveBlockCount(), baseline) << "allocation " << failing;
-            EXPECT_EQ(readFile(path("keep.rsc")), "precious") << "allocation " << failing;
+            if (!reachedOutput) EXPECT_EQ(readFile(path("keep.rsc")), "precious") << "allocation " << failing;
             struct stat st;
             EXPECT_TRUE(::stat(path("emptydir").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << failing;
         }
         EXPECT_TRUE(sawFatal) << "a pool's allocation failed inside the compile";
-        EXPECT_TRUE(sawSuccess);
+        EXPECT_TRUE(reachedOutput);
     }
 }
 
@@ -271,14 +277,14 @@ TEST_F(CompileCommandTest, TwoCompilesInARowInheritNothing) {
          "05.05.01.57 \nOutput file must not be the input file (" + path("x.r") + ").\n",
          1,
          path("x.r")},
-        {{path("y")}, "", 0, path("y.r")},
+        {{path("y")}, kNoResource, 0, path("y.r")},
         {{"-ho", path("y.r"), "-o", path("out.rsc"), path("y.r")},
          "Header file must not be the input or output file (" + path("y.r") + ").\n",
          1,
          path("y.r")},
-        {{"-o", path("out.rsc"), path("y.r")}, "", 0, path("y.r")}, // no header: -h is gone
+        {{"-o", path("out.rsc"), path("y.r")}, kNoResource, 1, path("y.r")}, // no header: -h is gone
         {{}, usage("An input file name must be specified.\n"), 1, ""},
-        {{path("x.r")}, "", 0, path("x.r")},
+        {{path("x.r")}, kNoResource, 0, path("x.r")},
     };
     for (const Step &step : steps) {
         host::ResourceCompiler::Compile run = compiler.compile(step.words);
@@ -350,10 +356,10 @@ TEST(TessaProgram, MkresAndSourcerRunAsCommands) {
     std::ofstream(dir + "/a.r") << "\n";
     ProcessRun compiled = runTessa("mkres -v " + dir + "/a");
     EXPECT_EQ(compiled.status, 0);
-    EXPECT_EQ(compiled.out, "05.05.01.57 \n");
+    EXPECT_EQ(compiled.out, "05.05.01.57 \n" + kNoResource);
     ProcessRun listed = runTessa("sourcer " + dir + "/A.r");
     EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.out, "file 0 " + dir + "/A.r\n");
+    EXPECT_EQ(listed.out, kNoResource + "file 0 " + dir + "/A.r\n");
     std::system(("rm -rf " + dir).c_str());
 }
 

@@ -20,6 +20,8 @@
 
 namespace {
 
+const char kNoResource[] = "There must be at least 1 resource defined. Aborted.\n";
+
 class MkresListingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,7 +106,8 @@ TEST_F(MkresListingTest, DiagnosticsTable) {
         std::vector<std::string> words = row.flags;
         words.push_back("f.r");
         host::CommandOutput out = mkres(words);
-        EXPECT_EQ(out.out, row.output) << "source: " << row.source;
+        // No source here defines a resource, which the end of the compile notes.
+        EXPECT_EQ(out.out, row.output + std::string(kNoResource)) << "source: " << row.source;
         EXPECT_EQ(out.status, row.status) << "source: " << row.source;
     }
 }
@@ -147,6 +150,8 @@ TEST_F(MkresListingTest, TheCorpusGivesGccsTokensThroughTheListing) {
                               R"(\(\d+\): [^\n]*\n)");
             listing = std::regex_replace(listing, report, "");
         }
+        size_t note = listing.rfind(kNoResource);
+        if (note != std::string::npos) listing.erase(note);
         std::string ours = lextest::joined(lextest::cTokens(lextest::withoutNotices(listing)));
         std::string gcc;
         FILE *pipe =

@@ -69,7 +69,9 @@ TEST(PragmaCompile, MessagesAndStatus) {
             size_t name = line.find("prag.r(");
             reported += name == std::string::npos ? line : line.substr(name);
         }
-        EXPECT_EQ(reported, c.messages) << c.source;
+        // None of the sources defines a resource, which the end of the compile notes.
+        EXPECT_EQ(reported, c.messages + std::string("There must be at least 1 resource defined. Aborted.\n"))
+            << c.source;
         EXPECT_EQ(output.err, "") << c.source;
         std::remove(path.c_str());
     }
