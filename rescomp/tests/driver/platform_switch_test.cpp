@@ -4,6 +4,8 @@
 // of every compile.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -25,7 +27,8 @@ struct Compiled {
 };
 
 Compiled compileWith(std::vector<std::string> words, const std::string &source = "") {
-    std::string path = testing::TempDir() + "platform.r";
+    // One file per process: ctest runs the cases of this file side by side.
+    std::string path = testing::TempDir() + "platform" + std::to_string(getpid()) + ".r";
     std::ofstream(path) << source;
     words.insert(words.begin(), "mkres");
     words.push_back(path);

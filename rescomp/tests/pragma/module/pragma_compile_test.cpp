@@ -4,7 +4,10 @@
 // (an unknown name is reported and the compile goes on).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,7 +58,8 @@ const CompileCase kCases[] = {
 
 TEST(PragmaCompile, MessagesAndStatus) {
     for (const CompileCase &c : kCases) {
-        std::string path = testing::TempDir() + "prag.r";
+        std::string path = testing::TempDir() + "prag" + std::to_string(getpid()) + "/prag.r";
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path) << c.source;
         std::vector<std::string> words = c.switches;
         words.push_back(path);
@@ -73,7 +77,7 @@ TEST(PragmaCompile, MessagesAndStatus) {
         EXPECT_EQ(reported, c.messages + std::string("There must be at least 1 resource defined. Aborted.\n"))
             << c.source;
         EXPECT_EQ(output.err, "") << c.source;
-        std::remove(path.c_str());
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
     }
 }
 
