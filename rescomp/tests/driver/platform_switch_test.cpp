@@ -29,7 +29,8 @@ struct Compiled {
 Compiled compileWith(std::vector<std::string> words, const std::string &source = "") {
     // One file per process: ctest runs the cases of this file side by side.
     std::string path = testing::TempDir() + "platform" + std::to_string(getpid()) + ".r";
-    std::ofstream(path) << source;
+    // One resource, so that the compile has nothing to say about it.
+    std::ofstream(path) << source << "typedef long T; resourceclass T 1; T 1 = 0;\n";
     words.insert(words.begin(), "mkres");
     words.push_back(path);
     std::vector<char *> argv;
@@ -64,10 +65,7 @@ TEST(PlatformSwitch, SelectsTheRowTheWordBegins) {
         Compiled out = compileWith(c.words);
         EXPECT_EQ(out.status, 0) << (c.words.empty() ? "" : c.words.back());
         EXPECT_EQ(out.format, c.format) << (c.words.empty() ? "" : c.words.back());
-        // The empty source defines no resource, which the finish notes.
-        EXPECT_EQ(out.messages,
-                  std::string(c.messages) + "There must be at least 1 resource defined. Aborted.\n")
-            << (c.words.empty() ? "" : c.words.back());
+        EXPECT_EQ(out.messages, c.messages) << (c.words.empty() ? "" : c.words.back());
     }
 }
 

@@ -17,15 +17,19 @@ struct StatementCase {
     const char *database; // the resource lines and fields; null: not checked
 };
 
+// A compile without -o that defined no resource says so at its end.
 const StatementCase kCases[] = {
     // resourceclass and its refusals.
     {"typedef long T;\nresourceclass T 7;\nT 1 = 5;\n", 0, "",
      "resource type 7 id 1 alias (none) lines 3-3\n  field 5\n"},
     {"resourceclass U 7;\nlong x;\n", 1,
-     "text.r(1): Name of defined type expected.\ntext.r(2): Syntax not recognized\n", ""},
+     "text.r(1): Name of defined type expected.\ntext.r(2): Syntax not recognized\nThere must be at least 1 "
+     "resource defined. Aborted.\n",
+     ""},
     {"typedef long T;\nresourceclass T 0;\nresourceclass T 3;\n", 1,
      "text.r(2): 0 is not a valid resource class number.\n"
-     "text.r(3): A type cannot be assigned a new resource class.\n",
+     "text.r(3): A type cannot be assigned a new resource class.\nThere must be at least 1 resource defined. "
+     "Aborted.\n",
      ""},
     {"typedef long T;\nresourceclass T 7 x;\nT 1 = 2;\n", 1, "text.r(2): Expected a comma or semicolon.\n",
      "resource type 7 id 1 alias (none) lines 3-3\n  field 2\n"},
@@ -42,7 +46,8 @@ const StatementCase kCases[] = {
     {"typedef long T;\nT 1 = 2;\nresourceclass T 7;\nT 3 = 4;\n", 1,
      "text.r(2): No resource class defined.\ntext.r(2): Syntax not recognized\n",
      "resource type 7 id 3 alias (none) lines 4-4\n  field 4\n"},
-    {"long 1 = 2;\n", 1, "text.r(1): Syntax not recognized\n", ""},
+    {"long 1 = 2;\n", 1,
+     "text.r(1): Syntax not recognized\nThere must be at least 1 resource defined. Aborted.\n", ""},
     {"typedef long T;\nresourceclass T 7;\nT 1 = 2 extendedAttributes { 3 };\nT 2 = 4;\n", 1,
      "text.r(3): extendedAttributes not valid for type T\n\ntext.r(3): Syntax not recognized\n",
      "resource type 7 id 1 alias (none) lines 3-3\n  field 2\nresource type 7 id 2 alias (none) lines 4-4\n  "
@@ -91,15 +96,7 @@ TEST(ResourceStatements, MessagesAndRecords) {
     for (const StatementCase &c : kCases) {
         stmttest::Result result = stmttest::compileText(c.source);
         EXPECT_EQ(result.status, c.status) << c.source;
-        // A source whose statements add no entry ends with the type
-        // table's note (the writer's tests cover it); the statements'
-        // messages come before it.
-        std::string messages = result.messages;
-        const std::string note = "There must be at least 1 resource defined. Aborted.\n";
-        if (messages.size() >= note.size() &&
-            messages.compare(messages.size() - note.size(), note.size(), note) == 0)
-            messages.erase(messages.size() - note.size());
-        EXPECT_EQ(messages, c.messages) << c.source;
+        EXPECT_EQ(result.messages, c.messages) << c.source;
         if (c.database) {
             EXPECT_EQ(stmttest::resourcesOf(result.database), c.database) << c.source;
         }

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char kNoResource[] = "There must be at least 1 resource defined. Aborted.\n";
-
 class MkresListingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,8 +104,9 @@ TEST_F(MkresListingTest, DiagnosticsTable) {
         std::vector<std::string> words = row.flags;
         words.push_back("f.r");
         host::CommandOutput out = mkres(words);
-        // No source here defines a resource, which the end of the compile notes.
-        EXPECT_EQ(out.out, row.output + std::string(kNoResource)) << "source: " << row.source;
+        // No row defines a resource, which the compile says last.
+        EXPECT_EQ(out.out, row.output + std::string("There must be at least 1 resource defined. Aborted.\n"))
+            << "source: " << row.source;
         EXPECT_EQ(out.status, row.status) << "source: " << row.source;
     }
 }
@@ -150,8 +149,8 @@ TEST_F(MkresListingTest, TheCorpusGivesGccsTokensThroughTheListing) {
                               R"(\(\d+\): [^\n]*\n)");
             listing = std::regex_replace(listing, report, "");
         }
-        size_t note = listing.rfind(kNoResource);
-        if (note != std::string::npos) listing.erase(note);
+        listing = std::regex_replace(listing,
+                                     std::regex("There must be at least 1 resource defined. Aborted.\n"), "");
         std::string ours = lextest::joined(lextest::cTokens(lextest::withoutNotices(listing)));
         std::string gcc;
         FILE *pipe =
