@@ -80,11 +80,11 @@ protected:
 const char kClass[] = "typedef long T;\nresourceclass T 'Type';\n";
 
 TEST_F(LayoutCompileTest, AFormatZeroFileKeepsItsLayoutAfterAPlatformPragma) {
-    Compiled out = compile(std::string(kClass) +
-                               "#pragma alias \"before\"\nT 1 = 1;\n"
-                               "#pragma vax\n"
-                               "#pragma alias \"after the switch!\"\nT 2 = 2;\nT 3 = 3;\nT 3 = 4;\n",
-                           {"-f4x"});
+    Compiled out =
+        compile(std::string(kClass) + "#pragma alias \"before\"\nT 1 = 1;\n"
+                                      "#pragma vax\n"
+                                      "#pragma alias \"after the switch!\"\nT 2 = 2;\nT 3 = 3;\nT 3 = 4;\n",
+                {"-f4x"});
     EXPECT_EQ(out.status, 0) << out.messages;
     EXPECT_EQ(out.messages, "### Duplicate-> TypeId ('Type'), RscId (3, 0x00000003), alias=(NULL) \n");
     EXPECT_NE(out.reader.find("magic=liFr format=0 dataprops=0"), std::string::npos) << out.reader;
@@ -98,11 +98,10 @@ TEST_F(LayoutCompileTest, AFormatZeroFileKeepsItsLayoutAfterAPlatformPragma) {
 }
 
 TEST_F(LayoutCompileTest, AFormatFiveFileKeepsItsAliasRecordsAfterAPragmaForFormatZero) {
-    Compiled out = compile(std::string(kClass) +
-                               "#pragma 4x\n"
-                               "#pragma alias \"one\"\nT 1 = 1;\n"
-                               "#pragma alias \"one\"\nT 1 = 2;\n"
-                               "#pragma alias \"two\"\nT 1 = 3;\n",
+    Compiled out = compile(std::string(kClass) + "#pragma 4x\n"
+                                                 "#pragma alias \"one\"\nT 1 = 1;\n"
+                                                 "#pragma alias \"one\"\nT 1 = 2;\n"
+                                                 "#pragma alias \"two\"\nT 1 = 3;\n",
                            {});
     EXPECT_EQ(out.status, 0) << out.messages;
     EXPECT_EQ(out.messages, "### Duplicate-> TypeId ('Type'), RscId (1, 0x00000001), alias=(one) \n");
