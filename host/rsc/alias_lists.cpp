@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "alias_tree.h"
 #include "apx_resource.h"
@@ -127,7 +128,7 @@ APX_EXPORT int apxResource_flushAliasStringList(RscFileHandle handle, uint32_t t
         hostrsc::AliasTreeLock treeLock;
         hostrsc::AliasTree *tree = hostrsc::aliasTreeOf(table);
         if (!tree || tree->items.empty()) return APX_ERROR;
-        items = tree->items;
+        items.assign(tree->items.begin(), tree->items.end());
     }
     auto listId = static_cast<int32_t>(typeId);
     if (!hasType(file, typeId) || file.index.count(std::make_pair(rsc::kAliasListType, listId)))

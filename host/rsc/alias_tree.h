@@ -7,8 +7,8 @@
 #define HOST_RSC_ALIAS_TREE_H
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace hostrsc {
 
@@ -19,9 +19,11 @@ struct AliasItem {
     uint32_t aliasIndex;
 };
 
-// The aliases of one table, in the order they were added.
+// The aliases of one table, in the order they were added (a deque, so the
+// texts apxResource_findAliasInfo hands out stay where they are while more
+// aliases are added).
 struct AliasTree {
-    std::vector<AliasItem> items;
+    std::deque<AliasItem> items;
 };
 
 // The tree of a block the host initialised and has not freed, else null.

@@ -10,6 +10,7 @@
 #ifndef RESCOMP_DATA_DATA_PROPS_H
 #define RESCOMP_DATA_DATA_PROPS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "data/name_table.h"
@@ -40,6 +41,10 @@ struct DataProps {
     int32_t doubleOrder; // 0 little, 1 big, 2 VAX-D
 };
 static_assert(sizeof(DataProps) == 36, "DataProps is nine 32-bit values");
+// Nine int32_t in a row, so the record reads as the header's array of nine.
+static_assert(offsetof(DataProps, shortAlign) == 4 && offsetof(DataProps, doubleAlign) == 20 &&
+                  offsetof(DataProps, doubleOrder) == 32,
+              "DataProps holds its values in header order"); // tree-check: not-a-boundary-offset
 
 struct DataFormatRecord {
     DataProps props;

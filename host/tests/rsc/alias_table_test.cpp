@@ -81,6 +81,16 @@ TEST_F(AliasTableTest, AliasesAreFoundByHashAndIdUntilFreed) {
     EXPECT_NE(apxAvlTree_free(table_, nullptr, nullptr), 0); // freed already
 }
 
+TEST_F(AliasTableTest, AFoundTextStaysValidWhileMoreAliasesAreAdded) {
+    add("kept", 1, 1, 0);
+    const char *text = nullptr;
+    uint32_t hash = hashOf("kept");
+    int32_t id = 1;
+    ASSERT_EQ(apxResource_findAliasInfo(nullptr, &text, table_, &hash, &id, 0), 0);
+    for (uint32_t i = 2; i < 200; ++i) add("more", static_cast<int32_t>(i), i);
+    EXPECT_STREQ(text, "kept");
+}
+
 TEST_F(AliasTableTest, BlocksTheHostDidNotInitialiseAreRefused) {
     // Still the module's garbage: neither added to nor freed.
     uint32_t hash = 1;

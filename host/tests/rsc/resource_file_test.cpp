@@ -1,5 +1,5 @@
-// Resource files: written by the host's writer and the message compiler,
-// read back through apxResource_*, damaged files refused.
+// Resource files: written by the host's writer and by tessa mkres from
+// message sources, read back through apxResource_*, damaged files refused.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -187,26 +187,35 @@ TEST_F(ResourceFileTest, TheFirstOfEqualEntriesIsFoundAmongMany) {
     apxResource_closeFile(handle);
 }
 
-TEST_F(ResourceFileTest, MessageCompilerBuildsLists) {
-    fs::path source = dir_ / "messages.strings";
-    std::ofstream(source) << "# comment\nlist 1\n2001 \"Table \\\"x\\\" missing.\"\n\nlist 0\n5 \"other\"\n";
+TEST_F(ResourceFileTest, MessageSourcesCompileWithMkres) {
+    // A message source as the servers' is written: the host's string-list
+    // header, then lists of {number, text}.
+    fs::path source = dir_ / "messages.r";
+    std::ofstream(source)
+        << "#include \"apx_stringlist_rsc.h\"\n"
+           "StringListBody 1 = {1, {{2001, \"Table \\\"x\\\" missing.\"}, {2013, \"last\"}}};\n"
+           "StringListBody 0 = {1, {{5, \"other\"}}};\n";
     fs::path out = dir_ / "MSG.RSC";
-    std::string command = std::string(MKSTRRSC_PATH) + " " + source.string() + " " + out.string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string mkres = std::string(TESSA_PROGRAM) + " mkres -i " + HOSTAPI_DIR + " -o " + out.string() + " ";
+    ASSERT_EQ(std::system((mkres + source.string() + " >/dev/null").c_str()), 0);
     RscFileHandle handle = 0;
     std::string lowerCase = (dir_ / "msg.rsc").string(); // found without regard to case
     ASSERT_EQ(apxResource_openFile(&handle, lowerCase.c_str(), 0), 0);
     char text[APX_MAX_STRING_LIST_TEXT];
     ASSERT_EQ(apxResource_loadFromStringList(text, handle, 1, 2001), 0);
     EXPECT_STREQ(text, "Table \"x\" missing.");
+    ASSERT_EQ(apxResource_loadFromStringList(text, handle, 1, 2013), 0);
+    EXPECT_STREQ(text, "last");
     ASSERT_EQ(apxResource_loadFromStringList(text, handle, 0, 5), 0);
     EXPECT_STREQ(text, "other");
     apxResource_closeFile(handle);
 
-    std::ofstream(source) << "2001 \"no list yet\"\n";
-    EXPECT_NE(std::system((command + " 2>/dev/null").c_str()), 0);
-    std::ofstream(source) << "list 1\n2001 \"" << std::string(600, 'x') << "\"\n";
-    EXPECT_NE(std::system((command + " 2>/dev/null").c_str()), 0);
+    // A source with an error leaves no file.
+    fs::remove(out);
+    std::ofstream(source)
+        << "#include \"apx_stringlist_rsc.h\"\nStringListBody 1 = {1, {{2001 \"no comma\"}}};\n";
+    EXPECT_NE(std::system((mkres + source.string() + " >/dev/null").c_str()), 0);
+    EXPECT_FALSE(fs::exists(out));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // character before a backslash), and nothing written without -o.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "fixtures/mbcs_config_image.h"
 #include "lex/front_end_text.h"
 #include "mbcs/multibyte_config.h"
+#include "parse/parse_lifecycle.h"
 #include "parse/type_nodes.h"
 #include "support/dump_stream.h"
 #include "support/message_buffer.h"
@@ -49,9 +52,12 @@ std::string hex(const std::vector<uint8_t> &bytes) {
 // Runs body inside a compile whose -o output is a temporary file (or, with
 // toFile false, a compile without -o) and reads the bytes written.
 Written writeWith(const std::function<void()> &body, bool toFile = true, const std::string &source = "") {
-    std::string path = testing::TempDir() + "value_writer_out.rsc";
+    // One file per process: ctest runs the cases of this file side by side.
+    std::string path = testing::TempDir() + "value_writer" + std::to_string(getpid()) + ".rsc";
     std::remove(path.c_str());
     frontEndText_run(source, {}, [&] {
+        parse_init(); // the built-in type nodes, as a compile sets them up
+        dataFormat_resetForCompile();
         if (toFile) {
             compileSettings.writeOutput = true;
             compileSettings.outputName = path.c_str();

@@ -4,6 +4,8 @@
 // of every compile.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -25,7 +27,8 @@ struct Compiled {
 };
 
 Compiled compileWith(std::vector<std::string> words, const std::string &source = "") {
-    std::string path = testing::TempDir() + "platform.r";
+    // One file per process: ctest runs the cases of this file side by side.
+    std::string path = testing::TempDir() + "platform" + std::to_string(getpid()) + ".r";
     // One resource, so that the compile has nothing to say about it.
     std::ofstream(path) << source << "typedef long T; resourceclass T 1; T 1 = 0;\n";
     words.insert(words.begin(), "mkres");

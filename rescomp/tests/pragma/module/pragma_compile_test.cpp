@@ -1,15 +1,23 @@
 // Pragmas inside whole compiles through the shipped module, as `tessa
 // mkres` runs it: the dispatcher's warnings and errors with the file and
 // the directive's line, the compile's status, and the platform switch -f
-// (an unknown name is reported and the compile goes on).
+// (an unknown name is reported and the compile goes on); and a hundred
+// compiles with pragmas (translation tables loaded, a fatal translate) in
+// one load, both heaps back at their baselines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "host_control.h"
+#include "module/test_hooks.h"
 #include "resource_compiler.h"
+#include "rsc_writer.h"
 
 namespace {
 
@@ -55,7 +63,8 @@ const CompileCase kCases[] = {
 
 TEST(PragmaCompile, MessagesAndStatus) {
     for (const CompileCase &c : kCases) {
-        std::string path = testing::TempDir() + "prag.r";
+        std::string path = testing::TempDir() + "prag" + std::to_string(getpid()) + "/prag.r";
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path) << c.source;
         std::vector<std::string> words = c.switches;
         words.push_back(path);
@@ -74,8 +83,44 @@ TEST(PragmaCompile, MessagesAndStatus) {
         }
         EXPECT_EQ(reported, c.messages) << c.source;
         EXPECT_EQ(output.err, "") << c.source;
-        std::remove(path.c_str());
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
     }
+}
+
+TEST(PragmaCompile, AHundredCompilesInOneLoadLeaveBothHeapsAtTheirBaselines) {
+    std::string dir = testing::TempDir() + "pragheap" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    rsc::ResourceFileWriter writer;
+    writer.add(0x43586C74, -1, std::vector<uint8_t>(256, 'x'));
+    std::string failure;
+    ASSERT_TRUE(writer.write(dir + "/table.rsc", failure)) << failure;
+    std::ofstream(dir + "/good.r")
+        << "#pragma translate \"table.rsc\"\n#pragma alias \"a\"\n#pragma Ident \"i\"\n"
+           "#pragma mac\n#pragma pushDataProps\n#pragma nosuch\n";
+    std::ofstream(dir + "/fatal.r") << "#pragma alias \"a\"\n#pragma translate \"missing.rsc\"\n";
+    host::ResourceCompiler compiler;
+    std::string error;
+    ASSERT_TRUE(compiler.load(MKRESDLM_TESTABLE_PATH, error)) << error;
+    auto hooksFunction = reinterpret_cast<RescompTestHooksFunction>(
+        host::moduleSymbol(compiler.module(), "mkresdlm_testHooks"));
+    ASSERT_NE(hooksFunction, nullptr);
+    const RescompTestHooks *hooks = hooksFunction();
+    size_t hostBaseline = host::liveBlockCount();
+    size_t runtimeBaseline = hooks->liveRuntimeBlocks();
+    const std::vector<std::string> commandLines[] = {
+        {"-t", dir, "-fsparc", dir + "/good.r"},
+        {"-t", dir, dir + "/fatal.r"},
+    };
+    for (int k = 0; k < 100; ++k) {
+        host::ResourceCompiler::Compile run = compiler.compile(commandLines[k % 2]);
+        EXPECT_EQ(run.status, k % 2) << run.messages;
+        EXPECT_NE(run.db, nullptr);
+        compiler.destroy(run.db);
+        compiler.resetMessages();
+        ASSERT_EQ(host::liveBlockCount(), hostBaseline) << "compile " << k;
+        ASSERT_EQ(hooks->liveRuntimeBlocks(), runtimeBaseline) << "compile " << k;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
