@@ -79,6 +79,21 @@ TEST(SourcerDatabase, TheLaterFilesDefinitionComesFirstAndFurtherExpansionsFlag)
                                             "  field 2 macro M kind 1\n");
 }
 
+// A macro's parameter, expanded to its argument, is no macro of the
+// database: the record takes the macro, the argument's own macro counts.
+TEST(SourcerDatabase, ParametersAreNoMacros) {
+    stmttest::Folder folder;
+    folder.write("p.r", "#define TWICE(t) ((t) * 2)\n#define N 4\ntypedef long T;\nresourceclass T 1;\n"
+                        "T 1 = TWICE(3);\nT 2 = TWICE(N);\n");
+    EXPECT_EQ(sourcerOutput(folder, "p.r"), "status 0\n"
+                                            "file 0 p.r\n"
+                                            "macro TWICE file 0 line 1 uses 2 value \"((t) * 2)\" flags 1\n"
+                                            "resource type 1 id 1 alias (none) lines 5-5\n"
+                                            "  field 6 macro TWICE kind 2\n"
+                                            "resource type 1 id 2 alias (none) lines 6-6\n"
+                                            "  field 8 macro TWICE kind 2\n");
+}
+
 // Bad input: the errors carry file and line, the statements after them
 // still reach the database, and the status is 1.
 TEST(SourcerDatabase, StatementsAfterAnErrorAreRecorded) {
