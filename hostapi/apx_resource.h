@@ -8,8 +8,11 @@ APX_BEGIN_DECLS
 /* Longest member text of a string list, NUL included. */
 enum { APX_MAX_STRING_LIST_TEXT = 512 };
 
-/* Opens a resource file; mode 0 reads, 1 reads and writes.
- * Returns 0 and the handle, or a non-zero result and handle 0. */
+/* Opens a resource file; mode 0 reads, 1 reads and writes (what is added
+ * to the file, an alias string list, is written to it at once). Resources
+ * are found through an index of the directory. Returns 0 and the handle, or
+ * a non-zero result and handle 0 (a missing file, a short or inconsistent
+ * directory, another mode; mode 1 also for a file that cannot be written). */
 int apxResource_openFile(RscFileHandle *handle, const char *fileName, int mode);
 int apxResource_closeFile(RscFileHandle handle);
 
@@ -35,6 +38,36 @@ int apxResource_query(uint32_t *value, void *resource, int what);
  * 0. Returns 0 with *hash set, APX_MISSING_ARGUMENT for a null hash or
  * text, or APX_ERROR for other flags (then *hash, when given, is 0). */
 int apxResource_generateHashValue(uint32_t *hash, const char *text, int flags);
+
+/* Alias tables (the 36-byte block of apx_rscfile.h, rsc::AliasTableBlock):
+ * a module allocates the block on the host heap, the host initialises and
+ * fills it; apxAvlTree_free empties it, after which the module frees the
+ * block. */
+
+/* Adds alias (hash, resource id, alias index) to table; initialised 0 on a
+ * block's first alias (the host initialises it then), 1 afterwards; the
+ * last two arguments must be 0. The host keeps its own copy of the text.
+ * Returns 0, APX_MISSING_ARGUMENT for a null table or alias, APX_NO_MEMORY,
+ * or APX_ERROR for a block that is not initialised when initialised is 1. */
+int apxResource_addAliasToAliasTable(void *table, int initialised, const char *alias, uint32_t hash,
+                                     int32_t resourceId, uint32_t aliasIndex, int reserved1, int reserved2);
+/* Finds the alias of (*hash, *resourceId) in table: *aliasText receives the
+ * host's copy (valid until the table is freed). The first and last
+ * arguments must be 0. Returns 0, or APX_ERROR with *aliasText null. */
+int apxResource_findAliasInfo(void *reserved1, const char **aliasText, void *table, const uint32_t *hash,
+                              const int32_t *resourceId, int reserved2);
+/* Appends to a file opened with mode 1 the alias string list of type
+ * typeId (resource 'AlsL' with id typeId, apx_rscfile.h) from table, then
+ * writes the directory anew after it (entry arrays, type list, header
+ * offsets 76 and 80). Returns 0; APX_ERROR for a handle not opened with
+ * mode 1, an empty or foreign table, a type the file lacks or one that
+ * already has its list, or a failed write (the file then keeps its old
+ * directory); APX_NO_MEMORY. */
+int apxResource_flushAliasStringList(RscFileHandle handle, uint32_t typeId, void *table);
+/* Releases what the host keeps in a tree block (an alias table); the block
+ * itself stays the caller's. freeItem and userData must be 0. Returns 0, or
+ * APX_ERROR for a block the host did not initialise (left as it is). */
+int apxAvlTree_free(void *tree, void *freeItem, void *userData);
 APX_END_DECLS
 
 #endif

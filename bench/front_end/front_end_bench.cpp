@@ -1,6 +1,6 @@
 /* front_end_bench: the resource compiler's front end on the generated
  * 60,000-resource source. Runs, as separate processes with their output to
- * the null device, `tessa mkres file` (the listing driver reads every token),
+ * the null device, `tessa mkres file` (the statement loop reads every token),
  * `tessa mkres -p file` (the listing as well) and `gcc -E -P` on the same
  * file, several rounds each in one run; prints each one's best wall time
  * and peak resident size, and the ratios against gcc. */

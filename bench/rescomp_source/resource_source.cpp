@@ -13,7 +13,7 @@ std::string macroHeader() {
                     "#define RSC_BASE 1000\n"
                     "#define CMD(n) (RSC_BASE + (n))\n"
                     "#define MSG(n) (RSC_BASE * 2 + (n))\n"
-                    "#define LABEL(text) \"item \" text\n"
+                    "#define LABEL(text) text \" item\"\n"
                     "#define PAIR(a, b) a, b\n"
                     "#define MASK(bit) (1 << (bit))\n";
     const char *kinds[] = {"TEXT", "NUMBER", "CHOICE", "TOGGLE", "LIST", "GROUP", "LINE", "ICON"};
@@ -37,8 +37,8 @@ std::string resourceSource(int resources) {
     char line[256];
     for (int r = 0; r < resources; ++r) {
         if (r % 2 == 0) {
-            std::snprintf(line, sizeof line, "Item CMD(%d) = { K_%s, LABEL(\"%d\"), F%d };\n", r,
-                          kinds[r % 8], r, r % 16);
+            std::snprintf(line, sizeof line, "Item CMD(%d) = { K_%s, DEFAULT_WIDTH, LABEL(\"%d\"), F%d };\n",
+                          r, kinds[r % 8], r, r % 16);
         } else {
             std::snprintf(line, sizeof line, "Msg MSG(%d) = { PAIR(%d, %d), \"m%d\" };\n", r, r, r % 3, r);
         }

@@ -53,7 +53,8 @@ void describeField(const SourcerField &field, int depth, std::string &out) {
     }
     line += "field ";
     line += type == SOURCER_VALUE_STRING ? quoted(field.value.string) : value;
-    if (field.macroName) line += " macro " + std::string(field.macroName);
+    if (field.macroName)
+        line += " macro " + std::string(field.macroName) + " kind " + std::to_string(field.kind);
     out += line + "\n";
     for (uint32_t k = 0; k < field.children.count && field.children.items; ++k)
         describeField(field.children.items[k], depth + 1, out);
@@ -120,7 +121,8 @@ std::string ResourceCompiler::describe(SourcerDb *db) {
             auto *m = static_cast<const SourcerMacro *>(a.pointer(0));
             out += "macro " + std::string(m->name ? m->name : "") + " file " + std::to_string(m->fileIndex) +
                    " line " + std::to_string(m->line) + " uses " + std::to_string(m->useCount) + " value " +
-                   quoted(m->value) + "\n";
+                   quoted(m->value) + (m->flags ? " flags " + std::to_string(m->flags) : std::string()) +
+                   "\n";
             return 0;
         });
     ProgramFunctionRef resource =
@@ -129,7 +131,9 @@ std::string ResourceCompiler::describe(SourcerDb *db) {
             out += "resource type " + std::to_string(r->type) + " id " + std::to_string(r->rscId) +
                    " alias " + quoted(r->alias) + " lines " + std::to_string(r->startLine) + "-" +
                    std::to_string(r->endLine) +
-                   (r->macroName ? " macro " + std::string(r->macroName) : std::string()) + "\n";
+                   (r->macroName ? " macro " + std::string(r->macroName) + " kind " + std::to_string(r->kind)
+                                 : std::string()) +
+                   "\n";
             for (uint32_t k = 0; k < r->fields.count && r->fields.items; ++k)
                 describeField(r->fields.items[k], 1, out);
             return 0;

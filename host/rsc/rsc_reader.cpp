@@ -1,8 +1,9 @@
 /* Reading resource files: apxResource_openFile checks the whole directory
- * against the file's real size once, so later lookups need no checks of
- * their own beyond the bounds of each resource's data. apxResource_load
- * hands out host-heap copies of resources, remembered with their sizes for
- * apxResource_query and apxResource_free. */
+ * against the file's real size once and indexes it by type and id, so
+ * later lookups need no checks of their own beyond the bounds of each
+ * resource's data. apxResource_load hands out host-heap copies of
+ * resources, remembered with their sizes for apxResource_query and
+ * apxResource_free. */
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,32 +15,72 @@
 #include "apx_resource.h"
 #include "apx_rscfile.h"
 #include "host_control.h"
+#include "open_files.h"
 #include "winpath.h"
 
-namespace {
-
-struct Resource {
-    uint32_t typeId;
-    int32_t id;
-    uint32_t offset;
-    uint32_t size;
-};
-
-struct OpenFile {
-    std::vector<uint8_t> bytes;
-    std::vector<Resource> resources;
-};
-
-struct OpenFiles {
-    std::mutex mutex;
-    std::map<RscFileHandle, OpenFile> files;
-    RscFileHandle nextHandle = 1;
-};
+namespace hostrsc {
 
 OpenFiles &openFiles() {
     static OpenFiles *instance = new OpenFiles;
     return *instance;
 }
+
+namespace {
+
+uint32_t readU32(const std::vector<uint8_t> &bytes, size_t offset) {
+    uint32_t value;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+} // namespace
+
+// Any text may stand in the header's text field (an identification of the
+// file's own); the version word and the magic say it is a resource file.
+bool parseDirectory(OpenFile &file) {
+    const std::vector<uint8_t> &b = file.bytes;
+    if (b.size() < rsc::kHeaderSize) return false;
+    if (readU32(b, offsetof(rsc::FileHeader, fileVersion)) != rsc::kFileVersion) return false;
+    uint32_t magic = readU32(b, offsetof(rsc::FileHeader, magic));
+    if (magic != rsc::kMagicFormat0 && magic != rsc::kMagicFormatN) return false;
+    uint64_t listOffset = readU32(b, offsetof(rsc::FileHeader, typeListOffset));
+    uint64_t typeCount = readU32(b, offsetof(rsc::FileHeader, typeCount));
+    if (listOffset + typeCount * sizeof(rsc::TypeListRow) > b.size()) return false;
+    file.types.clear();
+    file.entries.clear();
+    for (uint64_t t = 0; t < typeCount; ++t) {
+        rsc::TypeListRow row;
+        std::memcpy(&row, b.data() + listOffset + t * sizeof row, sizeof row);
+        uint64_t count = row.entryCount;
+        uint64_t entries = row.entriesOffset;
+        if (entries + count * sizeof(rsc::DirEntry) > b.size()) return false;
+        std::vector<rsc::DirEntry> list(static_cast<size_t>(count));
+        if (count) std::memcpy(list.data(), b.data() + entries, list.size() * sizeof(rsc::DirEntry));
+        for (const rsc::DirEntry &e : list)
+            if (static_cast<uint64_t>(e.offset) + e.size > b.size()) return false;
+        file.types.push_back(row);
+        file.entries.push_back(std::move(list));
+    }
+    buildIndex(file);
+    return true;
+}
+
+void buildIndex(OpenFile &file) {
+    file.index.clear();
+    for (size_t t = 0; t < file.types.size(); ++t)
+        for (const rsc::DirEntry &e : file.entries[t])
+            file.index.emplace(std::make_pair(file.types[t].typeId, e.resourceId),
+                               ResourcePlace{e.offset, e.size});
+}
+
+} // namespace hostrsc
+
+namespace {
+
+using hostrsc::OpenFile;
+using hostrsc::OpenFiles;
+using hostrsc::openFiles;
+using hostrsc::ResourcePlace;
 
 // Blocks handed out by apxResource_load, with their sizes.
 struct LoadedResources {
@@ -50,12 +91,6 @@ struct LoadedResources {
 LoadedResources &loadedResources() {
     static LoadedResources *instance = new LoadedResources;
     return *instance;
-}
-
-uint32_t readU32(const std::vector<uint8_t> &bytes, size_t offset) {
-    uint32_t value;
-    std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
 }
 
 bool readWholeFile(const std::string &path, std::vector<uint8_t> &bytes) {
@@ -69,41 +104,17 @@ bool readWholeFile(const std::string &path, std::vector<uint8_t> &bytes) {
     return ok;
 }
 
-// Validates the header and directory; fills the resource table.
-bool parseDirectory(OpenFile &file) {
-    const std::vector<uint8_t> &b = file.bytes;
-    if (b.size() < rsc::kHeaderSize) return false;
-    if (std::memcmp(b.data(), rsc::kSignatureText, 8) != 0) return false;
-    if (readU32(b, offsetof(rsc::FileHeader, fileVersion)) != rsc::kFileVersion) return false;
-    uint32_t magic = readU32(b, offsetof(rsc::FileHeader, magic));
-    if (magic != rsc::kMagicFormat0 && magic != rsc::kMagicFormatN) return false;
-    uint64_t listOffset = readU32(b, offsetof(rsc::FileHeader, typeListOffset));
-    uint64_t typeCount = readU32(b, offsetof(rsc::FileHeader, typeCount));
-    if (listOffset + typeCount * sizeof(rsc::TypeListRow) > b.size()) return false;
-    for (uint64_t t = 0; t < typeCount; ++t) {
-        size_t row = static_cast<size_t>(listOffset + t * sizeof(rsc::TypeListRow));
-        uint32_t typeId = readU32(b, row + offsetof(rsc::TypeListRow, typeId));
-        uint64_t count = readU32(b, row + offsetof(rsc::TypeListRow, entryCount));
-        uint64_t entries = readU32(b, row + offsetof(rsc::TypeListRow, entriesOffset));
-        if (entries + count * sizeof(rsc::DirEntry) > b.size()) return false;
-        for (uint64_t e = 0; e < count; ++e) {
-            size_t at = static_cast<size_t>(entries + e * sizeof(rsc::DirEntry));
-            Resource r;
-            r.typeId = typeId;
-            r.id = static_cast<int32_t>(readU32(b, at + offsetof(rsc::DirEntry, resourceId)));
-            r.offset = readU32(b, at + offsetof(rsc::DirEntry, offset));
-            r.size = readU32(b, at + offsetof(rsc::DirEntry, size));
-            if (static_cast<uint64_t>(r.offset) + r.size > b.size()) return false;
-            file.resources.push_back(r);
-        }
-    }
+// A file opened for reading and writing must be writable as well.
+bool writable(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "r+b");
+    if (!file) return false;
+    std::fclose(file);
     return true;
 }
 
-const Resource *findResource(const OpenFile &file, uint32_t typeId, int32_t id) {
-    for (const Resource &r : file.resources)
-        if (r.typeId == typeId && r.id == id) return &r;
-    return nullptr;
+const ResourcePlace *findResource(const OpenFile &file, uint32_t typeId, int32_t id) {
+    auto it = file.index.find(std::make_pair(typeId, id));
+    return it == file.index.end() ? nullptr : &it->second;
 }
 
 // Finds member `number` in a string-list body; checks every step against
@@ -112,8 +123,8 @@ bool stringListMember(const uint8_t *body, uint32_t size, int32_t number, std::s
     if (size < rsc::kStringListHeaderSize) return false;
     rsc::StringListHeader header;
     std::memcpy(&header, body, sizeof header);
-    uint32_t count = header.memberCount;
     uint32_t infoFields = header.infoFieldCount;
+    uint32_t count = header.memberCount;
     if (infoFields == 0 || infoFields > 64) return false;
     constexpr uint64_t word = rsc::kStringListWordBytes;
     uint64_t at = rsc::kStringListHeaderSize;
@@ -140,13 +151,16 @@ bool stringListMember(const uint8_t *body, uint32_t size, int32_t number, std::s
 
 extern "C" {
 
-APX_EXPORT int apxResource_openFile(RscFileHandle *handle, const char *fileName, int /*mode*/) {
+APX_EXPORT int apxResource_openFile(RscFileHandle *handle, const char *fileName, int mode) {
     if (handle) *handle = 0;
-    if (!handle || !fileName) return APX_ERROR;
+    if (!handle || !fileName || (mode != 0 && mode != 1)) return APX_ERROR;
     std::string real;
     if (!winpath::resolveExisting(fileName, real)) return APX_ERROR;
     OpenFile file;
-    if (!readWholeFile(real, file.bytes) || !parseDirectory(file)) return APX_ERROR;
+    file.path = real;
+    file.writable = mode == 1;
+    if (file.writable && !writable(real)) return APX_ERROR;
+    if (!readWholeFile(real, file.bytes) || !hostrsc::parseDirectory(file)) return APX_ERROR;
     OpenFiles &o = openFiles();
     std::lock_guard<std::mutex> lock(o.mutex);
     RscFileHandle h = o.nextHandle++;
@@ -168,7 +182,7 @@ APX_EXPORT int apxResource_loadFromStringList(char *buffer, RscFileHandle handle
     std::lock_guard<std::mutex> lock(o.mutex);
     auto it = o.files.find(handle);
     if (it == o.files.end()) return APX_ERROR; // handle 0: the host has no lists of its own yet
-    const Resource *r = findResource(it->second, rsc::kStringListType, listId);
+    const ResourcePlace *r = findResource(it->second, rsc::kStringListType, listId);
     if (!r) return APX_ERROR;
     std::string text;
     if (!stringListMember(it->second.bytes.data() + r->offset, r->size, member, text)) return APX_ERROR;
@@ -183,7 +197,7 @@ APX_EXPORT void *apxResource_load(RscFileHandle handle, uint32_t type, int32_t i
         std::lock_guard<std::mutex> lock(o.mutex);
         auto it = o.files.find(handle);
         if (it == o.files.end()) return nullptr;
-        const Resource *r = findResource(it->second, type, id);
+        const ResourcePlace *r = findResource(it->second, type, id);
         if (!r) return nullptr;
         const uint8_t *start = it->second.bytes.data() + r->offset;
         copy.assign(start, start + r->size);

@@ -23,8 +23,8 @@ void padTo4(std::vector<uint8_t> &out) {
 
 bool encodeStringList(const std::vector<StringListMember> &members, std::vector<uint8_t> &body) {
     body.clear();
+    putU32(body, 1); // info fields: the member's number
     putU32(body, static_cast<uint32_t>(members.size()));
-    putU32(body, 1);
     for (const StringListMember &m : members) {
         if (m.text.size() + 1 > kMaxStringListText) return false;
         putU32(body, static_cast<uint32_t>(m.number));

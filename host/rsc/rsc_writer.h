@@ -1,5 +1,5 @@
-/* Writes resource files: the host's writer, used by the build to produce
- * the servers' message file and by tests. */
+/* Writes resource files: the host's writer (format 0, no aliases), used
+ * by tests to make resource files without the resource compiler. */
 #ifndef HOST_RSC_WRITER_H
 #define HOST_RSC_WRITER_H
 

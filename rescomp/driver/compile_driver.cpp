@@ -1,9 +1,8 @@
 /* The compile driver: the order of a compile, the command line and its
  * usage text, the input file, the refusals that keep the input from being
- * overwritten, the finish and the clean-up. The places where the lexer,
- * preprocessor, pragmas, platform table, resource writer, header generator
- * and statement loop set up, run and release their state are marked
- * "Layer:" in the order the compile calls them. */
+ * overwritten, the finish and the clean-up. The places where the header
+ * generator and statement loop set up, run and release their state are
+ * marked "Layer:" in the order the compile calls them. */
 #include "driver/compile_driver.h"
 
 #include <strings.h>
@@ -14,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include "data/data_props.h"
+#include "data/name_table.h"
 #include "driver/arg_vectors.h"
 #include "driver/compile_exit.h"
 #include "driver/compile_output.h"
@@ -21,13 +22,15 @@
 #include "driver/compile_settings.h"
 #include "driver/diagnostics.h"
 #include "driver/file_names.h"
-#include "lex/listing_driver.h"
 #include "lex/macros.h"
 #include "lex/preprocessor.h"
 #include "lex/tokenizer.h"
 #include "parse/parse_lifecycle.h"
+#include "pragma/pragmas.h"
+#include "rsc/rsc_writer.h"
 #include "sourcer/compile_hooks.h"
 #include "sourcer/sourcer_api.h"
+#include "stmt/resource_statements.h"
 #include "support/dump_stream.h"
 #include "support/file_open.h"
 #include "support/library_reports.h"
@@ -114,9 +117,10 @@ void parseSwitch(ArgumentWalk &walk, const char *word) {
         pp_defineFromSwitch(rest);
         return;
     case 'f':
-        // Layer: the platform table selects the row that begins with rest
-        // here (an empty rest selects its first row, 4x), or prints
-        // "Unknown platform %s\n" and keeps the platform it had.
+        // The row that begins with rest (an empty rest selects the first
+        // row, 4x); none keeps the platform the compile had.
+        if (nameTable_dispatch(dataFormat_platformTable, rest, std::strlen(rest)) != 0)
+            messageBufferAppend("Unknown platform %s\n", rest);
         return;
     case 'h':
         s.generateHeader = true;
@@ -257,8 +261,9 @@ int compileSteps(SourcerDb **db, int argc, char **argv) {
     compile_resetSettings();
     diag_resetForCompile();
     library_setReporters(diag_error, compile_fatalForLibrary);
-    // Layer: pragma state, the command-table class list and the pushed
-    // data properties are reset here.
+    pragma_resetForCompile();
+    dataFormat_resetForCompile();
+    // Layer: the command-table class list is reset here.
     // 4. The argument vector.
     expandedArgs = args_expand("RSC_COMP", argc, argv, &expandedCount);
     if (!expandedArgs) compile_exit(1);
@@ -267,7 +272,8 @@ int compileSteps(SourcerDb **db, int argc, char **argv) {
     lex_init();
     pp_init();
     parse_init();
-    // Layer: the platform table selects "native" here.
+    // "native": its first two letters pick its row, as the driver always has.
+    nameTable_dispatch(dataFormat_platformTable, "native", 2);
     // 6. The command line.
     compile_parseArguments(expandedCount, expandedArgs);
     // 7. The banner.
@@ -321,29 +327,31 @@ void compile_setInputFile(const char *name) {
 }
 
 void compile_run() {
-    // Layer: the resource writer creates the type table here.
+    // The format in force now (-f or native) fixes the file's layout.
+    int32_t format = dataFormat_currentFormat();
+    rscTypes_createTable(format);
     if (compileSettings.writeOutput) {
-        // Layer: the resource writer opens the output (compile_openOutput)
-        // and writes its header here.
+        int32_t props[sizeof(DataProps) / sizeof(int32_t)] = {};
+        static_assert(sizeof props == sizeof(DataProps));
+        if (const DataProps *rowProps = dataFormat_propsOf(format))
+            std::memcpy(props, rowProps, sizeof props);
+        compile_openOutputFile(format, props);
     }
     pp_defineMacro("resource", nullptr, "(1)");
     lex_beginParse();
-    // Layer: the statement loop runs here, to the end of the input; until
-    // it exists the listing driver reads the tokens to the end.
-    listing_readToEnd();
+    // The statement loop, to the end of the input.
+    rscCompile_compileFile();
     compile_finish();
 }
 
 void compile_finish() {
     if (compileSettings.writeOutput && compile_outputStream()) {
-        // Layer: the resource writer writes the entry arrays and the type
-        // list and patches the header here.
+        rscTypes_writeDirectory();
         dumpstream_flush(compile_outputStream());
-        // Layer: the resource writer rewrites the header here when the
-        // source set a version or an identification text.
+        DumpStream *output = compile_outputStream();
+        compile_rewriteHeader(output ? output->file : nullptr);
         compile_closeOutput();
-        // Layer: with a format number other than 0 the host adds the alias
-        // string lists to the file here.
+        if (!rscTypes_layoutIsFormat0()) rscTypes_flushAliases(compileSettings.outputName);
         if (diagState.errorsSeen) {
             compile_discardOutput();
         } else if (compileSettings.generateHeader) {
@@ -365,7 +373,7 @@ void compile_cleanup() {
     compile_releaseElementPools();
     pp_cleanup();
     compile_releaseStringPool();
-    // Layer: the resource writer releases the type table here.
+    rscTypes_freeTable();
     dumpstream_closeAll();
     compile_forgetOutput();
     sourcer::sourcer_resortMacros();

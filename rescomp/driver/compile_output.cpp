@@ -15,16 +15,16 @@ DumpStream *outputStream = nullptr;
 std::string openedName; // "" until this compile opened its output
 } // namespace
 
-DumpStream *compile_openOutput() {
-    if (!compileSettings.outputName) return nullptr;
-    std::string real;
-    if (!file_resolveForWrite(compileSettings.outputName, real)) return nullptr;
+CompileOutputOpening compile_openOutput() {
     DumpStream *stream = dumpstream_create(COMPILE_OUTPUT_BUFFER);
-    if (!stream) return nullptr;
-    if (!dumpstream_open(stream, real.c_str(), "wb")) return nullptr;
+    if (!stream) return COMPILE_OUTPUT_NO_STREAM;
+    std::string real;
+    if (!compileSettings.outputName || !file_resolveForWrite(compileSettings.outputName, real))
+        return COMPILE_OUTPUT_NO_FILE;
+    if (!dumpstream_open(stream, real.c_str(), "w+b")) return COMPILE_OUTPUT_NO_FILE;
     outputStream = stream;
     openedName = real;
-    return stream;
+    return COMPILE_OUTPUT_OPENED;
 }
 
 DumpStream *compile_outputStream() { return outputStream && outputStream->file ? outputStream : nullptr; }

@@ -11,9 +11,11 @@ namespace rescomp {
 
 enum { COMPILE_OUTPUT_BUFFER = 4096 };
 
-// Opens the output name for binary writing (truncating it) through a new
-// stream; the stream, or null when neither can be had.
-DumpStream *compile_openOutput();
+enum CompileOutputOpening { COMPILE_OUTPUT_OPENED, COMPILE_OUTPUT_NO_STREAM, COMPILE_OUTPUT_NO_FILE };
+
+// Creates a stream and opens the output name through it for binary reading
+// and writing, truncating the file; which of the two failed, if any.
+CompileOutputOpening compile_openOutput();
 // The stream of the open output, or null.
 DumpStream *compile_outputStream();
 // Closes the output file (the stream no longer refers to it).

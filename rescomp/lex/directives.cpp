@@ -1,6 +1,7 @@
 /* Directive lines: reading one (comments out, continuations joined), the
  * table of directive words, #include and #import with their search and the
- * once-only rule, #line and #error. Conditionals are in conditionals.cpp,
+ * once-only rule, #line, #error and the hand-off of #pragma to the pragma
+ * dispatcher. Conditionals are in conditionals.cpp,
  * #define and #undef in macros.cpp. */
 #include <cctype>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "driver/diagnostics.h"
 #include "lex/macros.h"
 #include "lex/reading_state.h"
+#include "pragma/pragmas.h"
 #include "sourcer/compile_hooks.h"
 #include "support/memory_pools.h"
 #include "support/message_buffer.h"
@@ -307,8 +309,15 @@ void pp_doDirective() {
         break;
     case DIRECTIVE_ENDIF:
     case DIRECTIVE_IDENT:
-    case DIRECTIVE_PRAGMA:
         break;
+    case DIRECTIVE_PRAGMA: {
+        // Pragma diagnostics carry the directive's line, not the next one.
+        int lineAfter = reading.line;
+        reading.line = reading.directiveLine;
+        pp_doPragma(text.c_str());
+        reading.line = lineAfter;
+        break;
+    }
     case DIRECTIVE_ERROR:
         diag_error(text.c_str());
         break;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/data_props.h"
 #include "driver/compile_driver.h"
 #include "driver/compile_exit.h"
 #include "driver/compile_pools.h"
@@ -18,6 +19,7 @@
 #include "lex/symbol_table.h"
 #include "lex/token_stream.h"
 #include "lex/tokenizer.h"
+#include "pragma/pragmas.h"
 #include "support/message_buffer.h"
 
 namespace rescomp {
@@ -65,6 +67,8 @@ int runOver(FILE *input, const FrontEndTextOptions &options, const std::function
         compile_initPools();
         lex_init();
         pp_init();
+        pragma_resetForCompile();
+        dataFormat_resetForCompile();
         defineFromArguments(options.arguments);
         pp_setMainInput(pending, options.fileName.c_str());
         pending = nullptr;

@@ -1,5 +1,6 @@
 /* The front end over a text, for tests and tools: sets up a compile's state
- * (pools, tokenizer, preprocessor, the `resource` and target macros) over a
+ * (pools, tokenizer, preprocessor, pragma state, the native data properties,
+ * the `resource` and target macros) over a
  * text given in memory or a file, runs a body that reads tokens through the
  * token stream, and ends the way a compile ends, fatal errors included. The
  * messages are in the module's message buffer afterwards. */

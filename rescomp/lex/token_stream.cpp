@@ -19,6 +19,7 @@ SymbolNode *currentSymbol = nullptr;
 int slotCode = TOK_EOF; // TOK_EOF: the slot is empty
 SymbolNode *slotSymbol = nullptr;
 const int *recovery = kDefaultRecovery;
+unsigned tokensAdvanced = 0;
 
 bool inRecoverySet(int code) {
     for (const int *c = recovery; *c; ++c)
@@ -52,7 +53,10 @@ void tokenStream_restore(const TokenStreamState &state) {
 int lex_currentCode() { return currentCode; }
 SymbolNode *lex_currentSymbol() { return currentSymbol; }
 
+unsigned lex_advanceCount() { return tokensAdvanced; }
+
 int lex_advance() {
+    ++tokensAdvanced;
     if (slotCode != TOK_EOF) {
         currentCode = slotCode;
         currentSymbol = slotSymbol;

@@ -19,6 +19,10 @@ SymbolNode *lex_currentSymbol();
 // else lex_nextToken's. Returns the new current code.
 int lex_advance();
 
+// How many times lex_advance has run (wrapping): a loop that must make
+// progress compares two readings.
+unsigned lex_advanceCount();
+
 // The current token goes into the one slot (replacing what it held) and
 // the given token becomes current.
 void lex_pushBack(int code, SymbolNode *symbol);

@@ -271,10 +271,13 @@ int scanCharConst() {
     return symtab_lookup(lexTokenText.text, TOK_CHARCONST);
 }
 
-// Tells the sourcer of an expansion and starts it.
+// Tells the sourcer of an expansion (of a definition: a macro's parameter
+// bound to its argument is none) and starts it.
 void startExpansion(SymbolNode *symbol, MacroDef *def) {
-    sourcer::sourcer_noteMacroUse(symbol->name, static_cast<uint32_t>(def->fileIndex),
-                                  static_cast<uint32_t>(def->line), def->body, def->parameters != nullptr);
+    if (def->bindingDepth == 0)
+        sourcer::sourcer_noteMacroUse(symbol->name, static_cast<uint32_t>(def->fileIndex),
+                                      static_cast<uint32_t>(def->line), def->body,
+                                      def->parameters != nullptr);
     pp_expandMacro(symbol, def);
 }
 

@@ -23,6 +23,8 @@ enum DeclKind : int32_t {
     DECL_CLASS = 13
 };
 
+struct ResourceClassInfo; // the resource statements' record (stmt/)
+
 // One declared symbol (the symbol's decl field points here).
 struct SymbolDecl {
     SymbolNode *symbol;
@@ -30,6 +32,7 @@ struct SymbolDecl {
     SymbolDecl *firstLink; // links of the statement layer; empty here
     SymbolDecl *secondLink;
     TypeNode *type;
+    ResourceClassInfo *resourceClass; // a typedef name's resource class, or null
 };
 
 struct ParamEntry {

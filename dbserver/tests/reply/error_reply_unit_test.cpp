@@ -1,7 +1,12 @@
-// The error-reply builder, the message file and the engine message.
+// The error-reply builder, the message file (as the build compiles it) and
+// the engine message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "apx_resource.h"
 
 #include "base/engine_services.h"
 #include "entry/dispatch.h"
@@ -54,6 +59,52 @@ TEST_F(ErrorReplyTest, PendingCodeGivesItsMessageFromTheFile) {
     EXPECT_EQ(requestText(&request, OFFSET_ERROR_TEXT)[replyText(request).size() + 1], 0);
     EXPECT_EQ(requestBytes(&request)[OFFSET_DATA + ERROR_REPLY_LENGTH - 1], 0);
     EXPECT_EQ(requestBytes(&request)[OFFSET_DATA + ERROR_REPLY_LENGTH], 'z');
+}
+
+// The message file the build compiles with tessa mkres from ruvoz.r: list 1
+// read through the host, member by member, and judged by the independent
+// reader.
+TEST_F(ErrorReplyTest, TheBuiltMessageFileHoldsEveryText) {
+    struct Member {
+        int32_t number;
+        const char *text;
+    };
+    const Member members[] = {
+        {2001, "Table not found in the catalog."},
+        {2002, "Column not found in the catalog."},
+        {2003, "SQL syntax error: a statement of no form the server reads, a string, number or name over its "
+               "length limit, an integer literal of 2147483648 or more, or a bad precision or scale in a "
+               "column type."},
+        {2004, "Expression has no type, or the query was refused by the table engine."},
+        {2005, "Value of this type cannot be stored in the column."},
+        {2006, "Field type not handled by the server: the table has a field of a type other than C, N, F, D, "
+               "L or M (such as I, Y or T)."},
+        {2007, "Statement refused: the server does not run it and has no more specific cause (for example a "
+               "function such as MAX(A), or CREATE INDEX)."},
+        {2008, "Statement gives no result-column description."},
+        {2009, "Table already exists."},
+        {2010, "Number of values differs from the number of columns."},
+        {2011, "Catalog tables of the database directory could not be opened."},
+        {2012, "Bad date."},
+        {2013, "Table is read-only: it cannot be updated or deleted from."},
+        {2014, "Division by zero."},
+        {2015, "Arithmetic overflow: the result is beyond the range of a 32-bit integer or of a number the "
+               "server computes."},
+        {2016, "Reply too long: a row or a column description is over the 32767 bytes one reply can hold."},
+    };
+    RscFileHandle handle = 0;
+    ASSERT_EQ(apxResource_openFile(&handle, TESSA_MODULE_DIR "/ruvoz.rsc", 0), 0);
+    for (const Member &m : members) {
+        char text[APX_MAX_STRING_LIST_TEXT] = {};
+        EXPECT_EQ(apxResource_loadFromStringList(text, handle, 1, m.number), 0) << m.number;
+        EXPECT_STREQ(text, m.text) << m.number;
+    }
+    char text[APX_MAX_STRING_LIST_TEXT];
+    EXPECT_NE(apxResource_loadFromStringList(text, handle, 1, 2000), 0);
+    EXPECT_NE(apxResource_loadFromStringList(text, handle, 2, 2001), 0);
+    apxResource_closeFile(handle);
+    std::string check = "python3 " RSC_READER " --check " TESSA_MODULE_DIR "/ruvoz.rsc >/dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
 TEST_F(ErrorReplyTest, EveryServerCodeHasAText) {

@@ -50,6 +50,21 @@ const char kUsage[] = "\nusage: mkres [-flags] file\n\n"
 
 std::string usage(const std::string &before) { return before + kUsage; }
 
+// A source with one resource: a compile of it succeeds, with -o too.
+const char kSource[] = "/* source */\ntypedef long T;\nresourceclass T 1;\nT 1 = 0;\n";
+
+// The file lines of a database description.
+std::string filesOf(const std::string &listed) {
+    std::string files;
+    for (size_t at = 0; at < listed.size();) {
+        size_t end = listed.find('\n', at);
+        if (end == std::string::npos) end = listed.size() - 1;
+        if (listed.compare(at, 5, "file ") == 0) files += listed.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return files;
+}
+
 std::string readFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -74,7 +89,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
         ::unsetenv("RSC_COMP");
-        write("x.r", "/* source */\n");
+        write("x.r", kSource);
         write("x.h", "/* header source */\n");
     }
     void TearDown() override {
@@ -130,10 +145,11 @@ TEST_F(CompileCommandTest, TheCommandLineAndItsMessages) {
          usage("more than one input file not supported.\n1st file -> (" + x + ")\nextraneous file -> (" + x +
                ")\n"),
          1},
-        {{"-v", "@"}, "05.05.01.57 \n", 0},
+        // Verbose: the banner, then a progress mark per statement of the file.
+        {{"-v", "@"}, "05.05.01.57 \n\n" + x + ": ####", 0},
         {{"-c", "-r", "-s", "-w", "-p", "-pi", "-zi", "-zs", "-h", "-hx", "-v", "-v", "-dNAME=1", "-fpc",
           "-i", dir_, "-t" + dir_, "@"},
-         "05.05.01.57 \n",
+         "05.05.01.57 \n\n" + x + ": ####",
          0},
         {{"-h", "@"}, "", 0},
         {{"-ho" + path("x.r"), "@"}, "", 0}, // nothing is refused without -o
@@ -148,7 +164,9 @@ TEST_F(CompileCommandTest, TheCommandLineAndItsMessages) {
         {{"-o", path("out.rsc"), "-h", path("x.h")},
          "Header file must not be the input or output file (" + path("x.h") + ").\n",
          1},
-        {{"-o", path("out.rsc"), "-ho", path("other.h"), "@"}, "", 0},
+        {{"-o", path("out.rsc"), "-ho", path("other.h"), "@"},
+         "   Generating header file (" + path("other.h") + ") ... done.\n",
+         0},
     };
     for (const UsageCase &c : cases) {
         std::vector<std::string> words;
@@ -162,9 +180,10 @@ TEST_F(CompileCommandTest, TheCommandLineAndItsMessages) {
         EXPECT_EQ(out.status, c.status) << shown;
         EXPECT_EQ(out.err, "") << shown;
     }
-    EXPECT_EQ(readFile(path("x.r")), "/* source */\n") << "the input is never overwritten";
+    EXPECT_EQ(readFile(path("x.r")), kSource) << "the input is never overwritten";
     EXPECT_EQ(readFile(path("x.h")), "/* header source */\n");
-    EXPECT_EQ(entries(dir_), (std::set<std::string>{".", "..", "x.r", "x.h"})) << "nothing is written yet";
+    EXPECT_EQ(entries(dir_), (std::set<std::string>{".", "..", "x.r", "x.h", "out.rsc"}))
+        << "only the compile that succeeded with -o wrote";
 }
 
 TEST_F(CompileCommandTest, TheInputNameGetsDotROnlyWithoutAnExtension) {
@@ -188,13 +207,13 @@ TEST_F(CompileCommandTest, TheInputNameGetsDotROnlyWithoutAnExtension) {
         EXPECT_EQ(out.out, c.message);
         EXPECT_EQ(out.status, 1);
     }
-    write("SRC.R", "");
+    write("SRC.R", kSource);
     EXPECT_EQ(mkres({path("src")}).status, 0) << "found without regard to case";
 }
 
 TEST_F(CompileCommandTest, TheDatabaseListsTheInputFile) {
     host::CommandOutput out = host::runSourcer(host::builtModulePath("mkresdlm"), {"USER", path("x")});
-    EXPECT_EQ(out.out, "file 0 " + path("x.r") + "\n");
+    EXPECT_EQ(filesOf(out.out), "file 0 " + path("x.r") + "\n");
     EXPECT_EQ(out.status, 0);
     out = host::runSourcer(host::builtModulePath("mkresdlm"), {path("none")});
     EXPECT_EQ(out.out, path("none.r") + ": can't open\nfile 0 " + path("none.r") + "\n");
@@ -206,7 +225,7 @@ TEST_F(CompileCommandTest, RscCompAndResponseFilesMakeTheCommandLine) {
     write("outer.rsp", "-c\n@" + path("inner.rsp") + "\n");
     ::setenv("RSC_COMP", "-v -s", 1);
     host::CommandOutput out = mkres({"@" + path("outer.rsp")});
-    EXPECT_EQ(out.out, "05.05.01.57 \n");
+    EXPECT_EQ(out.out, "05.05.01.57 \n\n" + path("x.r") + ": ####");
     EXPECT_EQ(out.status, 0);
     write("self.rsp", "@" + path("self.rsp") + "\n");
     out = mkres({path("x.r"), "@" + path("self.rsp")});
@@ -228,6 +247,7 @@ TEST_F(CompileCommandTest, AFatalEndBeforeTheOutputOpensLeavesTheNamedFileOrDire
     write("keep.rsc", "precious");
     ::mkdir(path("emptydir").c_str(), 0700);
     for (const char *target : {"keep.rsc", "emptydir"}) {
+        write("keep.rsc", "precious"); // the success of the first target wrote it
         host::ResourceCompiler compiler;
         std::string error;
         ASSERT_TRUE(compiler.load(host::builtModulePath("mkresdlm"), error)) << error;
@@ -246,17 +266,25 @@ TEST_F(CompileCommandTest, AFatalEndBeforeTheOutputOpensLeavesTheNamedFileOrDire
             compiler.destroy(run.db);
             compiler.resetMessages();
             EXPECT_EQ(host::liveBlockCount(), baseline) << "allocation " << failing;
-            EXPECT_EQ(readFile(path("keep.rsc")), "precious") << "allocation " << failing;
+            if (sawSuccess) break;
+            // A fatal end leaves the file as it was, or (once the output
+            // was opened) deletes the partial file: never a damaged one.
+            std::string kept = readFile(path("keep.rsc"));
+            struct stat keptStat;
+            bool keptExists = ::stat(path("keep.rsc").c_str(), &keptStat) == 0;
+            EXPECT_TRUE(kept == "precious" || !keptExists) << "allocation " << failing;
+            if (!keptExists) write("keep.rsc", "precious");
             struct stat st;
             EXPECT_TRUE(::stat(path("emptydir").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << failing;
         }
         EXPECT_TRUE(sawFatal) << "a pool's allocation failed inside the compile";
-        EXPECT_TRUE(sawSuccess);
+        // A directory never opens as the output file: every compile fails.
+        EXPECT_EQ(sawSuccess, std::string(target) != "emptydir");
     }
 }
 
 TEST_F(CompileCommandTest, TwoCompilesInARowInheritNothing) {
-    write("y.r", "");
+    write("y.r", kSource);
     host::ResourceCompiler compiler;
     std::string error;
     ASSERT_TRUE(compiler.load(host::builtModulePath("mkresdlm"), error)) << error;
@@ -285,7 +313,8 @@ TEST_F(CompileCommandTest, TwoCompilesInARowInheritNothing) {
         EXPECT_EQ(run.messages, step.messages);
         EXPECT_EQ(run.status, step.status);
         std::string listed = compiler.describe(run.db);
-        EXPECT_EQ(listed, step.file.empty() ? "" : "file 0 " + step.file + "\n") << "one file per database";
+        EXPECT_EQ(filesOf(listed), step.file.empty() ? "" : "file 0 " + step.file + "\n")
+            << "one file per database";
         compiler.destroy(run.db);
     }
 }
@@ -347,13 +376,13 @@ TEST(TessaProgram, MkresAndSourcerRunAsCommands) {
     char pattern[] = "/tmp/mkresprogXXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     std::string dir = pattern;
-    std::ofstream(dir + "/a.r") << "\n";
+    std::ofstream(dir + "/a.r") << "typedef long T; resourceclass T 1; T 1 = 0;\n";
     ProcessRun compiled = runTessa("mkres -v " + dir + "/a");
     EXPECT_EQ(compiled.status, 0);
-    EXPECT_EQ(compiled.out, "05.05.01.57 \n");
+    EXPECT_EQ(compiled.out, "05.05.01.57 \n\n" + dir + "/a.r: ####");
     ProcessRun listed = runTessa("sourcer " + dir + "/A.r");
     EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.out, "file 0 " + dir + "/A.r\n");
+    EXPECT_EQ(listed.out, "file 0 " + dir + "/A.r\nresource type 1 id 1 alias (none) lines 1-1\n  field 0\n");
     std::system(("rm -rf " + dir).c_str());
 }
 

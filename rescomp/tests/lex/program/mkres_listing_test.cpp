@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,24 +49,41 @@ struct DiagnosticRow {
 };
 
 const DiagnosticRow kDiagnostics[] = {
-    {"x $ y\n", {}, "f.r(1): illegal character '$' (36)\n", 1},
-    {"x $ y\n", {"-p"}, "x f.r(1): illegal character '$' (36)\n y\n", 1},
-    {"x $ y\n", {"-pi", "-p"}, "x f.r(1): illegal character '$' (36)\n y\n", 1},
-    {"x $ y\n", {"-p", "-pi"}, "f.r(1): illegal character '$' (36)\n", 1},
-    {"a += b <<= c, d\n", {"-p"}, "a += b <<= c, d\n", 0},
-    {"comma nativeCode /* note */ // line\n", {"-p"}, ", nativeCode /* note */ // line\n", 0},
-    {"\"s\"\n  \"t\" u\n", {"-p"}, "\"st\" u\n", 0},
-    {"#define X 1\n#define X 2\nX\n", {}, "f.r(2) : warning: macro X previously defined as 1.\n", 0},
-    {"#define X 1\n#define X 2\nX\n", {"-p"}, "f.r(2) : warning: macro X previously defined as 1.\n2\n", 0},
+    // Words that are no statement: the statement loop reports them once the
+    // first token is read, and the listing goes on through the skipped ones.
+    {"x $ y\n", {}, "f.r(1): Syntax not recognized\nf.r(1): illegal character '$' (36)\n", 1},
+    {"x $ y\n", {"-p"}, "xf.r(1): Syntax not recognized\n f.r(1): illegal character '$' (36)\n y\n", 1},
+    {"x $ y\n",
+     {"-pi", "-p"},
+     "xf.r(1): Syntax not recognized\n f.r(1): illegal character '$' (36)\n y\n",
+     1},
+    {"x $ y\n", {"-p", "-pi"}, "f.r(1): Syntax not recognized\nf.r(1): illegal character '$' (36)\n", 1},
+    {"a += b <<= c, d\n", {"-p"}, "af.r(1): Syntax not recognized\n += b <<= c, d\n", 1},
+    {"comma nativeCode /* note */ // line\n",
+     {"-p"},
+     ",f.r(1): Syntax not recognized\n nativeCode /* note */ // line\n",
+     1},
+    {"\"s\"\n  \"t\" u\n", {"-p"}, "\"st\" f.r(2): Syntax not recognized\nu\n", 1},
+    {"#define X 1\n#define X 2\ntypedef long T[X];\n",
+     {},
+     "f.r(2) : warning: macro X previously defined as 1.\n",
+     0},
+    {"#define X 1\n#define X 2\ntypedef long T[X];\n",
+     {"-p"},
+     "f.r(2) : warning: macro X previously defined as 1.\ntypedef long T[2];\n",
+     0},
     // A severe error in a condition mutes the warning that follows before
     // the next statement begins.
-    {"#if )\n#endif\n#define X 1\n#define X 2\nX\n", {}, "f.r(2): expected expression.\n", 1},
+    {"#if )\n#endif\n#define X 1\n#define X 2\n;\n", {}, "f.r(2): expected expression.\n", 1},
     {"#if 1 +\n#endif\n", {}, "f.r(2): expected expression.\n", 1},
     {"#if 7 / 0\n#endif\n", {}, "f.r(2): division by zero\n", 1},
     {"#error stop here\n", {}, "f.r(2): stop here\n", 1},
     {"/* open\n\n", {}, "f.r 1: unterminated comment\n", 0},
     {"#if 0\nx\n", {}, "f.r(3): unexpected end of file\n", 1},
-    {"#define F(a) a\nF(1, 2)\n", {}, "f.r(2): too many arguments to macro\n", 1},
+    {"#define F(a) a\nF(1, 2)\n",
+     {},
+     "f.r(2): too many arguments to macro\nf.r(2): Syntax not recognized\n",
+     1},
     {"#undef __FILE__\n", {}, "f.r(2): __FILE__ cannot be undef'ed\n", 1},
     {"#include \"missing.h\"\n",
      {},
@@ -73,8 +91,11 @@ const DiagnosticRow kDiagnostics[] = {
      1},
     // A number's error is reported after the character that ended it was
     // read: here the newline, so the line after.
-    {"..x 08\n", {}, "f.r(1): \"..\" is not valid.\nf.r(2): 8 or 9 in octal constant\n", 1},
-    {"X Y\n", {"-dX=5", "-p"}, "5 Y\n", 0},
+    {"..x 08\n",
+     {},
+     "f.r(1): \"..\" is not valid.\nf.r(1): Syntax not recognized\nf.r(2): 8 or 9 in octal constant\n",
+     1},
+    {"X Y\n", {"-dX=5", "-p"}, "5f.r(1): Syntax not recognized\n Y\n", 1},
 };
 
 TEST_F(MkresListingTest, DiagnosticsTable) {
@@ -83,7 +104,9 @@ TEST_F(MkresListingTest, DiagnosticsTable) {
         std::vector<std::string> words = row.flags;
         words.push_back("f.r");
         host::CommandOutput out = mkres(words);
-        EXPECT_EQ(out.out, row.output) << "source: " << row.source;
+        // No row defines a resource, which the compile says last.
+        EXPECT_EQ(out.out, row.output + std::string("There must be at least 1 resource defined. Aborted.\n"))
+            << "source: " << row.source;
         EXPECT_EQ(out.status, row.status) << "source: " << row.source;
     }
 }
@@ -117,8 +140,18 @@ TEST_F(MkresListingTest, TheCorpusGivesGccsTokensThroughTheListing) {
     for (const lextest::CorpusEntry &entry : lextest::kCorpus) {
         for (const lextest::CorpusFile &file : entry.files) write(file.name, file.text);
         host::CommandOutput out = mkres({"-p", entry.files[0].name});
-        EXPECT_EQ(out.status, 0) << entry.title << "\n" << out.out;
-        std::string ours = lextest::joined(lextest::cTokens(lextest::withoutNotices(out.out)));
+        // C text is no resource source: the statement loop's reports stand
+        // between the tokens and are taken out before they are compared.
+        EXPECT_LE(out.status, 1) << entry.title << "\n" << out.out;
+        std::string listing = out.out;
+        for (const lextest::CorpusFile &file : entry.files) {
+            std::regex report(std::regex_replace(file.name, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                              R"(\(\d+\): [^\n]*\n)");
+            listing = std::regex_replace(listing, report, "");
+        }
+        listing = std::regex_replace(listing,
+                                     std::regex("There must be at least 1 resource defined. Aborted.\n"), "");
+        std::string ours = lextest::joined(lextest::cTokens(lextest::withoutNotices(listing)));
         std::string gcc;
         FILE *pipe =
             popen(("gcc -E -P -undef -nostdinc -x c -I. " + std::string(entry.files[0].name)).c_str(), "r");
@@ -131,10 +164,10 @@ TEST_F(MkresListingTest, TheCorpusGivesGccsTokensThroughTheListing) {
 }
 
 TEST_F(MkresListingTest, TheSourcerListsEveryFileEntered) {
-    write("f.r", "#include \"g.h\"\n#include \"g.h\"\nx\n");
-    write("g.h", "#include <h.h>\ny\n");
+    write("f.r", "#include \"g.h\"\n#include \"g.h\"\ntypedef long x;\n");
+    write("g.h", "#include <h.h>\ntypedef long y;\n");
     std::filesystem::create_directories(dir / "inc");
-    write("inc/h.h", "z\n");
+    write("inc/h.h", "typedef long z;\n");
     host::CommandOutput out = host::runSourcer(MKRESDLM_PATH, {"-iinc", "f.r"});
     EXPECT_EQ(out.status, 0) << out.out;
     EXPECT_NE(out.out.find("file 0 f.r\nfile 1 g.h\nfile 2 inc\\h.h\n"), std::string::npos) << out.out;

@@ -21,12 +21,14 @@ struct CompileCase {
 };
 
 const CompileCase kCases[] = {
-    {"#if (char)1 && (char)1\nyes\n#else\nno\n#endif\n", "yes", "no", "", 0},
-    {"#define N 3\n#if sizeof(long[N]) == 12 && (unsigned char)300 == 44\nyes\n#else\nno\n#endif\n", "yes",
-     "no", "", 0},
-    {"#if 1 ? 2 : 0U\nyes\n#else\nno\n#endif\n", "yes", "no", "", 0},
-    {"#if 7 / 0\nyes\n#else\nno\n#endif\n", "no", "yes", "cond.r(2): division by zero\n", 1},
-    {"\n\n#if (1, 2)\nyes\n#endif\n", "", "yes",
+    {"#if (char)1 && (char)1\ntypedef long yes;\n#else\ntypedef long no;\n#endif\n", "yes", "no", "", 0},
+    {"#define N 3\n#if sizeof(long[N]) == 12 && (unsigned char)300 == 44\ntypedef long yes;\n#else\ntypedef "
+     "long no;\n#endif\n",
+     "yes", "no", "", 0},
+    {"#if 1 ? 2 : 0U\ntypedef long yes;\n#else\ntypedef long no;\n#endif\n", "yes", "no", "", 0},
+    {"#if 7 / 0\ntypedef long yes;\n#else\ntypedef long no;\n#endif\n", "no", "yes",
+     "cond.r(2): division by zero\n", 1},
+    {"\n\n#if (1, 2)\ntypedef long yes;\n#endif\n", "", "yes",
      "cond.r(4): Only constant expressions are allowed.\ncond.r(4): not a constant expression\n", 1},
 };
 
