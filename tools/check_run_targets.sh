@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CI: follows the README in a scratch build tree: tools/run.sh builds only
 # its main job there, then runs `tessa smooth` on a small mesh, `tessa
-# profile` and `tessa mkres` on an empty source, which must succeed with the
-# modules that build made.
+# profile` and `tessa mkres -v` on a one-resource source (its banner first),
+# which must succeed with the modules that build made.
 # It knows the main job only through tools/run.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +27,12 @@ echo "$summary"
 [ "$summary" = "5 faces, 4 with smoothed vertex normals" ] || { echo "check_run_targets: smooth went wrong" >&2; exit 1; }
 grep -q '^vn ' "$scratch/smoothed.obj" || { echo "check_run_targets: no normals written" >&2; exit 1; }
 bash tools/run.sh profile >/dev/null
-: >"$scratch/empty.r"
-banner=$(bash tools/run.sh mkres -v "$scratch/empty")
+cat >"$scratch/one.r" <<'SOURCE'
+typedef struct { long value; } One;
+resourceclass One 'OnE';
+One 1 = { 1 };
+SOURCE
+output=$(bash tools/run.sh mkres -v "$scratch/one")
+banner=${output%%$'\n'*}
 [ "$banner" = "05.05.01.57 " ] || { echo "check_run_targets: mkres went wrong" >&2; exit 1; }
 echo "check_run_targets: the main job's build runs smooth, profile and mkres ($((SECONDS - start)) s)"
