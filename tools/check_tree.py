@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Source-tree check run by CI: the database server's include layers, file-local
+# Source-tree check run by CI: the include layers of the database server and
+# the resource compiler, file-local
 # declarations of other files' functions, boundary-record offsets typed outside
 # hostapi/, and the opening comment of every source file.
 # CI and developers run it from the repository root; it reads files only and
@@ -45,7 +46,23 @@ LAYERS = [
     ("access",    7,    []),  # field access, key walks, lock retries
     ("base",      8,    []),  # error codes, pending error, channel, values, texts
 ]
-# Folders under LAYER_ROOT that may include any layer.
+# The resource compiler's folders, the same way.
+RESCOMP_LAYER_ROOT = "rescomp"
+RESCOMP_LAYERS = [
+    ("module",  1,  []),  # exports
+    ("driver",  2,  []),  # command line, the steps of a compile, the text entry
+    ("stmt",    3,  []),  # resource statements, initializers, the value writer
+    ("rsc",     4,  []),  # the .rsc writer
+    ("pragma",  5,  []),
+    ("data",    6,  []),  # platform table, data properties
+    ("parse",   7,  []),  # types, declarations, expressions
+    ("lex",     8,  []),  # tokens, preprocessor, macros
+    ("mbcs",    9,  []),
+    ("sourcer", 9,  []),  # sibling of mbcs
+    ("base",    10, []),  # exit path, settings, pools, diagnostics, output, input
+    ("support", 11, []),  # the library every layer uses
+]
+# Folders under a layer root that may include any layer.
 LAYER_EXEMPT = ["tests"]
 # First path components of quoted includes that belong to other roots (the
 # platform stand-ins' public headers, test and benchmark libraries).
@@ -263,10 +280,10 @@ class LayerTable:
         return layer, sub, None
 
 
-def check_layers(sources, root, layers=LAYERS):
+def check_layers(sources, root, layers=LAYERS, layer_root=LAYER_ROOT):
     table = LayerTable(layers)
     findings = []
-    prefix = LAYER_ROOT + "/"
+    prefix = layer_root + "/"
     for src in sources:
         if not src.rel.startswith(prefix) or under(src.rel[len(prefix):], LAYER_EXEMPT):
             continue
@@ -277,7 +294,7 @@ def check_layers(sources, root, layers=LAYERS):
             continue
         own_dir = os.path.dirname(own_path)
         for match in INCLUDE_RE.finditer(src.code):
-            target = _include_target(match.group(1), own_dir, root)
+            target = _include_target(match.group(1), own_dir, root, layer_root)
             if target is None:
                 continue
             line = src.line_of(match.start(1))
@@ -287,13 +304,13 @@ def check_layers(sources, root, layers=LAYERS):
     return findings
 
 
-def _include_target(name, own_dir, root):
-    """The include as a path relative to dbserver/, or None if not a layer include."""
+def _include_target(name, own_dir, root, layer_root=LAYER_ROOT):
+    """The include as a path relative to the layer root, or None if not a layer include."""
     if name.startswith("./") or name.startswith("../"):
-        joined = os.path.normpath(os.path.join(LAYER_ROOT, own_dir, name)).replace(os.sep, "/")
-        if not joined.startswith(LAYER_ROOT + "/"):
+        joined = os.path.normpath(os.path.join(layer_root, own_dir, name)).replace(os.sep, "/")
+        if not joined.startswith(layer_root + "/"):
             return None
-        return joined[len(LAYER_ROOT) + 1:]
+        return joined[len(layer_root) + 1:]
     if "/" not in name:
         return None  # the file's own folder, or another root's header (apxapi.h)
     if name.split("/")[0] in FOREIGN_INCLUDE_DIRS:
@@ -838,10 +855,11 @@ RULES = ("layers", "declaration", "offset", "comment")
 
 def check_tree(root):
     """All findings under root as sorted (path, line, rule, message) tuples."""
-    tops = set(COMMENT_ROOTS + DECLARATION_ROOTS + OFFSET_ROOTS + [LAYER_ROOT])
+    tops = set(COMMENT_ROOTS + DECLARATION_ROOTS + OFFSET_ROOTS + [LAYER_ROOT, RESCOMP_LAYER_ROOT])
     sources = read_sources(root, tops)
     findings = []
     findings += check_layers(sources, root)
+    findings += check_layers(sources, root, RESCOMP_LAYERS, RESCOMP_LAYER_ROOT)
     findings += check_declarations(sources)
     findings += check_offsets(sources)
     findings += check_opening_comments(sources)

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
+#include "driver/front_end_text.h"
 #include "host_control.h"
-#include "lex/front_end_text.h"
 #include "lex/token_stream.h"
 #include "parse/constant_fold.h"
 #include "parse/declarations.h"

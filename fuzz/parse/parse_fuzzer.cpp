@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "lex/front_end_text.h"
+#include "base/diagnostics.h"
+#include "driver/front_end_text.h"
 #include "lex/token_stream.h"
 #include "parse/constant_fold.h"
 #include "parse/declarations.h"

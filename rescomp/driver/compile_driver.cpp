@@ -13,14 +13,15 @@
 #include <new>
 #include <string>
 
+#include "base/compile_exit.h"
+#include "base/compile_input.h"
+#include "base/compile_output.h"
+#include "base/compile_pools.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "data/data_props.h"
 #include "data/name_table.h"
 #include "driver/arg_vectors.h"
-#include "driver/compile_exit.h"
-#include "driver/compile_output.h"
-#include "driver/compile_pools.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
 #include "driver/file_names.h"
 #include "lex/macros.h"
 #include "lex/preprocessor.h"
@@ -68,7 +69,6 @@ const char *const kUsageLines[] = {
 };
 
 // State of the compile under way (released by compile_cleanup).
-FILE *inputFile = nullptr;
 char **expandedArgs = nullptr;
 int expandedCount = 0;
 
@@ -218,7 +218,7 @@ std::string headerName() {
 void refuseOverwritingNames() {
     if (!compileSettings.writeOutput) return;
     struct stat input;
-    if (::fstat(fileno(inputFile), &input) != 0) return;
+    if (::fstat(fileno(compile_inputFile()), &input) != 0) return;
     if (sameFile(input, compileSettings.outputName)) {
         messageBufferAppend("Output file must not be the input file (%s).\n", compileSettings.outputName);
         compile_exit(1);
@@ -239,17 +239,18 @@ void refuseOverwritingNames() {
 // A directory opens for reading here, but not on the target: it is refused
 // like any input that does not open.
 void openInput() {
-    inputFile = file_open(compileSettings.inputName, "r");
+    FILE *input = file_open(compileSettings.inputName, "r");
     struct stat opened;
-    if (inputFile && ::fstat(fileno(inputFile), &opened) == 0 && S_ISDIR(opened.st_mode)) {
-        std::fclose(inputFile);
-        inputFile = nullptr;
+    if (input && ::fstat(fileno(input), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        std::fclose(input);
+        input = nullptr;
     }
-    if (!inputFile) {
+    if (!input) {
         messageBufferAppend("%s: can't open\n", compileSettings.inputName);
         compile_exit(1);
     }
-    pp_setMainInput(inputFile, compileSettings.inputName);
+    compile_holdInput(input);
+    pp_setMainInput(input, compileSettings.inputName);
 }
 
 int compileSteps(SourcerDb **db, int argc, char **argv) {
@@ -286,9 +287,6 @@ int compileSteps(SourcerDb **db, int argc, char **argv) {
 }
 
 } // namespace
-
-FILE *compile_inputFile() { return inputFile; }
-void compile_inputClosed() { inputFile = nullptr; }
 
 void compile_usage() {
     for (const char *line : kUsageLines) messageBufferAppend("%s", line);
@@ -367,8 +365,7 @@ void compile_finish() {
 }
 
 void compile_cleanup() {
-    if (inputFile) std::fclose(inputFile);
-    inputFile = nullptr;
+    compile_closeInput();
     compile_releaseBumpPool();
     compile_releaseElementPools();
     pp_cleanup();
@@ -387,6 +384,12 @@ void compile_cleanup() {
     library_setReporters(nullptr, nullptr);
     diag_setPositionSource(nullptr, nullptr);
 }
+
+namespace {
+// Every way into a compile (the export, the text entry of tests and fuzzers)
+// ends through compile_exit, which runs this clean-up: installed at load.
+[[maybe_unused]] const bool cleanupInstalled = (compile_setCleanup(compile_cleanup), true);
+} // namespace
 
 int compile_entry(SourcerDb **db, int argc, char **argv) {
     // 1. The return point: compile_exit comes back here with its status.

@@ -3,7 +3,8 @@
  * compile, the switches, the input file and the clean-up that releases
  * everything the compile made (each layer's state is set up and released
  * here, in one order). The module's export calls compile_entry; the other
- * layers see compile_exit.h, compile_settings.h and compile_pools.h. */
+ * layers see base/ (exit path, settings, pools, diagnostics, output, the
+ * main input). */
 #ifndef RESCOMP_DRIVER_COMPILE_DRIVER_H
 #define RESCOMP_DRIVER_COMPILE_DRIVER_H
 
@@ -29,12 +30,6 @@ void compile_setInputFile(const char *name);
 void compile_cleanup();
 // Prints the usage text and ends the compile with 1.
 [[noreturn]] void compile_usage();
-
-// The main input file while it is open (the preprocessor reads it).
-FILE *compile_inputFile();
-// The preprocessor closes the main input itself at its end: it tells the
-// driver, so that clean-up does not close it again.
-void compile_inputClosed();
 
 } // namespace rescomp
 

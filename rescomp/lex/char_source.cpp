@@ -7,11 +7,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/compile_driver.h"
-#include "driver/compile_exit.h"
-#include "driver/compile_pools.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/compile_input.h"
+#include "base/compile_pools.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "lex/macros.h"
 #include "lex/reading_state.h"
 #include "lex/tokenizer.h"

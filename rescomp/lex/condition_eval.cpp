@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/literal_text.h"
 #include "lex/macros.h"
 #include "lex/preprocessor.h"

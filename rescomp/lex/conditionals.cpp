@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/condition_eval.h"
 #include "lex/reading_state.h"
 #include "lex/token_stream.h"

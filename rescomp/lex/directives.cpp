@@ -9,17 +9,23 @@
 #include <cstring>
 #include <string>
 
-#include "driver/compile_exit.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "lex/macros.h"
+#include "lex/preprocessor.h"
 #include "lex/reading_state.h"
-#include "pragma/pragmas.h"
 #include "sourcer/compile_hooks.h"
 #include "support/memory_pools.h"
 #include "support/message_buffer.h"
 
 namespace rescomp {
+
+namespace {
+PragmaHandler pragmaHandler = nullptr;
+}
+
+void pp_setPragmaHandler(PragmaHandler handler) { pragmaHandler = handler; }
 
 namespace {
 
@@ -314,7 +320,7 @@ void pp_doDirective() {
         // Pragma diagnostics carry the directive's line, not the next one.
         int lineAfter = reading.line;
         reading.line = reading.directiveLine;
-        pp_doPragma(text.c_str());
+        if (pragmaHandler) pragmaHandler(text.c_str());
         reading.line = lineAfter;
         break;
     }

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "mbcs/multibyte_config.h"
 
 namespace rescomp {

@@ -11,9 +11,9 @@
 #include <ctime>
 #include <string>
 
-#include "driver/compile_exit.h"
-#include "driver/compile_pools.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/compile_pools.h"
+#include "base/diagnostics.h"
 #include "lex/reading_state.h"
 #include "lex/symbol_table.h"
 #include "lex/token_codes.h"

@@ -19,6 +19,11 @@ constexpr int kLineNameBuffer = 80;
 
 // Once per compile after lex_init: fresh reading state, the multibyte
 // configuration loaded, the built-in macros defined.
+// How a #pragma line's text is handed on: the pragma layer above installs
+// its dispatcher; until one is installed #pragma lines are ignored.
+using PragmaHandler = void (*)(const char *text);
+void pp_setPragmaHandler(PragmaHandler handler);
+
 void pp_init();
 // At compile clean-up: closes every included file still open and a main
 // input the driver did not open, and forgets the reading state. The

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/compile_exit.h"
-#include "driver/compile_pools.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/compile_pools.h"
+#include "base/diagnostics.h"
 #include "lex/preprocessor.h"
 #include "lex/token_codes.h"
 #include "support/hash_table.h"

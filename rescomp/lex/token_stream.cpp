@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/tokenizer.h"
 
 namespace rescomp {

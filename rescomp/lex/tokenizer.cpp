@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/compile_exit.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "lex/macros.h"
 #include "lex/preprocessor.h"
 #include "lex/symbol_table.h"

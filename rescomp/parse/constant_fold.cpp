@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/literal_text.h"
 #include "lex/symbol_table.h"
 #include "lex/token_codes.h"

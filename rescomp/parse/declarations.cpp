@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/symbol_table.h"
 #include "lex/token_stream.h"
 #include "parse/constant_fold.h"

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/literal_text.h"
 #include "lex/macros.h"
 #include "lex/preprocessor.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/symbol_table.h"
 #include "lex/token_codes.h"
 #include "parse/constant_fold.h"

@@ -3,8 +3,8 @@
  * their levels back on the way out. */
 #include "parse/nesting_guard.h"
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 
 namespace rescomp {
 

@@ -2,7 +2,7 @@
  * 4 bytes, so each 4-byte class has its own pool. */
 #include "parse/parse_memory.h"
 
-#include "driver/compile_exit.h"
+#include "base/compile_exit.h"
 #include "support/memory_pools.h"
 
 namespace rescomp {

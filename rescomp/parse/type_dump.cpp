@@ -9,7 +9,7 @@
 
 #include "apx_cruntime.h"
 #include "apx_types.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "lex/symbol_table.h"
 #include "parse/declarations.h"
 #include "parse/parse_memory.h"

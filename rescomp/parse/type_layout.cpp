@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/symbol_table.h"
 #include "parse/nesting_guard.h"
 

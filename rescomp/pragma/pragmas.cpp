@@ -14,11 +14,12 @@
 #include <string>
 
 #include "apx_resource.h"
+#include "base/compile_exit.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "data/data_props.h"
 #include "data/name_table.h"
-#include "driver/compile_exit.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "lex/preprocessor.h"
 #include "lex/symbol_table.h"
 #include "parse/declarations.h"
 #include "parse/expr_semantics.h"
@@ -306,6 +307,7 @@ const NameTableRow *const kSearchedTables[] = {kPragmaTable, dataFormat_property
 } // namespace
 
 void pragma_resetForCompile() {
+    pp_setPragmaHandler(pp_doPragma);
     for (int i = 0; i < WARN_CONTROL_COUNT; ++i) state.controls[i] = WarningControl{kDefaultLevels[i], {}, 0};
     std::memset(state.translation, 0, sizeof state.translation);
     state.translationOn = false;

@@ -5,7 +5,7 @@
 
 #include "apx_allocator.h"
 #include "apx_resource.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace rescomp {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "apx_cruntime.h"
-#include "driver/compile_exit.h"
-#include "driver/compile_output.h"
-#include "driver/compile_settings.h"
+#include "base/compile_exit.h"
+#include "base/compile_output.h"
+#include "base/compile_settings.h"
 #include "rsc/rsc_writer.h"
 #include "support/library_reports.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "apx_resource.h"
-#include "driver/compile_exit.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "rsc/alias_tables.h"
 #include "rsc/rsc_writer.h"
 #include "support/message_buffer.h"

@@ -7,9 +7,8 @@
 
 #include <cstring>
 
-#include "data/value_writer.h"
-#include "driver/compile_exit.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/diagnostics.h"
 #include "lex/token_stream.h"
 #include "parse/constant_fold.h"
 #include "parse/expr_parser.h"
@@ -17,6 +16,7 @@
 #include "parse/type_layout.h"
 #include "rsc/rsc_writer.h"
 #include "sourcer/compile_hooks.h"
+#include "stmt/value_writer.h"
 
 namespace rescomp {
 

@@ -8,9 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "data/value_writer.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "lex/token_stream.h"
 #include "lex/tokenizer.h"
 #include "parse/constant_fold.h"
@@ -19,6 +18,7 @@
 #include "parse/type_layout.h"
 #include "pragma/pragmas.h"
 #include "sourcer/compile_hooks.h"
+#include "stmt/value_writer.h"
 #include "support/message_buffer.h"
 
 namespace rescomp {

@@ -8,7 +8,7 @@
 
 #include "data/data_props.h"
 #include "data/name_table.h"
-#include "lex/front_end_text.h"
+#include "driver/front_end_text.h"
 #include "lex/token_stream.h"
 #include "parse/type_nodes.h"
 #include "support/message_buffer.h"

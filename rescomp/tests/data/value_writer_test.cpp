@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "base/compile_output.h"
+#include "base/compile_settings.h"
 #include "data/data_props.h"
 #include "data/name_table.h"
-#include "data/value_writer.h"
-#include "driver/compile_output.h"
-#include "driver/compile_settings.h"
+#include "driver/front_end_text.h"
 #include "fixtures/mbcs_config_image.h"
-#include "lex/front_end_text.h"
 #include "mbcs/multibyte_config.h"
 #include "parse/parse_lifecycle.h"
 #include "parse/type_nodes.h"
+#include "stmt/value_writer.h"
 #include "support/dump_stream.h"
 #include "support/message_buffer.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/compile_exit.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "base/compile_exit.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "support/message_buffer.h"
 
 using namespace rescomp;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lex/front_end_text.h"
+#include "driver/front_end_text.h"
 #include "support/message_buffer.h"
 
 namespace lextest {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "driver/diagnostics.h"
-#include "lex/front_end_text.h"
+#include "base/diagnostics.h"
+#include "driver/front_end_text.h"
 #include "lex/symbol_table.h"
 #include "lex/token_stream.h"
 #include "parse/constant_fold.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "apx_types.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "host_control.h"
 #include "lex/symbol_table.h"
 #include "parse/declarations.h"

@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/compile_output.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "data/data_props.h"
-#include "data/value_writer.h"
-#include "driver/compile_output.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
-#include "lex/front_end_text.h"
+#include "driver/front_end_text.h"
 #include "lex/symbol_table.h"
 #include "lex/token_codes.h"
 #include "lex/token_stream.h"
@@ -26,6 +25,7 @@
 #include "parse/parse_lifecycle.h"
 #include "pragma/pragmas.h"
 #include "rsc_writer.h"
+#include "stmt/value_writer.h"
 #include "support/dump_stream.h"
 #include "support/message_buffer.h"
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "support/message_buffer.h"
 
 using namespace rescomp;

@@ -1,5 +1,5 @@
 /* The per-compile settings and their defaults. */
-#include "driver/compile_settings.h"
+#include "base/compile_settings.h"
 
 namespace rescomp {
 

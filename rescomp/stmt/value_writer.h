@@ -5,8 +5,8 @@
  * (driver/compile_output.h); positions (rscOut_tell, rscOut_seek) belong to
  * the resource writer. The initializers, resource statements and data
  * definitions call it. */
-#ifndef RESCOMP_DATA_VALUE_WRITER_H
-#define RESCOMP_DATA_VALUE_WRITER_H
+#ifndef RESCOMP_STMT_VALUE_WRITER_H
+#define RESCOMP_STMT_VALUE_WRITER_H
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
  * exception that only the compile's return point (compile_returnPoint, in
  * apxSourcer_compile) catches, so destructors run on the way and nothing
  * crosses the module's exports. Every layer that must end a compile calls
- * one of them. */
-#ifndef RESCOMP_DRIVER_COMPILE_EXIT_H
-#define RESCOMP_DRIVER_COMPILE_EXIT_H
+ * one of them. The clean-up itself is the driver's, installed here. */
+#ifndef RESCOMP_BASE_COMPILE_EXIT_H
+#define RESCOMP_BASE_COMPILE_EXIT_H
 
 namespace rescomp {
 
@@ -16,6 +16,11 @@ enum : int { COMPILE_SUCCESS_MARKER = -5 };
 struct CompileExitSignal {
     int status;
 };
+
+// The compile's clean-up (the driver's, which knows every layer's order);
+// compile_exit runs it before it leaves. The driver installs it.
+using CompileCleanup = void (*)();
+void compile_setCleanup(CompileCleanup cleanup);
 
 // Runs the clean-up, then returns to the return point with status.
 [[noreturn]] void compile_exit(int status);

@@ -8,8 +8,8 @@
  * Every layer of the compiler reports here; fatal errors go to the driver's
  * compile_fatal (compile_exit.h). Texts from outside (names, #error texts,
  * token texts) are always arguments, never a format. */
-#ifndef RESCOMP_DRIVER_DIAGNOSTICS_H
-#define RESCOMP_DRIVER_DIAGNOSTICS_H
+#ifndef RESCOMP_BASE_DIAGNOSTICS_H
+#define RESCOMP_BASE_DIAGNOSTICS_H
 
 #include <cstddef>
 

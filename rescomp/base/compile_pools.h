@@ -3,8 +3,8 @@
  * application, all over the host allocator and all released at the
  * compile's clean-up. The lexer, preprocessor and parsers take their
  * records from the pools named here. */
-#ifndef RESCOMP_DRIVER_COMPILE_POOLS_H
-#define RESCOMP_DRIVER_COMPILE_POOLS_H
+#ifndef RESCOMP_BASE_COMPILE_POOLS_H
+#define RESCOMP_BASE_COMPILE_POOLS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 /* Creation and release of a compile's pools. */
-#include "driver/compile_pools.h"
+#include "base/compile_pools.h"
 
 #include "apx_allocator.h"
 #include "apx_module.h"
-#include "driver/compile_exit.h"
+#include "base/compile_exit.h"
 
 namespace rescomp {
 

@@ -1,17 +1,22 @@
 /* compile_exit and compile_fatal: the clean-up and the exception that
  * carries a compile's status back to its return point. */
-#include "driver/compile_exit.h"
+#include "base/compile_exit.h"
 
-#include "driver/compile_driver.h"
-#include "driver/compile_output.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
+#include "base/compile_output.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "support/message_buffer.h"
 
 namespace rescomp {
 
+namespace {
+CompileCleanup cleanupHook = nullptr;
+}
+
+void compile_setCleanup(CompileCleanup cleanup) { cleanupHook = cleanup; }
+
 void compile_exit(int status) {
-    compile_cleanup();
+    if (cleanupHook) cleanupHook();
     throw CompileExitSignal{status == 0 ? COMPILE_SUCCESS_MARKER : status};
 }
 

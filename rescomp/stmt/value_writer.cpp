@@ -1,17 +1,17 @@
 /* The value writer: scalars in the target's byte order (little-endian as
  * held, reversed, middle-endian, VAX D_floating), single bytes, zero
  * padding and string constants, written through the output stream of -o. */
-#include "data/value_writer.h"
+#include "stmt/value_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "base/compile_output.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "data/data_props.h"
-#include "driver/compile_output.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
 #include "lex/literal_text.h"
 #include "mbcs/multibyte_config.h"
 #include "pragma/pragmas.h"

@@ -6,8 +6,8 @@
  * the identification text and root-level command macros). Names are words
  * of the compile's argument vector, which lives until the compile's
  * clean-up. */
-#ifndef RESCOMP_DRIVER_COMPILE_SETTINGS_H
-#define RESCOMP_DRIVER_COMPILE_SETTINGS_H
+#ifndef RESCOMP_BASE_COMPILE_SETTINGS_H
+#define RESCOMP_BASE_COMPILE_SETTINGS_H
 
 #include <cstdint>
 

@@ -2,17 +2,17 @@
  * switches that concern the front end, pools, tokenizer, preprocessor, the
  * `resource` and target macros) around a body that reads tokens, ended
  * through the compile's exit path. */
-#include "lex/front_end_text.h"
+#include "driver/front_end_text.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "base/compile_exit.h"
+#include "base/compile_pools.h"
+#include "base/compile_settings.h"
+#include "base/diagnostics.h"
 #include "data/data_props.h"
 #include "driver/compile_driver.h"
-#include "driver/compile_exit.h"
-#include "driver/compile_pools.h"
-#include "driver/compile_settings.h"
-#include "driver/diagnostics.h"
 #include "lex/macros.h"
 #include "lex/preprocessor.h"
 #include "lex/reading_state.h"

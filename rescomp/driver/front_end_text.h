@@ -4,8 +4,8 @@
  * text given in memory or a file, runs a body that reads tokens through the
  * token stream, and ends the way a compile ends, fatal errors included. The
  * messages are in the module's message buffer afterwards. */
-#ifndef RESCOMP_LEX_FRONT_END_TEXT_H
-#define RESCOMP_LEX_FRONT_END_TEXT_H
+#ifndef RESCOMP_DRIVER_FRONT_END_TEXT_H
+#define RESCOMP_DRIVER_FRONT_END_TEXT_H
 
 #include <functional>
 #include <string>

@@ -2,8 +2,8 @@
  * 4096-byte output stream, closed at the finish, and discarded on a fatal
  * end or after errors. Only a file that this compile opened is ever
  * deleted, under the real name it was opened with. */
-#ifndef RESCOMP_DRIVER_COMPILE_OUTPUT_H
-#define RESCOMP_DRIVER_COMPILE_OUTPUT_H
+#ifndef RESCOMP_BASE_COMPILE_OUTPUT_H
+#define RESCOMP_BASE_COMPILE_OUTPUT_H
 
 #include "support/dump_stream.h"
 

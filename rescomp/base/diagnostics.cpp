@@ -1,7 +1,7 @@
 /* Diagnostics: the error count and limit, the severity table, muted
  * warnings, the progress line ended before a message, and the formats
  * taken once from KRVTOOLS_ERROR / KRVTOOLS_WARN after checking them. */
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/compile_exit.h"
-#include "driver/compile_settings.h"
+#include "base/compile_exit.h"
+#include "base/compile_settings.h"
 #include "support/memory_pools.h"
 #include "support/message_buffer.h"
 #include "support/runtime_heap.h"

@@ -1,11 +1,11 @@
 /* The output file of a compile: its stream, the real name it was opened
  * under, and the rule that only a file this compile opened is deleted. */
-#include "driver/compile_output.h"
+#include "base/compile_output.h"
 
 #include <cstdio>
 #include <string>
 
-#include "driver/compile_settings.h"
+#include "base/compile_settings.h"
 #include "support/file_open.h"
 
 namespace rescomp {
