@@ -26,6 +26,19 @@ int apxResource_loadFromStringList(char *buffer, RscFileHandle handle, int32_t l
  * host's own resources, holds none in the stand-in). The copy is released
  * with apxResource_free. */
 void *apxResource_load(RscFileHandle handle, uint32_t type, int32_t id);
+/* Queries an open resource file. outSize must be 4 and reserved 0; with
+ * `what` 8, *(uint32_t *)out receives the number of resource types in the
+ * file; with `what` 15, out is an array of that many uint32_t, filled with
+ * the type ids in type-list order. Returns 0, APX_MISSING_ARGUMENT for a
+ * null out, or APX_ERROR for an unknown handle or another query. */
+int apxResource_queryFileHandle(void *out, int outSize, RscFileHandle handle, int what, int reserved);
+/* Queries one resource type (class) of an open file. With `what` 3 and
+ * *position 0, *id receives the id of the first entry of the type's entry
+ * array (its lowest id). Returns 0, APX_MISSING_ARGUMENT for a null id or
+ * position, or APX_ERROR for an unknown handle or type, a type without
+ * entries, or another query or position. */
+int apxResource_queryClass(int32_t *id, RscFileHandle handle, uint32_t typeId, int what,
+                           const int32_t *position);
 /* Releases a block from apxResource_load; null is ignored. */
 void apxResource_free(void *resource);
 /* Queries a block from apxResource_load: with `what` 1 its size in bytes.
