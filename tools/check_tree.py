@@ -51,16 +51,18 @@ RESCOMP_LAYER_ROOT = "rescomp"
 RESCOMP_LAYERS = [
     ("module",  1,  []),  # exports
     ("driver",  2,  []),  # command line, the steps of a compile, the text entry
-    ("stmt",    3,  []),  # resource statements, initializers, the value writer
-    ("rsc",     4,  []),  # the .rsc writer
-    ("pragma",  5,  []),
-    ("data",    6,  []),  # platform table, data properties
-    ("parse",   7,  []),  # types, declarations, expressions
-    ("lex",     8,  []),  # tokens, preprocessor, macros
-    ("mbcs",    9,  []),
-    ("sourcer", 9,  []),  # sibling of mbcs
-    ("base",    10, []),  # exit path, settings, pools, diagnostics, output, input
-    ("support", 11, []),  # the library every layer uses
+    ("header",  3,  []),  # the command-number header, from the finished file
+    ("stmt",    4,  []),  # resource statements, initializers, the value writer
+    ("datadef", 5,  []),  # data definitions ('dDef' resources, their text form)
+    ("rsc",     6,  []),  # the .rsc writer
+    ("pragma",  7,  []),
+    ("data",    8,  []),  # platform table, data properties
+    ("parse",   9,  []),  # types, declarations, expressions
+    ("lex",     10, []),  # tokens, preprocessor, macros
+    ("mbcs",    11, []),
+    ("sourcer", 11, []),  # sibling of mbcs
+    ("base",    12, []),  # exit path, settings, pools, diagnostics, output, input
+    ("support", 13, []),  # the library every layer uses
 ]
 # Folders under a layer root that may include any layer.
 LAYER_EXEMPT = ["tests"]

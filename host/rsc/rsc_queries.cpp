@@ -18,7 +18,8 @@ enum { kQueryTypeCount = 8, kQueryTypeIds = 15, kQueryFirstId = 3 };
 
 extern "C" {
 
-APX_EXPORT int apxResource_queryFileHandle(void *out, int outSize, RscFileHandle handle, int what, int reserved) {
+APX_EXPORT int apxResource_queryFileHandle(void *out, int outSize, RscFileHandle handle, int what,
+                                           int reserved) {
     if (!out) return APX_MISSING_ARGUMENT;
     if (outSize != 4 || reserved != 0) return APX_ERROR;
     OpenFiles &o = hostrsc::openFiles();

@@ -23,6 +23,7 @@
 #include "data/name_table.h"
 #include "driver/arg_vectors.h"
 #include "driver/file_names.h"
+#include "header/command_header.h"
 #include "lex/macros.h"
 #include "lex/preprocessor.h"
 #include "lex/tokenizer.h"
@@ -355,9 +356,7 @@ void compile_finish() {
         } else if (compileSettings.generateHeader) {
             std::string header = headerName();
             messageBufferAppend("   Generating header file (%s) ...", header.c_str());
-            int generated = 0;
-            // Layer: the header generator runs on the output file here
-            // (generated = its result).
+            int generated = cmdHeader_generate(compileSettings.outputName, header.c_str());
             messageBufferAppend("%s", generated == 0 ? " done.\n" : " aborted.\n");
         }
     }

@@ -10,6 +10,7 @@
 
 #include "base/compile_settings.h"
 #include "base/diagnostics.h"
+#include "datadef/data_defs.h"
 #include "lex/token_stream.h"
 #include "lex/tokenizer.h"
 #include "parse/constant_fold.h"
@@ -166,8 +167,6 @@ SymbolDecl *extAttrListDecl() {
 void rscCompile_skipStatement() {
     while (lex_currentCode() != TOK_SEMICOLON && lex_currentCode() != TOK_EOF) lex_advance();
 }
-
-void rscCompile_writeDataDef(SymbolDecl *decl) { (void)decl; }
 
 void rscCompile_checkAscending(AscendingCheck *check, const ExprNode *value) {
     if (check->option != CLASS_OPTION_ASCENDING || value == nullptr) return;

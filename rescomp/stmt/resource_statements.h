@@ -48,8 +48,6 @@ RscTypeRow *rscCompile_ensureTypeEntry(SymbolDecl *decl);
 void rscCompile_checkAscending(AscendingCheck *check, const ExprNode *value);
 // Advances up to the next ';' or the end of input (the ';' stays current).
 void rscCompile_skipStatement();
-// A class's data-definition resource; writes nothing yet.
-void rscCompile_writeDataDef(SymbolDecl *decl);
 
 } // namespace rescomp
 

@@ -61,7 +61,8 @@ TEST_F(ResourceQueriesTest, RefusedQueries) {
     EXPECT_EQ(apxResource_queryFileHandle(&count, 2, handle_, 8, 0), APX_ERROR);
     EXPECT_EQ(apxResource_queryClass(&id, handle_, rsc::typeId("None"), 3, &position), APX_ERROR);
     EXPECT_EQ(apxResource_queryClass(&id, handle_, rsc::typeId("CmdT"), 4, &position), APX_ERROR);
-    EXPECT_EQ(apxResource_queryClass(nullptr, handle_, rsc::typeId("CmdT"), 3, &position), APX_MISSING_ARGUMENT);
+    EXPECT_EQ(apxResource_queryClass(nullptr, handle_, rsc::typeId("CmdT"), 3, &position),
+              APX_MISSING_ARGUMENT);
     position = 1;
     EXPECT_EQ(apxResource_queryClass(&id, handle_, rsc::typeId("CmdT"), 3, &position), APX_ERROR);
 }
