@@ -58,6 +58,15 @@ void rscOut_seek(int mode, int32_t offset) {
     stream->fileOffset = static_cast<int32_t>(at);
 }
 
+bool rscOut_overwriteBuffered(int32_t position, const void *bytes, uint32_t count) {
+    DumpStream *stream = compileSettings.writeOutput ? compile_outputStream() : nullptr;
+    if (!stream || position < stream->fileOffset) return false;
+    auto start = static_cast<uint32_t>(position - stream->fileOffset);
+    if (start > stream->used || count > stream->used - start) return false;
+    std::memcpy(stream->buffer + start, bytes, count);
+    return true;
+}
+
 void rscOut_writeBytes(const void *bytes, uint32_t count) {
     if (!compileSettings.writeOutput || count == 0) return;
     DumpStream *stream = compile_outputStream();

@@ -40,6 +40,10 @@ int32_t rscOut_tell();
 // stream takes as its base. A failed seek is fatal ("Error during file
 // seek.").
 void rscOut_seek(int mode, int32_t offset);
+// Overwrites count bytes at an earlier position when all of them are still
+// in the output's buffer (no flush, no seek); false, with nothing changed,
+// when they are not or there is no output.
+bool rscOut_overwriteBuffered(int32_t position, const void *bytes, uint32_t count);
 // Appends count bytes to the output (nothing without -o). The value writer
 // writes every byte of resource data through it.
 void rscOut_writeBytes(const void *bytes, uint32_t count);

@@ -71,9 +71,7 @@ int32_t padOutputTo(int alignment) {
 }
 
 void writeCountWordAt(int32_t position, uint32_t count) {
-    rscOut_seek(0, position);
-    rscOut_writeValue(&count, 4, &type_unsignedLong);
-    rscOut_seek(2, 0);
+    rscOut_writeValueAt(position, &count, 4, &type_unsignedLong);
 }
 
 bool checksHere(const AscendingCheck *check) {

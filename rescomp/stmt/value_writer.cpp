@@ -15,6 +15,7 @@
 #include "lex/literal_text.h"
 #include "mbcs/multibyte_config.h"
 #include "pragma/pragmas.h"
+#include "rsc/rsc_writer.h"
 #include "sourcer/compile_hooks.h"
 #include "support/dump_stream.h"
 
@@ -98,24 +99,27 @@ bool dataFormat_toVaxD(double value, uint8_t out[8]) {
     return true;
 }
 
-void rscOut_writeValue(const void *bytes, int32_t count, const TypeNode *type) {
-    if (!bytes || count <= 0) return;
-    const auto *held = static_cast<const uint8_t *>(bytes);
+namespace {
+
+// Hands the target's bytes of a value held in memory order to sink(bytes,
+// count), arranged by the size class of type's kind and its byte order.
+template <typename Sink>
+void arrangeValue(const uint8_t *held, int32_t count, const TypeNode *type, Sink sink) {
     SizeClass sizeClass = sizeClassOf(type ? static_cast<int>(type->kind) : static_cast<int>(KIND_LONG));
     int32_t order = type ? type->byteOrder : ORDER_LITTLE;
     switch (arrangementOf(sizeClass, order, count)) {
     case AS_HELD:
-        writeBytes(held, static_cast<uint32_t>(count));
+        sink(held, static_cast<uint32_t>(count));
         return;
     case REVERSED: {
         std::vector<uint8_t> reversed(held, held + count);
         std::reverse(reversed.begin(), reversed.end());
-        writeBytes(reversed.data(), static_cast<uint32_t>(count));
+        sink(reversed.data(), static_cast<uint32_t>(count));
         return;
     }
     case MIDDLE_ENDIAN: {
         const uint8_t arranged[4] = {held[2], held[3], held[0], held[1]};
-        writeBytes(arranged, 4);
+        sink(arranged, 4u);
         return;
     }
     case VAX_D: {
@@ -124,10 +128,30 @@ void rscOut_writeValue(const void *bytes, int32_t count, const TypeNode *type) {
         uint8_t arranged[8];
         // Reported also without -o: the data cannot be had on this target either way.
         if (!dataFormat_toVaxD(value, arranged)) diag_error("Value cannot be represented on the target.");
-        writeBytes(arranged, 8);
+        sink(arranged, 8u);
         return;
     }
     }
+}
+
+} // namespace
+
+void rscOut_writeValue(const void *bytes, int32_t count, const TypeNode *type) {
+    if (!bytes || count <= 0) return;
+    arrangeValue(static_cast<const uint8_t *>(bytes), count, type, writeBytes);
+}
+
+void rscOut_writeValueAt(int32_t position, const void *bytes, int32_t count, const TypeNode *type) {
+    if (!bytes || count <= 0 || !outputStream()) return;
+    arrangeValue(static_cast<const uint8_t *>(bytes), count, type,
+                 [position](const uint8_t *arranged, uint32_t n) {
+                     // A count word is usually still in the buffer: a seek would flush
+                     // it and make the C runtime read the block back.
+                     if (rscOut_overwriteBuffered(position, arranged, n)) return;
+                     rscOut_seek(0, position);
+                     writeBytes(arranged, n);
+                     rscOut_seek(2, 0);
+                 });
 }
 
 void rscOut_writeByte(int byte) {

@@ -21,6 +21,10 @@ namespace rescomp {
 // (count 8; a value outside D_floating's range is the error "Value cannot
 // be represented on the target." and writes 0; below it writes 0).
 void rscOut_writeValue(const void *bytes, int32_t count, const TypeNode *type);
+// Writes a value as rscOut_writeValue does, over the bytes at an earlier
+// position of the output (a count word placed before its elements); the
+// output's position stays at its end.
+void rscOut_writeValueAt(int32_t position, const void *bytes, int32_t count, const TypeNode *type);
 void rscOut_writeByte(int byte);
 void rscOut_writeZeros(int32_t count);
 
