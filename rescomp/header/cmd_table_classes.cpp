@@ -14,7 +14,8 @@ namespace {
 
 bool isCommandEntryTag(const SymbolNode *tag) {
     return tag && tag->name &&
-           (std::strcmp(tag->name, "__cmdentry__") == 0 || std::strcmp(tag->name, "__extcommandentry__") == 0);
+           (std::strcmp(tag->name, "__cmdentry__") == 0 ||
+            std::strcmp(tag->name, "__extcommandentry__") == 0);
 }
 
 int addIfCommandTable(SymbolNode *node, void *argument) {

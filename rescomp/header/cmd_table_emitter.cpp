@@ -17,10 +17,10 @@ constexpr unsigned kLevelShift[kMaxNestLevel] = {24, 16, 8, 4, 0};
 constexpr uint32_t kLevelFieldMax[kMaxNestLevel] = {0xFF, 0xFF, 0xFF, 0xF, 0xF};
 
 const char *const kClassNames[] = {
-    nullptr,        "PLACEMENT", "VIEWING",   "FENCE",       "PARAMETERS", "LOCKS",         "USERCOMMAND",
-    "MANIPULATION", "SHOW",      "PLOT",      "NEWFILE",     "MEASURE",    "INPUT",         "CELLLIB",
-    "FILEDESIGN",   "COMPRESS",  "REFERENCE", "DATABASE",    "DIMENSION",  "LOCATE",        "TUTORIAL",
-    "WORKINGSET",   "ELEMENTLIST", "UNDO",    "SUBPROCESS",  "VIEWPARAM",  "VIEWIMMEDIATE", "WINDOWMAN"};
+    nullptr,        "PLACEMENT",   "VIEWING",   "FENCE",      "PARAMETERS", "LOCKS",         "USERCOMMAND",
+    "MANIPULATION", "SHOW",        "PLOT",      "NEWFILE",    "MEASURE",    "INPUT",         "CELLLIB",
+    "FILEDESIGN",   "COMPRESS",    "REFERENCE", "DATABASE",   "DIMENSION",  "LOCATE",        "TUTORIAL",
+    "WORKINGSET",   "ELEMENTLIST", "UNDO",      "SUBPROCESS", "VIEWPARAM",  "VIEWIMMEDIATE", "WINDOWMAN"};
 constexpr uint32_t kLastNamedClass = sizeof kClassNames / sizeof kClassNames[0] - 1;
 
 // Letters, digits and '_' only (in the C locale's sense, byte by byte).

@@ -17,7 +17,8 @@ uint32_t wordAt(const unsigned char *bytes, size_t offset) {
 } // namespace
 
 bool cmdTable_begin(CmdTableReader &reader, const void *bytes, size_t size, bool extended) {
-    reader = CmdTableReader{static_cast<const unsigned char *>(bytes), size, extended, 0, 0, kCmdTableFirstEntryAt};
+    reader = CmdTableReader{
+        static_cast<const unsigned char *>(bytes), size, extended, 0, 0, kCmdTableFirstEntryAt};
     if (!bytes || size < kCmdTableFirstEntryAt) return false;
     reader.entryCount = wordAt(reader.bytes, kCmdTableEntryCountAt);
     return true;
