@@ -36,17 +36,38 @@ struct Row {
 
 // The platform table's names, in its order.
 const Row kRows[] = {
-    {"4x", true},         {"4xData", true},         {"pc", false},
-    {"pcData", false},    {"mac", false},           {"macData", false},
-    {"clipper", false},   {"clipperData", false},   {"clipperEv", false},
-    {"clipperX", false},  {"sparc", false},         {"sparcData", false},
-    {"hp700", false},     {"hp700Data", false},     {"vax", false},
-    {"vaxData", false},   {"rs6000", false},        {"rs6000Data", false},
-    {"winNT", false},     {"winNTData", false},     {"native", false},
-    {"nativeData", false}, {"packedLittleEndian", false}, {"packedLittleEndianData", false},
-    {"sgimips", false},   {"sgimipsData", false},   {"SolarisX86", false},
-    {"SolarisX86Data", false}, {"powerMac", false}, {"powerMacData", false},
-    {"os2x86", false},    {"os2x86Data", false},
+    {"4x", true},
+    {"4xData", true},
+    {"pc", false},
+    {"pcData", false},
+    {"mac", false},
+    {"macData", false},
+    {"clipper", false},
+    {"clipperData", false},
+    {"clipperEv", false},
+    {"clipperX", false},
+    {"sparc", false},
+    {"sparcData", false},
+    {"hp700", false},
+    {"hp700Data", false},
+    {"vax", false},
+    {"vaxData", false},
+    {"rs6000", false},
+    {"rs6000Data", false},
+    {"winNT", false},
+    {"winNTData", false},
+    {"native", false},
+    {"nativeData", false},
+    {"packedLittleEndian", false},
+    {"packedLittleEndianData", false},
+    {"sgimips", false},
+    {"sgimipsData", false},
+    {"SolarisX86", false},
+    {"SolarisX86Data", false},
+    {"powerMac", false},
+    {"powerMacData", false},
+    {"os2x86", false},
+    {"os2x86Data", false},
 };
 
 void PrintTo(const Variant &variant, std::ostream *out) { *out << variant.name; }
@@ -190,7 +211,8 @@ TEST(ConversionReference, NativeResourcesComeAsStored) {
         ASSERT_TRUE(native.loaded[i].found) << e.type << " " << e.id << ": " << native.loaded[i].failure;
         EXPECT_NE(native.loaded[i].bytes, "") << e.type << " " << e.id;
         ASSERT_LE(e.offset + e.size, file.size());
-        EXPECT_EQ(portabletest::hexOf(native.loaded[i].bytes), portabletest::hexOf(file.substr(e.offset, e.size)))
+        EXPECT_EQ(portabletest::hexOf(native.loaded[i].bytes),
+                  portabletest::hexOf(file.substr(e.offset, e.size)))
             << e.type << " " << e.id;
     }
 }

@@ -27,7 +27,7 @@ uint32_t typeIdOf(const std::string &four);
 
 struct Loaded {
     bool found = false;
-    std::string bytes;  // the block apxResource_load handed out
+    std::string bytes;   // the block apxResource_load handed out
     std::string failure; // why nothing came, when nothing did
 };
 
