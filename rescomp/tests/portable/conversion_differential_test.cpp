@@ -165,9 +165,13 @@ TEST_P(ConversionDifferential, ResourcesAndHeaderEqualTheNativeCompile) {
         EXPECT_EQ(resources[i].type, resourcesOnly(native.entries)[i].type) << "entry " << i;
         EXPECT_EQ(resources[i].id, resourcesOnly(native.entries)[i].id) << "entry " << i;
     }
+    // A format-0 row, by switch or pragma, makes the compile write no
+    // definitions (the file stays of the format it was opened with).
     bool formatZero = false;
     for (const Row &row : kRows)
-        if (row.formatZero && variant.platform == row.name) formatZero = true;
+        if (row.formatZero &&
+            (variant.platform == row.name || variant.top == std::string("#pragma ") + row.name + "\n"))
+            formatZero = true;
     std::set<int32_t> definitions;
     for (const EntryKey &e : c.entries)
         if (e.type == "dDef") definitions.insert(e.id);
