@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kPlain = 0x436D6454; // 'CmdT'
+constexpr uint32_t kPlain = 0x436D6454;    // 'CmdT'
 constexpr uint32_t kExtended = 0x436D6458; // 'CmdX'
 
 using Bytes = std::vector<uint8_t>;
@@ -47,7 +47,8 @@ void plainEntry(Bytes &bytes, uint32_t number, uint32_t flags, const std::string
     appendName(bytes, name);
 }
 
-void extendedEntry(Bytes &bytes, uint32_t number, uint32_t subTable, uint32_t flags, const std::string &name) {
+void extendedEntry(Bytes &bytes, uint32_t number, uint32_t subTable, uint32_t flags,
+                   const std::string &name) {
     appendWord(bytes, number);
     appendWord(bytes, subTable);
     appendWord(bytes, flags);
@@ -259,8 +260,8 @@ TEST_F(DamagedTables, FailuresOfTheWholeHeader) {
     for (const Failure &f : failures) {
         SCOPED_TRACE(f.resourceFile + " " + f.headerFile + " " + std::to_string(f.classCount));
         size_t baseline = host::liveBlockCount();
-        EXPECT_EQ(rescomp::cmdHeader_generateForClasses(f.resourceFile.c_str(), f.headerFile.c_str(), f.classes,
-                                                        f.classCount),
+        EXPECT_EQ(rescomp::cmdHeader_generateForClasses(f.resourceFile.c_str(), f.headerFile.c_str(),
+                                                        f.classes, f.classCount),
                   -1);
         EXPECT_EQ(takeMessages(), f.messages);
         EXPECT_EQ(read("t.h"), "<missing>");
@@ -268,6 +269,47 @@ TEST_F(DamagedTables, FailuresOfTheWholeHeader) {
     }
     // A resource file that cannot be opened for writing is refused too.
     EXPECT_EQ(read("t.rsc").empty(), false);
+}
+
+// Host allocations failing one after another inside the generator: a
+// table that cannot be loaded ends as a failure inside the table, a file
+// that cannot be opened is "cannot open resource file - "; nothing leaks,
+// and once no allocation fails the header is whole.
+TEST_F(DamagedTables, HostAllocationsThatFail) {
+    rsc::ResourceFileWriter writer;
+    writer.add(kPlain, 1, withSubTable(2));
+    writer.add(kPlain, 2, oneEntry(1, "s"));
+    writer.add(kExtended, 1, oneEntry(0, ""));
+    std::string error;
+    ASSERT_TRUE(writer.write(path("t.rsc"), error)) << error;
+    const std::string whole =
+        "#define CMD_A                                   0x01000000  /* PLACEMENT */ \n"
+        "#define CMD_A_S                                 0x01010000  /* PLACEMENT */ \n"
+        "#define CMD_B                                   0x02000000  /* PLACEMENT */ \n";
+    bool sawWhole = false, sawFailure = false;
+    for (unsigned long failing = 1; !sawWhole && failing < 200; ++failing) {
+        SCOPED_TRACE(failing);
+        size_t baseline = host::liveBlockCount();
+        host::failAllocationAfter(failing);
+        int result = rescomp::cmdHeader_generateForClasses(path("t.rsc").c_str(), path("t.h").c_str(),
+                                                           kBothClasses, 2);
+        host::failAllocationAfter(0);
+        std::string messages = takeMessages();
+        EXPECT_EQ(host::liveBlockCount(), baseline);
+        if (result == -1) {
+            sawFailure = true;
+            EXPECT_EQ(messages, "cannot open resource file - ");
+            continue;
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(messages, "");
+        std::string header = read("t.h");
+        EXPECT_EQ(whole.compare(0, header.size(), header), 0) << "lines of a prefix of the whole header";
+        sawWhole = header == whole;
+        sawFailure = sawFailure || !sawWhole;
+    }
+    EXPECT_TRUE(sawWhole);
+    EXPECT_TRUE(sawFailure) << "some allocation inside the generator failed";
 }
 
 } // namespace

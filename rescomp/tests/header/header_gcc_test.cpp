@@ -48,7 +48,8 @@ std::string assertions(const Expected *first, const Expected *last) {
     std::string text = "#include \"cmds.h\"\n";
     char line[200];
     for (const Expected *e = first; e != last; ++e) {
-        std::snprintf(line, sizeof line, "_Static_assert(%s == 0x%08xu, \"%s\");\n", e->name, e->value, e->name);
+        std::snprintf(line, sizeof line, "_Static_assert(%s == 0x%08xu, \"%s\");\n", e->name, e->value,
+                      e->name);
         text += line;
     }
     return text;
@@ -68,7 +69,8 @@ TEST(HeaderInC, GccCompilesTheHeaderWithEveryValueAsserted) {
             // With -c the REQ entry has no line of its own.
             if (!extra.empty()) expected.erase(expected.begin() + 3);
             folder.write("check.c", assertions(expected.data(), expected.data() + expected.size()));
-            std::string gcc = "gcc -std=c11 -Wall -Wextra -Werror -pedantic -fsyntax-only -I" + folder.dir() + " ";
+            std::string gcc =
+                "gcc -std=c11 -Wall -Wextra -Werror -pedantic -fsyntax-only -I" + folder.dir() + " ";
             headertest::CommandRun compiled = headertest::runCommand(gcc + folder.path("check.c"));
             EXPECT_EQ(compiled.status, 0) << compiled.output << folder.read("cmds.h");
             // The same assertions against a wrong value do not compile.

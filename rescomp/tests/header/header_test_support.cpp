@@ -15,18 +15,18 @@
 
 namespace headertest {
 
-#define EXTENDED_TABLES                                                                                \
-    "typedef struct __extcommandentry__ { long number; long subTable; unsigned long cmdClass:6,\n"    \
-    "  gap:2, req:1, rest:23; char name[]; } ExtEntry;\n"                                              \
-    "typedef ExtEntry ExtTable[];\n"                                                                   \
-    "resourceclass ExtTable 'CmdX';\n"                                                                 \
+#define EXTENDED_TABLES                                                                                      \
+    "typedef struct __extcommandentry__ { long number; long subTable; unsigned long cmdClass:6,\n"           \
+    "  gap:2, req:1, rest:23; char name[]; } ExtEntry;\n"                                                    \
+    "typedef ExtEntry ExtTable[];\n"                                                                         \
+    "resourceclass ExtTable 'CmdX';\n"                                                                       \
     "#define XENTRY(n, sub, cls, req, name) {n, sub, cls, 0, req, 0, name}\n"
 
-const char kFlagsWordPrelude[] = "struct __cmdentry__ { long number; unsigned long flags; char name[]; };\n"
-                                 "typedef struct __cmdentry__ CmdTable[];\n"
-                                 "resourceclass CmdTable 'CmdT';\n"
-                                 "#define ENTRY(n, sub, cls, req, name) {n, (sub) | (cls) << 8 | (req) << 16, name}\n"
-                                 EXTENDED_TABLES;
+const char kFlagsWordPrelude[] =
+    "struct __cmdentry__ { long number; unsigned long flags; char name[]; };\n"
+    "typedef struct __cmdentry__ CmdTable[];\n"
+    "resourceclass CmdTable 'CmdT';\n"
+    "#define ENTRY(n, sub, cls, req, name) {n, (sub) | (cls) << 8 | (req) << 16, name}\n" EXTENDED_TABLES;
 
 const char kBitFieldPrelude[] =
     "typedef struct __cmdentry__ { long number; unsigned long subTable:8, cmdClass:6, gap:2, req:1,\n"
@@ -90,8 +90,7 @@ Compile compile(const Folder &folder, const std::vector<std::string> &words) {
         return result;
     }
     std::vector<std::string> expanded;
-    for (const std::string &word : words)
-        expanded.push_back(replaceAll(word, "@/", folder.dir() + "/"));
+    for (const std::string &word : words) expanded.push_back(replaceAll(word, "@/", folder.dir() + "/"));
     size_t hostBaseline = host::liveBlockCount();
     size_t runtimeBaseline = loaded.hooks->liveRuntimeBlocks();
     host::ResourceCompiler::Compile run = loaded.compiler.compile(expanded);
@@ -99,8 +98,8 @@ Compile compile(const Folder &folder, const std::vector<std::string> &words) {
     loaded.compiler.resetMessages();
     result.status = run.status;
     result.messages = replaceAll(run.messages, folder.dir(), "@");
-    result.heapsAtBaseline = host::liveBlockCount() == hostBaseline &&
-                             loaded.hooks->liveRuntimeBlocks() == runtimeBaseline;
+    result.heapsAtBaseline =
+        host::liveBlockCount() == hostBaseline && loaded.hooks->liveRuntimeBlocks() == runtimeBaseline;
     return result;
 }
 
