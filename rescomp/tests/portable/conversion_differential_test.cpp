@@ -209,7 +209,7 @@ TEST(ConversionReference, NativeResourcesComeAsStored) {
     ASSERT_EQ(native.result.status, 0) << native.result.messages;
     EXPECT_EQ(native.readerProblems, "");
     std::string file = native.result.output;
-    ASSERT_EQ(resourcesOnly(native.entries).size(), 18u);
+    ASSERT_EQ(resourcesOnly(native.entries).size(), 20u);
     for (size_t i = 0; i < native.entries.size(); ++i) {
         const EntryKey &e = native.entries[i];
         ASSERT_TRUE(native.loaded[i].found) << e.type << " " << e.id << ": " << native.loaded[i].failure;
