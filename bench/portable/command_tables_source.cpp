@@ -28,8 +28,8 @@ const char kDeclarations[] =
     "resourceclass ExtTable 'CmdX';\n";
 
 uint32_t typeIdOf(const char *four) {
-    return uint32_t(uint8_t(four[0])) << 24 | uint32_t(uint8_t(four[1])) << 16 | uint32_t(uint8_t(four[2])) << 8 |
-           uint32_t(uint8_t(four[3]));
+    return uint32_t(uint8_t(four[0])) << 24 | uint32_t(uint8_t(four[1])) << 16 |
+           uint32_t(uint8_t(four[2])) << 8 | uint32_t(uint8_t(four[3]));
 }
 
 // The tables of one class: `count` tables, ids 1 to count.

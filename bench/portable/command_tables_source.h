@@ -22,9 +22,9 @@ struct ResourceKey {
 };
 
 struct GeneratedSource {
-    std::string mainFile; // "" when a file could not be written
+    std::string mainFile;               // "" when a file could not be written
     std::vector<ResourceKey> resources; // every resource of the source
-    int commandLines = 0; // the #define lines a header of it holds
+    int commandLines = 0;               // the #define lines a header of it holds
 };
 
 // Writes "rscdefs.h" and "tables.r" into `directory`.

@@ -120,7 +120,8 @@ struct LoadSeries {
     long parentPeakKb = 0;
 };
 
-void loadRound(const std::string &file, const std::vector<benchportable::ResourceKey> &keys, LoadSeries &series) {
+void loadRound(const std::string &file, const std::vector<benchportable::ResourceKey> &keys,
+               LoadSeries &series) {
     bench::Apart<LoadRun> apart;
     if (!bench::runApart<LoadRun>([&] { return loadEvery(file, keys); }, apart)) {
         std::fprintf(stderr, "portable_bench: the loading child failed\n");
@@ -170,8 +171,8 @@ int main(int argc, char **argv) {
 
     // ---- The compile, with and without the header, against gcc -E -P.
     std::string output = dir + "/out.rsc", header = dir + "/out.h";
-    std::vector<std::string> gccWords = {"gcc", "-E", "-P", "-undef", "-nostdinc", "-x", "c", "-I", dir,
-                                         source.mainFile};
+    std::vector<std::string> gccWords = {"gcc", "-E", "-P", "-undef", "-nostdinc",
+                                         "-x",  "c",  "-I", dir,      source.mainFile};
     std::vector<std::string> plainWords = {TESSA_PROGRAM_PATH, "mkres", "-o", output, source.mainFile};
     std::vector<std::string> headerWords = {TESSA_PROGRAM_PATH, "mkres", "-o", output, "-ho", header,
                                             source.mainFile};
@@ -207,10 +208,10 @@ int main(int argc, char **argv) {
     printLoad("load -f4x file, as stored", format0, native);
     std::printf("converted resources %s the native ones\n",
                 mac.last.digest == native.last.digest && mac.last.bytes == native.last.bytes ? "equal"
-                                                                                                : "DIFFER FROM");
+                                                                                             : "DIFFER FROM");
 
-    for (const std::string &f : {output, header, nativeFile, macFile, format0File, source.mainFile,
-                                 dir + "/rscdefs.h"})
+    for (const std::string &f :
+         {output, header, nativeFile, macFile, format0File, source.mainFile, dir + "/rscdefs.h"})
         std::remove(f.c_str());
     rmdir(dir.c_str());
     return 0;

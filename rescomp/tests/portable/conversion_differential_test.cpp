@@ -89,6 +89,8 @@ std::vector<Variant> allVariants() {
         {"macWithShortAlign1", "", "#pragma mac\n#pragma shortAlign 1\n", ""},
         {"sparcWithDoubleAlign2", "sparc", "#pragma doubleAlign 2\n", ""},
         {"sparcMiddleEndianVaxd", "sparc", "#pragma middleEndian\n#pragma vaxdDoubles\n", ""},
+        {"nativeWithCharAlign2", "", "#pragma charAlign 2\n", ""},
+        {"pcWithDoubleAlign4BigEndian", "pc", "#pragma doubleAlign 4\n#pragma bigEndian\n", ""},
         {"pcThenMacTables", "pc", "", "#pragma mac\n"},
         {"macThenLittleEndianTables", "mac", "", "#pragma littleEndian\n"},
         {"nativeThenBigEndianTables", "", "", "#pragma bigEndian\n#pragma longAlign 2\n"},
