@@ -56,8 +56,9 @@ TEST(DataDefFaults, UnderTextTheMessageToo) {
                         "resourceclass S 1; S 1 = {1, 2};\n");
     ddtest::Run run = folder.mkres("-zs -oout.rsc", "f.r");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "DataDefBlock '\\000\\000\\000\\001' = \n{\n    {DTYPE_STRUCT,\t2,\t0,\tDTYPE_SHORT},\n"
-                       "f.r(2): Bitfields must be grouped evenly.\n");
+    EXPECT_EQ(run.out,
+              "DataDefBlock '\\000\\000\\000\\001' = \n{\n    {DTYPE_STRUCT,\t2,\t0,\tDTYPE_SHORT},\n"
+              "f.r(2): Bitfields must be grouped evenly.\n");
     EXPECT_FALSE(folder.dataDef("out.rsc", 1).present);
 }
 

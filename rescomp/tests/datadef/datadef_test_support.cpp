@@ -51,8 +51,8 @@ void Folder::write(const std::string &name, const std::string &text) const {
 
 Run Folder::mkres(const std::string &switches, const std::string &name) const {
     Run run;
-    run.out = commandOutput("cd " + dir_ + " && " TESSA_PROGRAM " mkres " + switches + " " + name + " 2>/dev/null",
-                            &run.status);
+    run.out = commandOutput(
+        "cd " + dir_ + " && " TESSA_PROGRAM " mkres " + switches + " " + name + " 2>/dev/null", &run.status);
     run.out = withoutText(run.out, dir_ + "/");
     return run;
 }
@@ -60,8 +60,8 @@ Run Folder::mkres(const std::string &switches, const std::string &name) const {
 DataDef Folder::dataDef(const std::string &rscName, uint32_t id) const {
     DataDef def;
     int status = 0;
-    std::string hex =
-        commandOutput("python3 " RSC_READ_PY " --data dDef:" + std::to_string(id) + " " + path(rscName), &status);
+    std::string hex = commandOutput(
+        "python3 " RSC_READ_PY " --data dDef:" + std::to_string(id) + " " + path(rscName), &status);
     if (status != 0) return def;
     std::vector<uint8_t> bytes;
     for (size_t at = 0; at + 1 < hex.size() && hex[at] != '\n'; at += 2)
