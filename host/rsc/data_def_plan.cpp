@@ -29,7 +29,8 @@ uint64_t saturatedSum(uint64_t a, uint64_t b) { return std::min(a + b, kSizeLimi
 
 class PlanParser {
 public:
-    PlanParser(const DataDefEntry *entries, uint32_t count, const FileAlignments &alignments, DataDefPlan &plan)
+    PlanParser(const DataDefEntry *entries, uint32_t count, const FileAlignments &alignments,
+               DataDefPlan &plan)
         : entries_(entries), count_(count), alignments_(alignments), plan_(plan) {}
 
     bool parse() {
@@ -54,7 +55,8 @@ private:
     // The scalar's own alignment in the file: its entry's, unless the entry
     // is a struct's first member and carries the struct's alignment instead.
     uint32_t ownFileAlignment(const DataDefEntry &e) const {
-        if (!(e.fourth & rsc::kMemberFirst) || rsc::memberStructAlignCode(e.fourth) == e.code) return e.second;
+        if (!(e.fourth & rsc::kMemberFirst) || rsc::memberStructAlignCode(e.fourth) == e.code)
+            return e.second;
         if (alignments_.known) {
             switch (e.code) {
             case rsc::kDataDefChar:
@@ -175,7 +177,8 @@ private:
             return parseScalar(index);
         case rsc::kDataDefLong: {
             if (!parseScalar(index)) return false;
-            bool opensArray = !element && !atEnd() && current().code == rsc::kDataDefArray && current().third == 0;
+            bool opensArray =
+                !element && !atEnd() && current().code == rsc::kDataDefArray && current().third == 0;
             if (!opensArray) return true;
             uint32_t countWord = index;
             return parseArray(depth, true, countWord, index);

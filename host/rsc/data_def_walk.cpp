@@ -23,7 +23,8 @@ constexpr uint32_t kCountWordSize = 4;
 constexpr uint64_t kMaxNativeSize = uint64_t{1} << 31;
 
 // kWrite false measures (parts of fixed size are taken whole), true writes.
-template <bool kWrite> class Walker {
+template <bool kWrite>
+class Walker {
 public:
     Walker(const DataDefPlan &plan, const uint8_t *data, uint32_t size, uint8_t *out, uint64_t outSize)
         : plan_(plan), data_(data), size_(size), out_(out), outSize_(outSize) {}
