@@ -92,7 +92,8 @@ private:
         node.fileAlign = ownFileAlignment(e);
         node.nativeAlign = kNativeAlign[e.code];
         node.fileSize = node.nativeSize = node.minFileSize = node.scalarSize;
-        if (node.arrangement != ScalarArrangement::kAsHeld) identity_ = false;
+        node.sameLayout = node.arrangement == ScalarArrangement::kAsHeld;
+        if (!node.sameLayout) identity_ = false;
         ++next_;
         index = addNode(node);
         return true;
@@ -119,6 +120,7 @@ private:
         node.fileSize = saturatedProduct(count, el.fileSize);
         node.nativeSize = saturatedProduct(count, el.nativeSize);
         node.minFileSize = open ? rsc::kDataDefCountSize : saturatedProduct(count, el.minFileSize);
+        node.sameLayout = !node.variable && el.sameLayout;
         index = addNode(node);
         return true;
     }
@@ -148,7 +150,15 @@ private:
         }
         if (node.variable) nativeAlign = std::max(nativeAlign, kOpenArrayAlignCap);
         node.nativeAlign = nativeAlign;
-        if (!node.variable) fixedStructSizes(members, node);
+        if (!node.variable) {
+            fixedStructSizes(members, node);
+            node.sameLayout = node.fileAlign == node.nativeAlign;
+            for (uint32_t m : members) {
+                const PlanNode &member = plan_.nodes[m];
+                node.sameLayout =
+                    node.sameLayout && member.sameLayout && member.fileAlign == member.nativeAlign;
+            }
+        }
         index = addNode(node);
         return true;
     }

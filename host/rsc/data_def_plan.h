@@ -25,6 +25,7 @@ struct PlanNode {
     ScalarArrangement arrangement = ScalarArrangement::kAsHeld; // scalar
     uint8_t scalarSize = 0;                                     // scalar: 1, 2, 4 or 8
     bool variable = false;    // the size depends on the data (an open array inside)
+    bool sameLayout = false;  // when not variable: its bytes are the same in both layouts
     uint32_t fileAlign = 1;   // alignment in the file's layout (struct: its start entry's)
     uint32_t nativeAlign = 1; // alignment in the native layout
     uint32_t firstMember = 0; // struct: index of its first member in DataDefPlan::members

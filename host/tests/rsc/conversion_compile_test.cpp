@@ -33,7 +33,8 @@ const char kSource[] =
     "resourceclass All 0x416c6c31;\n"
     "All 1 = { 0x11, 0x2233, 0x44556677, 1.5, 0x88, 0x99AA, 0xBBCCDDEE, { 0x12, 0x3456 },\n"
     "          \"abcd\", 5, 0xABC, 0x12345, 0xFED, { 0.1, -3.75 }, { { 1, 2 }, { 3, 4 } }, { 7, 8 } },\n"
-    "      2 = { 1, 2, 3, 4.0, 5, 6, 7, { 8, 9 }, \"x\", 1, 2, 3, 4, { 5, 6 }, { { 7, 8 }, { 9, 10 } }, { } };\n"
+    "      2 = { 1, 2, 3, 4.0, 5, 6, 7, { 8, 9 }, \"x\", 1, 2, 3, 4, { 5, 6 }, { { 7, 8 }, { 9, 10 } }, { } "
+    "};\n"
     "typedef struct { long id; char name[]; } Named;\n"
     "resourceclass Named 0x4e616d31;\n"
     "Named 1 = { 7, \"hello\" }, 2 = { 8, \"\" };\n"
@@ -79,8 +80,8 @@ protected:
         fs::path source = dir_ / (name + ".r");
         fs::path out = dir_ / (name + ".rsc");
         std::ofstream(source) << prelude << kSource;
-        std::string command = std::string(TESSA_PROGRAM) + " mkres " + switches + " -o " + out.string() + " " +
-                              source.string() + " >/dev/null";
+        std::string command = std::string(TESSA_PROGRAM) + " mkres " + switches + " -o " + out.string() +
+                              " " + source.string() + " >/dev/null";
         if (std::system(command.c_str()) != 0 || !fs::exists(out)) return "";
         return out.string();
     }
@@ -141,7 +142,8 @@ const PlatformCase kPlatforms[] = {
     {"clipperEv", "-fclipperEv", ""},
     {"middle-endian longs", "-fpc", "#pragma middleEndian\n"},
     {"mac with little-endian longs", "-fmac", "#pragma littleEndian long\n"},
-    {"native with big-endian shorts and VAX-D doubles", "-fnative", "#pragma bigEndian short\n#pragma vaxdDoubles\n"},
+    {"native with big-endian shorts and VAX-D doubles", "-fnative",
+     "#pragma bigEndian short\n#pragma vaxdDoubles\n"},
     {"native with doubles at 4", "-fnative", "#pragma doubleAlign 4\n"},
     {"native with longs and doubles at 2", "-fnative", "#pragma longAlign 2\n#pragma doubleAlign 2\n"},
 };

@@ -299,6 +299,18 @@ const std::vector<ConversionCase> &conversionCases() {
           {8, 1, 1, 4}},
          cat({le(2, 4), {1}, le(bitsOf(1.0), 8), {2}, le(bitsOf(2.0), 8)}),
          cat({le(2, 4), zeros(4), {1}, zeros(7), le(bitsOf(1.0), 8), {2}, zeros(7), le(bitsOf(2.0), 8)})},
+        // struct { long l; struct { char a; char b; } in; }: the nested struct's bytes are the same in both.
+        {"nested struct of the same layout, mac",
+         &kMac,
+         {{7, 2, 0, 3},
+          {3, 2, 2, kFirst | sAlign(3)},
+          {7, 1, 0, 1},
+          {1, 1, 0, kFirst | sAlign(1)},
+          {1, 1, 0, 0},
+          {8, 1, 1, 1},
+          {8, 2, 3, 3}},
+         cat({be(0x01020304, 4), {'a', 'b'}}),
+         cat({le(0x01020304, 4), {'a', 'b'}, zeros(2)})},
         // The same struct under native: nothing moves.
         {"struct under native",
          &kNative,
