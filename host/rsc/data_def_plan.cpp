@@ -29,7 +29,8 @@ uint64_t saturatedSum(uint64_t a, uint64_t b) { return std::min(a + b, kSizeLimi
 
 class PlanParser {
 public:
-    PlanParser(const DataDefEntry *entries, uint32_t count, const FileAlignments &alignments, DataDefPlan &plan)
+    PlanParser(const DataDefEntry *entries, uint32_t count, const FileAlignments &alignments,
+               DataDefPlan &plan)
         : entries_(entries), count_(count), alignments_(alignments), plan_(plan) {}
 
     bool parse() {
@@ -54,7 +55,8 @@ private:
     // The scalar's own alignment in the file: its entry's, unless the entry
     // is a struct's first member and carries the struct's alignment instead.
     uint32_t ownFileAlignment(const DataDefEntry &e) const {
-        if (!(e.fourth & rsc::kMemberFirst) || rsc::memberStructAlignCode(e.fourth) == e.code) return e.second;
+        if (!(e.fourth & rsc::kMemberFirst) || rsc::memberStructAlignCode(e.fourth) == e.code)
+            return e.second;
         if (alignments_.known) {
             switch (e.code) {
             case rsc::kDataDefChar:
@@ -90,7 +92,8 @@ private:
         node.fileAlign = ownFileAlignment(e);
         node.nativeAlign = kNativeAlign[e.code];
         node.fileSize = node.nativeSize = node.minFileSize = node.scalarSize;
-        if (node.arrangement != ScalarArrangement::kAsHeld) identity_ = false;
+        node.sameLayout = node.arrangement == ScalarArrangement::kAsHeld;
+        if (!node.sameLayout) identity_ = false;
         ++next_;
         index = addNode(node);
         return true;
@@ -117,6 +120,7 @@ private:
         node.fileSize = saturatedProduct(count, el.fileSize);
         node.nativeSize = saturatedProduct(count, el.nativeSize);
         node.minFileSize = open ? rsc::kDataDefCountSize : saturatedProduct(count, el.minFileSize);
+        node.sameLayout = !node.variable && el.sameLayout;
         index = addNode(node);
         return true;
     }
@@ -146,7 +150,15 @@ private:
         }
         if (node.variable) nativeAlign = std::max(nativeAlign, kOpenArrayAlignCap);
         node.nativeAlign = nativeAlign;
-        if (!node.variable) fixedStructSizes(members, node);
+        if (!node.variable) {
+            fixedStructSizes(members, node);
+            node.sameLayout = node.fileAlign == node.nativeAlign;
+            for (uint32_t m : members) {
+                const PlanNode &member = plan_.nodes[m];
+                node.sameLayout =
+                    node.sameLayout && member.sameLayout && member.fileAlign == member.nativeAlign;
+            }
+        }
         index = addNode(node);
         return true;
     }
@@ -175,7 +187,8 @@ private:
             return parseScalar(index);
         case rsc::kDataDefLong: {
             if (!parseScalar(index)) return false;
-            bool opensArray = !element && !atEnd() && current().code == rsc::kDataDefArray && current().third == 0;
+            bool opensArray =
+                !element && !atEnd() && current().code == rsc::kDataDefArray && current().third == 0;
             if (!opensArray) return true;
             uint32_t countWord = index;
             return parseArray(depth, true, countWord, index);

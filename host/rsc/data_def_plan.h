@@ -24,17 +24,18 @@ struct PlanNode {
     PlanKind kind = PlanKind::kScalar;
     ScalarArrangement arrangement = ScalarArrangement::kAsHeld; // scalar
     uint8_t scalarSize = 0;                                     // scalar: 1, 2, 4 or 8
-    bool variable = false;      // the size depends on the data (an open array inside)
-    uint32_t fileAlign = 1;     // alignment in the file's layout (struct: its start entry's)
-    uint32_t nativeAlign = 1;   // alignment in the native layout
-    uint32_t firstMember = 0;   // struct: index of its first member in DataDefPlan::members
-    uint32_t memberCount = 0;   // struct
-    uint32_t count = 0;         // fixed array: its element count
-    uint32_t element = 0;       // arrays: node index of the element
-    uint32_t countWord = 0;     // open array: node index of its count word (a long scalar)
-    uint64_t fileSize = 0;      // when not variable: bytes from an aligned start
-    uint64_t nativeSize = 0;    // when not variable
-    uint64_t minFileSize = 0;   // fewest bytes the node can take in the file (at least 1)
+    bool variable = false;    // the size depends on the data (an open array inside)
+    bool sameLayout = false;  // when not variable: its bytes are the same in both layouts
+    uint32_t fileAlign = 1;   // alignment in the file's layout (struct: its start entry's)
+    uint32_t nativeAlign = 1; // alignment in the native layout
+    uint32_t firstMember = 0; // struct: index of its first member in DataDefPlan::members
+    uint32_t memberCount = 0; // struct
+    uint32_t count = 0;       // fixed array: its element count
+    uint32_t element = 0;     // arrays: node index of the element
+    uint32_t countWord = 0;   // open array: node index of its count word (a long scalar)
+    uint64_t fileSize = 0;    // when not variable: bytes from an aligned start
+    uint64_t nativeSize = 0;  // when not variable
+    uint64_t minFileSize = 0; // fewest bytes the node can take in the file (at least 1)
 };
 
 struct DataDefPlan {

@@ -22,8 +22,15 @@ constexpr uint32_t kNativeLongAlign = 4;
 constexpr uint32_t kCountWordSize = 4;
 constexpr uint64_t kMaxNativeSize = uint64_t{1} << 31;
 
+uint64_t saturatedProduct(uint64_t a, uint64_t b) {
+    if (a == 0 || b == 0) return 0;
+    if (a > kSizeLimit / b) return kSizeLimit;
+    return a * b;
+}
+
 // kWrite false measures (parts of fixed size are taken whole), true writes.
-template <bool kWrite> class Walker {
+template <bool kWrite>
+class Walker {
 public:
     Walker(const DataDefPlan &plan, const uint8_t *data, uint32_t size, uint8_t *out, uint64_t outSize)
         : plan_(plan), data_(data), size_(size), out_(out), outSize_(outSize) {}
@@ -72,10 +79,13 @@ private:
     }
 
     bool elements(const PlanNode &element, uint64_t count, uint64_t &file, uint64_t &native) {
-        if (count > (size_ - std::min<uint64_t>(file, size_)) / element.minFileSize) return false;
-        if (!kWrite && !element.variable) {
-            uint64_t bytes = count * element.fileSize, nativeBytes = count * element.nativeSize;
+        if (count > (size_ - std::min<uint64_t>(file, size_)) / std::max<uint64_t>(element.minFileSize, 1))
+            return false;
+        if (!element.variable && (!kWrite || element.sameLayout)) {
+            uint64_t bytes = saturatedProduct(count, element.fileSize);
+            uint64_t nativeBytes = saturatedProduct(count, element.nativeSize);
             if (!fits(file, bytes, native, nativeBytes)) return false;
+            if (kWrite) std::memcpy(out_ + native, data_ + file, bytes);
             file += bytes;
             native += nativeBytes;
             return true;
@@ -109,8 +119,9 @@ private:
     }
 
     bool walk(const PlanNode &node, uint64_t &file, uint64_t &native) {
-        if (!kWrite && !node.variable && node.kind != PlanKind::kScalar) {
+        if (!node.variable && node.kind == PlanKind::kStruct && (!kWrite || node.sameLayout)) {
             if (!fits(file, node.fileSize, native, node.nativeSize)) return false;
+            if (kWrite) std::memcpy(out_ + native, data_ + file, node.fileSize);
             file += node.fileSize;
             native += node.nativeSize;
             return true;

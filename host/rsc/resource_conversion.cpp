@@ -23,7 +23,8 @@ TypeConversion prepare(const OpenFile &file, uint32_t typeId) {
     auto it = file.index.find(std::make_pair(rsc::kDataDefType, static_cast<int32_t>(typeId)));
     if (it == file.index.end()) return conversion;
     const ResourcePlace &place = it->second;
-    switch (dataDef_preparePlan(file.bytes.data() + place.offset, place.size, file.alignments, conversion.plan)) {
+    switch (
+        dataDef_preparePlan(file.bytes.data() + place.offset, place.size, file.alignments, conversion.plan)) {
     case PlanResult::kReady:
         conversion.kind = ConversionKind::kConvert;
         break;

@@ -10,12 +10,12 @@
 namespace hostrsc {
 
 enum class ScalarArrangement : uint8_t {
-    kAsHeld,     // little-endian (and every char)
-    kReversed2,  // big-endian short
-    kReversed4,  // big-endian long
-    kMiddle4,    // long: high 16-bit half first, each half little-endian
-    kReversed8,  // big-endian IEEE double
-    kVaxD        // VAX D_floating double
+    kAsHeld,    // little-endian (and every char)
+    kReversed2, // big-endian short
+    kReversed4, // big-endian long
+    kMiddle4,   // long: high 16-bit half first, each half little-endian
+    kReversed8, // big-endian IEEE double
+    kVaxD       // VAX D_floating double
 };
 
 // Writes the native bytes of the `size`-byte value at `in` (arranged as

@@ -43,7 +43,8 @@ Bytes definition(const Entries &entries) {
     uint32_t count = static_cast<uint32_t>(entries.size());
     std::memcpy(body.data(), &count, sizeof count);
     if (!entries.empty())
-        std::memcpy(body.data() + rsc::kDataDefCountSize, entries.data(), rsc::kDataDefEntrySize * entries.size());
+        std::memcpy(body.data() + rsc::kDataDefCountSize, entries.data(),
+                    rsc::kDataDefEntrySize * entries.size());
     return body;
 }
 
@@ -103,7 +104,8 @@ protected:
         rsc::ResourceFileWriter writer;
         if (platform.format != 0) writer.setFormat(platform.format, platform.props);
         if (def) writer.add(rsc::kDataDefType, static_cast<int32_t>(kType), *def);
-        for (size_t i = 0; i < resources.size(); ++i) writer.add(kType, static_cast<int32_t>(i + 1), resources[i]);
+        for (size_t i = 0; i < resources.size(); ++i)
+            writer.add(kType, static_cast<int32_t>(i + 1), resources[i]);
         std::string path = (dir_ / ("f" + std::to_string(handles_.size()) + ".rsc")).string();
         std::string error;
         EXPECT_TRUE(writer.write(path, error)) << error;
@@ -149,16 +151,33 @@ const std::vector<ConversionCase> &conversionCases() {
         {"big-endian double", &kMac, {{4, 2, 1, 0}}, be(bitsOf(-1.5e300), 8), le(bitsOf(-1.5e300), 8)},
         {"VAX-D 1.0", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(0, 129, 0)), le(bitsOf(1.0), 8)},
         {"VAX-D 1.5", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(0, 129, uint64_t{1} << 54)), le(bitsOf(1.5), 8)},
-        {"VAX-D -2.25", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(1, 130, uint64_t{1} << 52)), le(bitsOf(-2.25), 8)},
+        {"VAX-D -2.25",
+         &kVax,
+         {{4, 1, 2, 0}},
+         vaxD(vaxBits(1, 130, uint64_t{1} << 52)),
+         le(bitsOf(-2.25), 8)},
         {"VAX-D zero", &kVax, {{4, 1, 2, 0}}, zeros(8), le(bitsOf(0.0), 8)},
         {"VAX-D reserved operand is zero", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(1, 0, 5)), le(bitsOf(0.0), 8)},
-        {"VAX-D half way rounds to even (down)", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(0, 129, 0x4)),
+        {"VAX-D half way rounds to even (down)",
+         &kVax,
+         {{4, 1, 2, 0}},
+         vaxD(vaxBits(0, 129, 0x4)),
          le(bitsOf(1.0), 8)},
-        {"VAX-D half way rounds to even (up)", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(0, 129, 0xC)),
+        {"VAX-D half way rounds to even (up)",
+         &kVax,
+         {{4, 1, 2, 0}},
+         vaxD(vaxBits(0, 129, 0xC)),
          le(bitsOf(1.0) + 2, 8)},
-        {"VAX-D above half rounds up", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(0, 129, 0x5)), le(bitsOf(1.0) + 1, 8)},
-        {"VAX-D rounding carries into the exponent", &kVax, {{4, 1, 2, 0}},
-         vaxD(vaxBits(0, 129, (uint64_t{1} << 55) - 1)), le(bitsOf(2.0), 8)},
+        {"VAX-D above half rounds up",
+         &kVax,
+         {{4, 1, 2, 0}},
+         vaxD(vaxBits(0, 129, 0x5)),
+         le(bitsOf(1.0) + 1, 8)},
+        {"VAX-D rounding carries into the exponent",
+         &kVax,
+         {{4, 1, 2, 0}},
+         vaxD(vaxBits(0, 129, (uint64_t{1} << 55) - 1)),
+         le(bitsOf(2.0), 8)},
         {"VAX-D largest exponent", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(0, 255, 0)), le(bitsOf(0x1p126), 8)},
         {"VAX-D smallest exponent", &kVax, {{4, 1, 2, 0}}, vaxD(vaxBits(0, 1, 0)), le(bitsOf(0x1p-128), 8)},
         // struct { char c; double d; } under mac: the char carries the struct's alignment.
@@ -170,13 +189,23 @@ const std::vector<ConversionCase> &conversionCases() {
         // struct { long id; char name[]; }: count word, characters, end padded to 4.
         {"open char array in a struct, mac",
          &kMac,
-         {{7, 4, 0, 3}, {3, 2, 2, kFirst | sAlign(3)}, {3, 2, 2, 0}, {5, 0, 0, 1}, {1, 1, 0, kInArray}, {8, 2, 3, 3}},
+         {{7, 4, 0, 3},
+          {3, 2, 2, kFirst | sAlign(3)},
+          {3, 2, 2, 0},
+          {5, 0, 0, 1},
+          {1, 1, 0, kInArray},
+          {8, 2, 3, 3}},
          cat({be(7, 4), be(3, 4), text("ab"), zeros(1)}),
          cat({le(7, 4), le(3, 4), text("ab"), zeros(1)})},
         // struct { char c; double d[]; }: the member lies at the element's alignment, then the count.
         {"open double array after a char, mac",
          &kMac,
-         {{7, 4, 0, 4}, {1, 2, 0, kFirst | sAlign(4)}, {3, 2, 2, 0}, {5, 0, 0, 1}, {4, 2, 1, kInArray}, {8, 2, 1, 4}},
+         {{7, 4, 0, 4},
+          {1, 2, 0, kFirst | sAlign(4)},
+          {3, 2, 2, 0},
+          {5, 0, 0, 1},
+          {4, 2, 1, kInArray},
+          {8, 2, 1, 4}},
          cat({{9, 0}, be(2, 4), be(bitsOf(1.0), 8), be(bitsOf(-2.0), 8), zeros(2)}),
          cat({{9}, zeros(7), le(2, 4), zeros(4), le(bitsOf(1.0), 8), le(bitsOf(-2.0), 8)})},
         // struct { char s[]; long after; }: the member after the open array follows the data.
@@ -216,9 +245,23 @@ const std::vector<ConversionCase> &conversionCases() {
           {5, 0, 3, 1},
           {1, 1, 0, kInArray},
           {8, 2, 2, 3}},
-         cat({be(0x0102, 2), {0x61, 0}, be(0x0A0B0C0D, 4), {0x62, 0}, be(0x01020304, 4), {'x', 'y', 'z'}, zeros(1)}),
-         cat({le(0x0102, 2), zeros(2), {0x61}, zeros(3), le(0x0A0B0C0D, 4), {0x62}, zeros(3), le(0x01020304, 4),
-              {'x', 'y', 'z'}, zeros(1)})},
+         cat({be(0x0102, 2),
+              {0x61, 0},
+              be(0x0A0B0C0D, 4),
+              {0x62, 0},
+              be(0x01020304, 4),
+              {'x', 'y', 'z'},
+              zeros(1)}),
+         cat({le(0x0102, 2),
+              zeros(2),
+              {0x61},
+              zeros(3),
+              le(0x0A0B0C0D, 4),
+              {0x62},
+              zeros(3),
+              le(0x01020304, 4),
+              {'x', 'y', 'z'},
+              zeros(1)})},
         // struct { unsigned short bits : 8, more : 8; short v; }: the bit-field unit is little-endian everywhere.
         {"bit-field unit keeps its bytes, mac",
          &kMac,
@@ -230,7 +273,11 @@ const std::vector<ConversionCase> &conversionCases() {
          {{3, 2, 2, 0}, {5, 0, 0, 1}, {3, 2, 2, kInArray}},
          cat({be(2, 4), be(0x10203040, 4), be(0x50607080, 4)}),
          cat({le(2, 4), le(0x10203040, 4), le(0x50607080, 4)})},
-        {"empty open array, mac", &kMac, {{3, 2, 2, 0}, {5, 0, 0, 1}, {3, 2, 2, kInArray}}, be(0, 4), le(0, 4)},
+        {"empty open array, mac",
+         &kMac,
+         {{3, 2, 2, 0}, {5, 0, 0, 1}, {3, 2, 2, kInArray}},
+         be(0, 4),
+         le(0, 4)},
         {"fixed array of shorts as the type, mac",
          &kMac,
          {{5, 0, 3, 1}, {2, 2, 1, kInArray}},
@@ -244,10 +291,26 @@ const std::vector<ConversionCase> &conversionCases() {
         // An open array of struct { char c; double d; } packed: elements after the count at their alignment.
         {"open array of structs, pc",
          &kPc,
-         {{3, 1, 0, 0}, {5, 0, 0, 4}, {7, 1, 0, 4}, {1, 1, 0, kInArray | kFirst | sAlign(4)}, {4, 1, 0, kInArray},
+         {{3, 1, 0, 0},
+          {5, 0, 0, 4},
+          {7, 1, 0, 4},
+          {1, 1, 0, kInArray | kFirst | sAlign(4)},
+          {4, 1, 0, kInArray},
           {8, 1, 1, 4}},
          cat({le(2, 4), {1}, le(bitsOf(1.0), 8), {2}, le(bitsOf(2.0), 8)}),
          cat({le(2, 4), zeros(4), {1}, zeros(7), le(bitsOf(1.0), 8), {2}, zeros(7), le(bitsOf(2.0), 8)})},
+        // struct { long l; struct { char a; char b; } in; }: the nested struct's bytes are the same in both.
+        {"nested struct of the same layout, mac",
+         &kMac,
+         {{7, 2, 0, 3},
+          {3, 2, 2, kFirst | sAlign(3)},
+          {7, 1, 0, 1},
+          {1, 1, 0, kFirst | sAlign(1)},
+          {1, 1, 0, 0},
+          {8, 1, 1, 1},
+          {8, 2, 3, 3}},
+         cat({be(0x01020304, 4), {'a', 'b'}}),
+         cat({le(0x01020304, 4), {'a', 'b'}, zeros(2)})},
         // The same struct under native: nothing moves.
         {"struct under native",
          &kNative,
@@ -281,8 +344,8 @@ struct MisfitCase {
 
 const Entries kCharDouble = {{7, 2, 0, 4}, {1, 2, 0, kFirst | sAlign(4)}, {4, 2, 1, 0}, {8, 2, 1, 4}};
 const Entries kOpenLongs = {{3, 2, 2, 0}, {5, 0, 0, 1}, {3, 2, 2, kInArray}};
-const Entries kNamed = {{7, 4, 0, 3}, {3, 2, 2, kFirst | sAlign(3)}, {3, 2, 2, 0}, {5, 0, 0, 1}, {1, 1, 0, kInArray},
-                        {8, 2, 3, 3}};
+const Entries kNamed = {{7, 4, 0, 3}, {3, 2, 2, kFirst | sAlign(3)}, {3, 2, 2, 0},
+                        {5, 0, 0, 1}, {1, 1, 0, kInArray},           {8, 2, 3, 3}};
 
 const std::vector<MisfitCase> &misfitCases() {
     static const std::vector<MisfitCase> cases = {
@@ -352,7 +415,8 @@ std::vector<DamagedCase> damagedCases() {
         {"array without element", definition({{5, 0, 2, 1}})},
         {"open array without count word", definition({{5, 0, 0, 1}, {1, 1, 0, kInArray}})},
         {"count word of another kind", definition({{2, 2, 0, 0}, {5, 0, 0, 1}, {1, 1, 0, kInArray}})},
-        {"open array as an element", definition({{5, 0, 2, 1}, {3, 4, 0, 0}, {5, 0, 0, 1}, {1, 1, 0, kInArray}})},
+        {"open array as an element",
+         definition({{5, 0, 2, 1}, {3, 4, 0, 0}, {5, 0, 0, 1}, {1, 1, 0, kInArray}})},
         {"entries after the type", definition({{1, 1, 0, 0}, {1, 1, 0, 0}})},
         {"count above the entries", withCount(3, {{1, 1, 0, 0}, {1, 1, 0, 0}})},
         {"count below the entries", withCount(1, {{3, 4, 0, 0}, {1, 1, 0, 0}})},
