@@ -38,6 +38,13 @@ void blockNameOf(uint32_t classId, char *name, size_t size) {
     name[at] = '\0';
 }
 
+// Padding; a longAlign pragma can ask for more than a few bytes.
+void writeZeros(int32_t count) {
+    static const unsigned char zeros[16] = {};
+    for (; count > 0; count -= static_cast<int32_t>(sizeof zeros))
+        rscOut_writeBytes(zeros, static_cast<uint32_t>(count < 16 ? count : 16));
+}
+
 void writeLittleEndianCount(int32_t count) {
     uint32_t bits = static_cast<uint32_t>(count);
     unsigned char bytes[4];
@@ -65,8 +72,7 @@ int rscCompile_writeDataDef(SymbolDecl *decl, uint32_t classId) {
     if (dataFormat_currentFormat() == DATA_FORMAT_OLD_LAYOUT) return 0;
     if (decl == nullptr || decl->type == nullptr) return 0;
     RscTypeRow *row = rscTypes_dataDefRow();
-    unsigned char zeros[8] = {};
-    rscOut_writeBytes(zeros, static_cast<uint32_t>(type_paddingTo(rscOut_tell(), type_longAlignment())));
+    writeZeros(type_paddingTo(rscOut_tell(), type_longAlignment()));
     int32_t start = rscOut_tell();
     writeLittleEndianCount(0);
     if (dataDef_forResourceClass(decl, classId, nullptr, false, compileSettings.dataDefsAsText) != 0)

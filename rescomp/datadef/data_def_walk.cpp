@@ -50,7 +50,9 @@ int32_t scalarCode(int kind) {
 
 // The byte order a scalar entry carries: the type node's, for the kinds
 // that have one.
-int32_t attributeOf(const TypeNode *type) { return scalarCode(type->kind) == DTYPE_CHAR ? 0 : type->byteOrder; }
+int32_t attributeOf(const TypeNode *type) {
+    return scalarCode(type->kind) == DTYPE_CHAR ? 0 : type->byteOrder;
+}
 
 const char *memberName(const MemberNode *member) { return member->name ? member->name->name : ""; }
 
@@ -97,8 +99,8 @@ private:
     // there is one, else from the type's own alignment.
     void scalar(TypeNode *type, int firstMemClass, bool arrayMember, const char *name) {
         int x = firstMemClass != 0 ? firstMemClass : type_alignOf(type);
-        dataDef_emitScalar(out_, scalarCode(type->kind), alignmentOfClass(x), attributeOf(type), firstMemClass,
-                           arrayMember, name);
+        dataDef_emitScalar(out_, scalarCode(type->kind), alignmentOfClass(x), attributeOf(type),
+                           firstMemClass, arrayMember, name);
     }
     int arraySteps(TypeNode *array, const char *name, int firstMemClass, bool arrayFlag);
     int structure(TypeNode *type, bool topLevel, bool arrayFlag);
@@ -149,7 +151,8 @@ int DataDefWalk::arraySteps(TypeNode *array, const char *name, int firstMemClass
         element = element->base;
     }
     if (type_isAggregate(element->kind)) return generate(element, false, true, nullptr);
-    if (dataDef_isScalar(element) || element->kind == KIND_POINTER) scalar(element, firstMemClass, true, shownName);
+    if (dataDef_isScalar(element) || element->kind == KIND_POINTER)
+        scalar(element, firstMemClass, true, shownName);
     return 0;
 }
 
@@ -164,8 +167,8 @@ int DataDefWalk::structure(TypeNode *type, bool topLevel, bool arrayFlag) {
     dataDef_emitStructStart(out_, alignment, alignClass);
     int status = members(type->members, alignClass, arrayFlag);
     if (status != 0) return status;
-    dataDef_emitStructEnd(out_, alignmentOfClass(alignClass), firstScalarClass(type->members->type), alignClass,
-                          topLevel);
+    dataDef_emitStructEnd(out_, alignmentOfClass(alignClass), firstScalarClass(type->members->type),
+                          alignClass, topLevel);
     return 0;
 }
 
@@ -186,8 +189,8 @@ int DataDefWalk::members(const MemberNode *first, int firstMemClass, bool arrayF
             status = arraySteps(type, memberName(member), firstMemClass, arrayFlag);
         } else if (type->kind == KIND_POINTER) {
             // A pointer is a long whose alignment comes from no type.
-            dataDef_emitScalar(out_, DTYPE_LONG, alignmentOfClass(firstMemClass), attributeOf(type), firstMemClass, arrayFlag,
-                               memberName(member));
+            dataDef_emitScalar(out_, DTYPE_LONG, alignmentOfClass(firstMemClass), attributeOf(type),
+                               firstMemClass, arrayFlag, memberName(member));
         } else if (type_isAggregate(type->kind)) {
             status = generate(type, false, arrayFlag, nullptr);
         } else {
@@ -213,8 +216,8 @@ int DataDefWalk::bitFieldGroup(const MemberNode *first, const MemberNode **next,
         sum += member->type->count;
         if (sum != unit) continue;
         int x = *firstMemClass != 0 ? *firstMemClass : type_alignOf(unitType);
-        dataDef_emitScalar(out_, scalarCode(unitType->kind), alignmentOfClass(x), ORDER_LITTLE, *firstMemClass,
-                           arrayFlag, memberName(member));
+        dataDef_emitScalar(out_, scalarCode(unitType->kind), alignmentOfClass(x), ORDER_LITTLE,
+                           *firstMemClass, arrayFlag, memberName(member));
         *firstMemClass = 0;
         sum = 0;
     }
