@@ -1,5 +1,8 @@
 // libFuzzer target over finished resource files: the input is written as a
-// file and opened through the host. Every resource its directory names is
+// file and opened through the host. Besides libFuzzer's own mutations of
+// the whole file, the mutator aims at its parts: the bytes of one resource
+// (a data definition, a command table, data), one word of an entry array
+// (id, offset, size), or a definition entry's word set to a telling value. Every resource its directory names is
 // loaded (with conversion by its type's data definition), its size queried
 // and every byte read, then freed; then the command-number header is
 // generated from the file with every type of its type list as a
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "apx_resource.h"
@@ -87,12 +91,71 @@ void generateHeader(RscFileHandle handle) {
     uint32_t typeCount = 0;
     if (apxResource_queryFileHandle(&typeCount, 4, handle, 8, 0) != APX_SUCCESS || typeCount == 0) return;
     std::vector<uint32_t> types(typeCount);
-    check(apxResource_queryFileHandle(types.data(), 4, handle, 15, 0) == APX_SUCCESS, "the type ids are listed");
+    check(apxResource_queryFileHandle(types.data(), 4, handle, 15, 0) == APX_SUCCESS,
+          "the type ids are listed");
     rescomp::cmdHeader_generateForClasses(kFile, kHeader, types.data(), static_cast<int>(types.size()));
     std::remove(kHeader);
 }
 
+struct Region {
+    uint64_t offset;
+    uint64_t size;
+};
+
+// The resources and entry arrays the directory names, within the bytes.
+void regionsOf(const uint8_t *data, size_t size, std::vector<Region> &resources,
+               std::vector<Region> &entries) {
+    uint64_t list = readU32(data, size, offsetof(rsc::FileHeader, typeListOffset));
+    uint32_t types = readU32(data, size, offsetof(rsc::FileHeader, typeCount));
+    for (uint32_t t = 0; t < types && t < kMaxTypes; ++t) {
+        uint64_t row = list + uint64_t{t} * sizeof(rsc::TypeListRow);
+        uint32_t count = readU32(data, size, row + offsetof(rsc::TypeListRow, entryCount));
+        uint64_t first = readU32(data, size, row + offsetof(rsc::TypeListRow, entriesOffset));
+        for (uint32_t e = 0; e < count && e < kMaxLoads; ++e) {
+            uint64_t at = first + uint64_t{e} * sizeof(rsc::DirEntry);
+            if (at + sizeof(rsc::DirEntry) > size) break;
+            entries.push_back({at, sizeof(rsc::DirEntry)});
+            uint64_t offset = readU32(data, size, at + offsetof(rsc::DirEntry, offset));
+            uint64_t bytes = readU32(data, size, at + offsetof(rsc::DirEntry, size));
+            if (bytes > 0 && offset + bytes <= size) resources.push_back({offset, bytes});
+        }
+    }
+}
+
+constexpr uint32_t kTellingWords[] = {0, 1, 2, 3, 4, 5, 7, 8, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 16, 64};
+
 } // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed) {
+    std::vector<Region> resources, entries;
+    regionsOf(data, size, resources, entries);
+    unsigned choice = seed % 8;
+    seed /= 8;
+    if (choice == 0 || (resources.empty() && entries.empty())) return LLVMFuzzerMutate(data, size, maxSize);
+    if (choice <= 3 && !resources.empty()) { // inside one resource, its size kept
+        const Region &r = resources[seed % resources.size()];
+        LLVMFuzzerMutate(data + r.offset, r.size, r.size);
+        return size;
+    }
+    if (choice <= 5 && !entries.empty()) { // one word of an entry
+        const Region &e = entries[seed % entries.size()];
+        uint32_t word = kTellingWords[(seed / 7) % std::size(kTellingWords)] + (seed / 101) % 3;
+        std::memcpy(data + e.offset + 4 * ((seed / 3) % 4), &word, 4);
+        return size;
+    }
+    if (!resources.empty()) { // a telling value in an aligned word of a resource
+        const Region &r = resources[seed % resources.size()];
+        if (r.size >= 4) {
+            uint64_t at = r.offset + 4 * ((seed / 5) % (r.size / 4));
+            uint32_t word = kTellingWords[(seed / 11) % std::size(kTellingWords)];
+            std::memcpy(data + at, &word, 4);
+            return size;
+        }
+    }
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     char pattern[] = "/tmp/rscloadfuzzXXXXXX";

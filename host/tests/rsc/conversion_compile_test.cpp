@@ -47,6 +47,9 @@ const char kSource[] =
     "typedef struct { char s[]; long after; short last; } After;\n"
     "resourceclass After 0x41667431;\n"
     "After 1 = { \"abc\", 0x1234, 0x5678 };\n"
+    "typedef struct { short s[]; double d; } Shorts;\n"
+    "resourceclass Shorts 0x53687431;\n"
+    "Shorts 1 = { { 1, 2, 3 }, 4.5 };\n"
     "typedef long Num;\n"
     "resourceclass Num 0x4e756d31;\n"
     "Num 1 = 0x01020304;\n"
@@ -60,7 +63,8 @@ struct Loaded {
 };
 const Loaded kResources[] = {{rsc::typeId("All1"), 1}, {rsc::typeId("All1"), 2}, {rsc::typeId("Nam1"), 1},
                              {rsc::typeId("Nam1"), 2}, {rsc::typeId("Ser1"), 1}, {rsc::typeId("Lst1"), 1},
-                             {rsc::typeId("Aft1"), 1}, {rsc::typeId("Num1"), 1}, {rsc::typeId("Dbl1"), 1}};
+                             {rsc::typeId("Aft1"), 1}, {rsc::typeId("Num1"), 1}, {rsc::typeId("Dbl1"), 1},
+                             {rsc::typeId("Sht1"), 1}};
 
 class ConversionCompileTest : public ::testing::Test {
 protected:
@@ -178,6 +182,13 @@ TEST_F(ConversionCompileTest, FilesWithoutDefinitionsComeAsStored) {
     std::vector<Bytes> stored = loadAll(mac);
     EXPECT_NE(stored, expected);
     EXPECT_EQ(stored[7], (Bytes{1, 2, 3, 4})); // the long 0x01020304 big-endian, as stored
+}
+
+TEST_F(ConversionCompileTest, TheNativeCompileLoadsWhole) {
+    std::string native = compile("native", "-fnative", "");
+    ASSERT_FALSE(native.empty());
+    EXPECT_TRUE(hasDefinitions(native));
+    for (const Bytes &loaded : loadAll(native)) EXPECT_NE(loaded, (Bytes{0xDE, 0xAD}));
 }
 
 } // namespace
