@@ -80,6 +80,13 @@ int emitEntries(CmdHeaderOutput &output, CmdNesting &nesting, uint32_t type, Cmd
         CmdTableStep step = cmdTable_next(reader, entry);
         if (step == CMD_TABLE_END) return 0;
         if (step == CMD_TABLE_DAMAGED) return kCmdTableFailed;
+        if (output.entriesLeft == 0) {
+            if (!output.limitReported)
+                messageBufferAppend("command tables exceed %u entries - ", kMaxEntriesPerHeader);
+            output.limitReported = true;
+            return kCmdTableFailed;
+        }
+        output.entriesLeft--;
         uint32_t number = static_cast<uint32_t>(entry.number);
         if (number > kLevelFieldMax[level - 1])
             messageBufferAppend("command number %d does not fit its level - ", entry.number);

@@ -16,7 +16,7 @@
 namespace rescomp {
 
 // Result of a table that failed part way (nest level, a sub-table that
-// cannot be loaded or does not fit its bytes).
+// cannot be loaded or does not fit its bytes, the entry limit).
 constexpr int kCmdTableFailed = 0x8000;
 
 // Nesting level and current value of one kind of table.
@@ -25,6 +25,12 @@ struct CmdNesting {
     uint32_t value;
 };
 
+// Entries one header visits at most. Sub-tables are followed from every
+// entry, so a few wide tables that name each other as sub-tables (a
+// damaged file) would otherwise take time and space of the fifth power of
+// their width; real headers stay far below.
+constexpr uint32_t kMaxEntriesPerHeader = 1u << 20;
+
 // What one header's emission shares across its tables.
 struct CmdHeaderOutput {
     RscFileHandle file;
@@ -32,6 +38,8 @@ struct CmdHeaderOutput {
     bool writeRequiredEntries; // false with -c or the pragma suppressREQCmds
     CmdNesting extended;       // 'CmdX' tables
     CmdNesting plain;          // every other command-table type
+    uint32_t entriesLeft;      // starts at kMaxEntriesPerHeader
+    bool limitReported;        // the limit's message is printed once
 };
 
 // The name of a command class: 1 to 27 by the table of class names, any

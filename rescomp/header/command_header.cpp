@@ -60,7 +60,8 @@ int cmdHeader_generateForClasses(const char *resourceFile, const char *headerFil
         apxResource_closeFile(file);
         return -1;
     }
-    CmdHeaderOutput output{file, header, compileSettings.rootCommandMacros, {0, 0}, {0, 0}};
+    CmdHeaderOutput output{
+        file, header, compileSettings.rootCommandMacros, {0, 0}, {0, 0}, kMaxEntriesPerHeader, false};
     int result;
     try {
         result = emitClasses(output, classIds, classCount);

@@ -271,6 +271,33 @@ TEST_F(DamagedTables, FailuresOfTheWholeHeader) {
     EXPECT_EQ(read("t.rsc").empty(), false);
 }
 
+// Five wide tables, each entry naming the next table as its sub-table,
+// visit the fifth power of their width: the header stops at its entry
+// limit, with its message once, and the lines before stay. Here 40 REQ
+// entries under -c (no lines of their own) in each: 40^5 visits without
+// the limit.
+TEST_F(DamagedTables, TheEntryLimitStopsWideChainsOfSubTables) {
+    rsc::ResourceFileWriter writer;
+    for (uint32_t table = 1; table <= 5; table++) {
+        Bytes wide = counted(table == 1 ? 41 : 40);
+        if (table == 1) plainEntry(wide, 1, 1 << 8, "first");
+        for (int k = 0; k < 40; k++)
+            plainEntry(wide, 2, (table < 5 ? table + 1 : 0) | 1 << 8 | 1 << 16, "r" + std::to_string(k));
+        writer.add(kPlain, static_cast<int32_t>(table), wide);
+    }
+    writer.add(kExtended, 1, oneEntry(1, "a"));
+    std::string error;
+    ASSERT_TRUE(writer.write(path("t.rsc"), error)) << error;
+    rescomp::compileSettings.rootCommandMacros = false;
+    size_t baseline = host::liveBlockCount();
+    EXPECT_EQ(
+        rescomp::cmdHeader_generateForClasses(path("t.rsc").c_str(), path("t.h").c_str(), kBothClasses, 2),
+        0);
+    EXPECT_EQ(takeMessages(), "command tables exceed 1048576 entries - ");
+    EXPECT_EQ(read("t.h"), "#define CMD_FIRST                               0x01000000  /* PLACEMENT */ \n");
+    EXPECT_EQ(host::liveBlockCount(), baseline);
+}
+
 // Host allocations failing one after another inside the generator: a
 // table that cannot be loaded ends as a failure inside the table, a file
 // that cannot be opened is "cannot open resource file - "; nothing leaks,
