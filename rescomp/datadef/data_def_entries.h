@@ -3,31 +3,39 @@
  * C text on standard output. Holds the entry codes, member flags, the
  * names of codes and byte-order attributes in the text, the alignment
  * codes of alignment classes, and the block header and trailer of the
- * text. The walk (data_def_walk.cpp) decides what to emit; this file only
+ * text. The record's layout and values are the host's too (apx_datadef.h).
+ * The walk (data_def_walk.cpp) decides what to emit; this file only
  * formats it and knows nothing of types. */
 #ifndef RESCOMP_DATADEF_DATA_DEF_ENTRIES_H
 #define RESCOMP_DATADEF_DATA_DEF_ENTRIES_H
 
 #include <cstdint>
 
+#include "apx_datadef.h"
+
 namespace rescomp {
 
-// The first value of an entry.
-enum DataDefCode : int32_t {
-    DTYPE_CHAR = 1,
-    DTYPE_SHORT = 2,
-    DTYPE_LONG = 3,
-    DTYPE_DOUBLE = 4,
-    DTYPE_ARRAY = 5,
-    DTYPE_STRUCT = 7,
-    DTYPE_ENDSTRUCT = 8
+// The entry codes and member flags of the shared record (apx_datadef.h),
+// under the names the -zs text prints for them.
+enum : int32_t {
+    DTYPE_CHAR = rsc::kDataDefChar,
+    DTYPE_SHORT = rsc::kDataDefShort,
+    DTYPE_LONG = rsc::kDataDefLong,
+    DTYPE_DOUBLE = rsc::kDataDefDouble,
+    DTYPE_ARRAY = rsc::kDataDefArray,
+    DTYPE_STRUCT = rsc::kDataDefStruct,
+    DTYPE_ENDSTRUCT = rsc::kDataDefEndStruct
 };
+enum : int32_t { DATADEF_ARRAYMEM = rsc::kMemberInArray, DATADEF_FIRSTMEM = rsc::kMemberFirst };
+inline int32_t dataDef_sAlign(int32_t alignCode) {
+    return static_cast<int32_t>(rsc::memberStructAlign(static_cast<uint32_t>(alignCode)));
+}
 
-// Member flags of a scalar entry: ARRAYMEM, FIRSTMEM and S_ALIGN(code).
-enum : int32_t { DATADEF_ARRAYMEM = 1, DATADEF_FIRSTMEM = 2 };
-inline int32_t dataDef_sAlign(int32_t alignCode) { return alignCode * 4; }
-
-enum : int32_t { DATADEF_ENTRY_SIZE = 16, DATADEF_FAILED = 0x8000 };
+enum : int32_t {
+    DATADEF_COUNT_SIZE = rsc::kDataDefCountSize,
+    DATADEF_ENTRY_SIZE = rsc::kDataDefEntrySize,
+    DATADEF_FAILED = 0x8000 // what a generation that could not finish returns
+};
 
 // Alignment code of an alignment class: 1 -> 1, 2 -> 2, 4 -> 3, 8 -> 4,
 // anything else 0.

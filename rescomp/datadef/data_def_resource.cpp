@@ -85,7 +85,7 @@ int rscCompile_writeDataDef(SymbolDecl *decl, uint32_t classId) {
     saved.formatNumber = dataFormat_currentFormat();
     dataFormat_usePacked();
     rscOut_seek(0, start);
-    writeLittleEndianCount((size - 4) / DATADEF_ENTRY_SIZE);
+    writeLittleEndianCount((size - DATADEF_COUNT_SIZE) / DATADEF_ENTRY_SIZE);
     dataFormat_setProps(saved);
     rscOut_seek(2, 0);
     addTypeEntry(row, static_cast<int32_t>(classId), static_cast<uint32_t>(start),
