@@ -24,7 +24,33 @@ int apxResource_loadFromStringList(char *buffer, RscFileHandle handle, int32_t l
 /* A copy of resource (type, id) of an open resource file in a block of the
  * host heap, or null when the file or resource does not exist (handle 0, the
  * host's own resources, holds none in the stand-in). The copy is released
- * with apxResource_free. */
+ * with apxResource_free.
+ *
+ * Conversion on load: in a file whose format number is not 0, a resource
+ * of a type (other than 'dDef') that has a data definition (resource
+ * 'dDef' with the type id as id, apx_datadef.h) comes in the host's native
+ * layout: little-endian, IEEE doubles, alignments char 1, short 2, long 4,
+ * double 8. The definition is walked over the stored bytes: each scalar is
+ * read at its entry's alignment in its entry's byte order (shorts little-
+ * or big-endian; longs little-, middle- or big-endian; doubles little- or
+ * big-endian IEEE, or VAX D_floating, rounded to nearest even, a zero
+ * exponent giving +0) and written at its native alignment; a struct's
+ * members are placed relative to its start and its end padded to its
+ * alignment (in the file the start entry's; natively its members' largest,
+ * at least 4 with a variable-sized member); an open array's count word is
+ * read from the data at the long alignment, its elements follow at their
+ * own; a member after a variable-sized one follows the actual data (an
+ * open array there at an alignment of at most 4). Padding is zero. The
+ * result's size (apxResource_query) is that of the native layout. Null
+ * when the bytes do not fit the definition (too short, a count past the
+ * end, bytes left over) or the definition cannot describe data (an unknown
+ * code or attribute, unbalanced structs, an empty struct, an array without
+ * element, entries left over, nesting deeper than 64, a size that does not
+ * match its entry count); a definition is never read outside its resource
+ * nor a resource outside its bytes. A definition without entries (one
+ * printed as text) leaves its type's resources as stored; so are
+ * resources of format-0 files and of types without a definition. The walk
+ * is prepared once per type and open file. */
 void *apxResource_load(RscFileHandle handle, uint32_t type, int32_t id);
 /* Queries an open resource file. outSize must be 4 and reserved 0; with
  * `what` 8, *(uint32_t *)out receives the number of resource types in the

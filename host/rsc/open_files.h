@@ -1,8 +1,9 @@
 /* The host's table of open resource files, shared by the reader
  * (rsc_reader.cpp) and the writer of alias string lists
  * (alias_lists.cpp): each file's bytes, its directory as read (type rows
- * and entry arrays, so it can be written anew) and the index that finds a
- * resource by type and id. Private to the host library. */
+ * and entry arrays, so it can be written anew), the index that finds a
+ * resource by type and id, and the conversion prepared for each type
+ * loaded so far (resource_conversion.h). Private to the host library. */
 #ifndef HOST_RSC_OPEN_FILES_H
 #define HOST_RSC_OPEN_FILES_H
 
@@ -10,11 +11,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "apx_rscfile.h"
 #include "apx_types.h"
+#include "resource_conversion.h"
 
 namespace hostrsc {
 
@@ -30,6 +33,9 @@ struct OpenFile {
     std::vector<rsc::TypeListRow> types;                         // type-list order
     std::vector<std::vector<rsc::DirEntry>> entries;             // per type, directory order
     std::map<std::pair<uint32_t, int32_t>, ResourcePlace> index; // first entry of a (type, id)
+    uint32_t formatNumber = 0;                                   // from the header
+    FileAlignments alignments;                                   // the header's data properties
+    std::unordered_map<uint32_t, TypeConversion> conversions;    // per type, on first load
 };
 
 struct OpenFiles {
@@ -41,7 +47,8 @@ struct OpenFiles {
 OpenFiles &openFiles();
 
 // Validates the header and directory of file.bytes against its size and
-// fills types, entries and index; false for a damaged file.
+// fills types, entries, index, format number and alignments; false for a
+// damaged file.
 bool parseDirectory(OpenFile &file);
 // Fills the index from types and entries (the first of equal keys wins).
 void buildIndex(OpenFile &file);

@@ -2,8 +2,9 @@
  * against the file's real size once and indexes it by type and id, so
  * later lookups need no checks of their own beyond the bounds of each
  * resource's data. apxResource_load hands out host-heap copies of
- * resources, remembered with their sizes for apxResource_query and
- * apxResource_free. */
+ * resources, converted to the native layout where the type's data
+ * definition asks for it (resource_conversion.h), remembered with their
+ * sizes for apxResource_query and apxResource_free. */
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,8 +15,10 @@
 #include "apx_allocator.h"
 #include "apx_resource.h"
 #include "apx_rscfile.h"
+#include "data_def_walk.h"
 #include "host_control.h"
 #include "open_files.h"
+#include "resource_conversion.h"
 #include "winpath.h"
 
 namespace hostrsc {
@@ -48,6 +51,9 @@ bool parseDirectory(OpenFile &file) {
     if (listOffset + typeCount * sizeof(rsc::TypeListRow) > b.size()) return false;
     file.types.clear();
     file.entries.clear();
+    file.conversions.clear();
+    file.formatNumber = readU32(b, offsetof(rsc::FileHeader, formatNumber));
+    file.alignments = fileAlignmentsOf(b.data());
     for (uint64_t t = 0; t < typeCount; ++t) {
         rsc::TypeListRow row;
         std::memcpy(&row, b.data() + listOffset + t * sizeof row, sizeof row);
@@ -147,6 +153,28 @@ bool stringListMember(const uint8_t *body, uint32_t size, int32_t number, std::s
     return false;
 }
 
+// A host block with the resource as the host delivers it: the stored bytes,
+// or their native layout by the type's data definition; null when they do
+// not fit the definition (or the definition is damaged) or the heap is
+// exhausted. *size receives the block's size.
+void *deliver(OpenFile &file, uint32_t type, const uint8_t *stored, uint32_t storedSize, uint32_t &size) {
+    const hostrsc::TypeConversion &conversion = hostrsc::conversionFor(file, type);
+    if (conversion.kind == hostrsc::ConversionKind::kRefuse) return nullptr;
+    bool convert = conversion.kind == hostrsc::ConversionKind::kConvert;
+    size = storedSize;
+    if (convert && !hostrsc::dataDef_measure(conversion.plan, stored, storedSize, &size)) return nullptr;
+    void *block = dlmSystem_apxMalloc(size == 0 ? 1 : size);
+    if (!block) return nullptr;
+    auto *out = static_cast<uint8_t *>(block);
+    if (!convert || conversion.plan.identity) {
+        if (size) std::memcpy(out, stored, size);
+    } else if (!hostrsc::dataDef_convert(conversion.plan, stored, storedSize, out, size)) {
+        dlmSystem_apxFree(block);
+        return nullptr;
+    }
+    return block;
+}
+
 } // namespace
 
 extern "C" {
@@ -191,23 +219,22 @@ APX_EXPORT int apxResource_loadFromStringList(char *buffer, RscFileHandle handle
 }
 
 APX_EXPORT void *apxResource_load(RscFileHandle handle, uint32_t type, int32_t id) {
-    std::vector<uint8_t> copy;
+    void *block = nullptr;
+    uint32_t size = 0;
     {
         OpenFiles &o = openFiles();
         std::lock_guard<std::mutex> lock(o.mutex);
         auto it = o.files.find(handle);
         if (it == o.files.end()) return nullptr;
-        const ResourcePlace *r = findResource(it->second, type, id);
+        OpenFile &file = it->second;
+        const ResourcePlace *r = findResource(file, type, id);
         if (!r) return nullptr;
-        const uint8_t *start = it->second.bytes.data() + r->offset;
-        copy.assign(start, start + r->size);
+        block = deliver(file, type, file.bytes.data() + r->offset, r->size, size);
     }
-    void *block = dlmSystem_apxMalloc(copy.empty() ? 1 : copy.size());
     if (!block) return nullptr;
-    if (!copy.empty()) std::memcpy(block, copy.data(), copy.size());
     LoadedResources &loaded = loadedResources();
     std::lock_guard<std::mutex> lock(loaded.mutex);
-    loaded.sizes[block] = static_cast<uint32_t>(copy.size());
+    loaded.sizes[block] = size;
     return block;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "apx_rscfile.h"
 
@@ -45,13 +46,24 @@ void ResourceFileWriter::add(uint32_t typeId, int32_t resourceId, std::vector<ui
     it->resources.push_back(Resource{resourceId, std::move(data)});
 }
 
+void ResourceFileWriter::setFormat(uint32_t formatNumber, const std::vector<uint32_t> &dataProps) {
+    formatNumber_ = formatNumber;
+    dataProps_ = dataProps;
+}
+
 bool ResourceFileWriter::write(const std::string &path, std::string &error) const {
     std::vector<uint8_t> file(kHeaderSize, 0);
     FileHeader header{};
     std::memcpy(header.text, kSignatureText, sizeof kSignatureText - 1);
     header.text[sizeof kSignatureText - 1] = 0x1A;
     header.fileVersion = kFileVersion;
-    header.magic = kMagicFormat0;
+    header.magic = formatNumber_ == 0 ? kMagicFormat0 : kMagicFormatN;
+    header.formatNumber = formatNumber_;
+    if (formatNumber_ != 0) {
+        header.hasDataProps = 1;
+        for (size_t i = 0; i < dataProps_.size() && i < std::size(header.dataProps); ++i)
+            header.dataProps[i] = dataProps_[i];
+    }
 
     // Resource data in definition order, each resource aligned to 4 bytes.
     std::vector<std::vector<DirEntry>> entries(types_.size());

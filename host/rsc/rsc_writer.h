@@ -1,5 +1,6 @@
-/* Writes resource files: the host's writer (format 0, no aliases), used
- * by tests to make resource files without the resource compiler. */
+/* Writes resource files: the host's writer (format 0 unless told another
+ * format number and its data properties; no aliases), used by tests to
+ * make resource files without the resource compiler. */
 #ifndef HOST_RSC_WRITER_H
 #define HOST_RSC_WRITER_H
 
@@ -22,7 +23,10 @@ class ResourceFileWriter {
 public:
     // Adds one resource; types keep the order of their first resource.
     void add(uint32_t typeId, int32_t resourceId, std::vector<uint8_t> data);
-    // Writes the file (format 0). Returns false with `error` set on failure.
+    // Makes the file one of another format number (not 0) with these nine
+    // data properties in its header (apx_rscfile.h, FileHeader::dataProps).
+    void setFormat(uint32_t formatNumber, const std::vector<uint32_t> &dataProps);
+    // Writes the file. Returns false with `error` set on failure.
     bool write(const std::string &path, std::string &error) const;
 
 private:
@@ -35,6 +39,8 @@ private:
         std::vector<Resource> resources;
     };
     std::vector<Type> types_;
+    uint32_t formatNumber_ = 0;
+    std::vector<uint32_t> dataProps_;
 };
 
 } // namespace rsc

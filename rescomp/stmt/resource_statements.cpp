@@ -150,7 +150,7 @@ int resourceClassClause() {
         info->extendedAttributes = 1;
         lex_advance();
     }
-    if (compileSettings.dataDefAtEachClass) rscCompile_writeDataDef(decl);
+    if (compileSettings.dataDefAtEachClass) rscCompile_writeDataDef(decl, info->typeId);
     return 0;
 }
 
@@ -209,7 +209,7 @@ RscTypeRow *rscCompile_ensureTypeEntry(SymbolDecl *decl) {
         return info->typeRow;
     }
     info->typeRow = addType(info->typeId);
-    if (!compileSettings.dataDefAtEachClass) rscCompile_writeDataDef(decl);
+    if (!compileSettings.dataDefAtEachClass) rscCompile_writeDataDef(decl, info->typeId);
     return info->typeRow;
 }
 

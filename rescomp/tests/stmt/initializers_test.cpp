@@ -62,7 +62,9 @@ TEST(Initializers, ValuesAndMessages) {
     for (const InitializerCase &c : kCases) {
         std::string source =
             std::string(c.declarations) + "\nresourceclass S 1; S 1 = " + c.initializer + ";\n";
-        stmttest::Result result = stmttest::compileText(source);
+        // Format 0 (the native layout otherwise): no data definitions, whose
+        // messages about uneven bit-field groups are not the initializers'.
+        stmttest::Result result = stmttest::compileText(source, {"-f4x"});
         EXPECT_EQ(stmttest::resourcesOf(result.database),
                   std::string("resource type 1 id 1 alias (none) lines 2-2\n") + c.fields)
             << source;

@@ -54,14 +54,16 @@ TEST(OutputFiles, AliasesAndDuplicatesInFormat5) {
     EXPECT_EQ(result.messages, "### Duplicate-> TypeId ('Type'), RscId (1, 0x00000001), alias=(first) \n"
                                "### Duplicate-> TypeId ('Type'), RscId (1, 0x00000001), alias=(NULL) \n");
     EXPECT_EQ(readerLines(folder),
-              "type 'Type' entries=5 at=644 nextalias=4 marker=1\n"
-              "entry 'Type' id=1 offset=348 size=4 alias=-\n"
-              "entry 'Type' id=1 offset=352 size=4 alias=-\n"
+              "type 'Type' entries=5 at=720 nextalias=4 marker=1\n"
+              "entry 'Type' id=1 offset=368 size=4 alias=-\n"
+              "entry 'Type' id=1 offset=372 size=4 alias=-\n"
               "entry 'Type' id=1 offset=340 size=4 alias=hash=0x4881d841 index=1 length=5\n"
-              "entry 'Type' id=1 offset=344 size=4 alias=hash=0x4881d841 index=2 length=5\n"
-              "entry 'Type' id=2 offset=356 size=4 alias=hash=0xdc63c197 index=3 length=26\n"
-              "type 'AlsL' entries=1 at=804 nextalias=1 marker=0\n"
-              "entry 'AlsL' id=1417244773 offset=544 size=100 alias=-\n"
+              "entry 'Type' id=1 offset=364 size=4 alias=hash=0x4881d841 index=2 length=5\n"
+              "entry 'Type' id=2 offset=376 size=4 alias=hash=0xdc63c197 index=3 length=26\n"
+              "type 'dDef' entries=1 at=880 nextalias=1 marker=0\n"
+              "entry 'dDef' id=1417244773 offset=344 size=20 alias=-\n"
+              "type 'AlsL' entries=1 at=912 nextalias=1 marker=0\n"
+              "entry 'AlsL' id=1417244773 offset=620 size=100 alias=-\n"
               "alias 'Type' id=1 index=1 hash=0x4881d841 text='first'\n"
               "alias 'Type' id=1 index=2 hash=0x4881d841 text='first'\n"
               "alias 'Type' id=2 index=3 hash=0xdc63c197 text='a name longer than sixteen'\n");
@@ -98,13 +100,16 @@ TEST(OutputFiles, ExtendedAttributesTakeTheOwnersClassAsAlias) {
     stmttest::Result result = folder.compile("x.r", {"-o"});
     EXPECT_EQ(result.status, 0) << result.messages;
     EXPECT_EQ(readerLines(folder),
-              "type 'Type' entries=2 at=528 nextalias=1 marker=0\n"
+              "type 'Type' entries=2 at=688 nextalias=1 marker=0\n"
               "entry 'Type' id=1 offset=340 size=4 alias=-\n"
-              "entry 'Type' id=2 offset=348 size=4 alias=-\n"
-              "type 'xAtL' entries=1 at=592 nextalias=2 marker=1\n"
-              "entry 'xAtL' id=1 offset=344 size=4 alias=hash=0xd155d06d index=1 length=4\n"
-              "type 'AlsL' entries=1 at=624 nextalias=1 marker=0\n"
-              "entry 'AlsL' id=2017555532 offset=496 size=32 alias=-\n"
+              "entry 'Type' id=2 offset=420 size=4 alias=-\n"
+              "type 'dDef' entries=2 at=752 nextalias=1 marker=0\n"
+              "entry 'dDef' id=1417244773 offset=344 size=20 alias=-\n"
+              "entry 'dDef' id=2017555532 offset=368 size=52 alias=-\n"
+              "type 'xAtL' entries=1 at=816 nextalias=2 marker=1\n"
+              "entry 'xAtL' id=1 offset=364 size=4 alias=hash=0xd155d06d index=1 length=4\n"
+              "type 'AlsL' entries=1 at=848 nextalias=1 marker=0\n"
+              "entry 'AlsL' id=2017555532 offset=656 size=32 alias=-\n"
               "alias 'xAtL' id=1 index=1 hash=0xd155d06d text='Type'\n");
 }
 

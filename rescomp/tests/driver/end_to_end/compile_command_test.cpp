@@ -164,8 +164,10 @@ TEST_F(CompileCommandTest, TheCommandLineAndItsMessages) {
         {{"-o", path("out.rsc"), "-h", path("x.h")},
          "Header file must not be the input or output file (" + path("x.h") + ").\n",
          1},
+        // x.r has no command table: the header is refused, the compile is not.
         {{"-o", path("out.rsc"), "-ho", path("other.h"), "@"},
-         "   Generating header file (" + path("other.h") + ") ... done.\n",
+         "   Generating header file (" + path("other.h") +
+             ") ...command table not found in resource file -  aborted.\n",
          0},
     };
     for (const UsageCase &c : cases) {
