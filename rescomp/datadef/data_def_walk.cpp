@@ -95,10 +95,12 @@ public:
     int generate(TypeNode *type, bool topLevel, bool arrayFlag, const char *blockName);
 
 private:
-    // A scalar entry for type: alignment from the FIRSTMEM class when
-    // there is one, else from the type's own alignment.
+    // A scalar entry for type: the current alignment of the basic type of
+    // the FIRSTMEM class when there is one, else of the type's own natural
+    // class (its current alignment may be that of a smaller class, whose
+    // basic type can be aligned differently again).
     void scalar(TypeNode *type, int firstMemClass, bool arrayMember, const char *name) {
-        int x = firstMemClass != 0 ? firstMemClass : type_alignOf(type);
+        int x = firstMemClass != 0 ? firstMemClass : type_alignClassOf(type);
         dataDef_emitScalar(out_, scalarCode(type->kind), alignmentOfClass(x), attributeOf(type),
                            firstMemClass, arrayMember, name);
     }
@@ -215,7 +217,7 @@ int DataDefWalk::bitFieldGroup(const MemberNode *first, const MemberNode **next,
     for (const MemberNode *member = first; member != *next; member = member->next) {
         sum += member->type->count;
         if (sum != unit) continue;
-        int x = *firstMemClass != 0 ? *firstMemClass : type_alignOf(unitType);
+        int x = *firstMemClass != 0 ? *firstMemClass : type_alignClassOf(unitType);
         dataDef_emitScalar(out_, scalarCode(unitType->kind), alignmentOfClass(x), ORDER_LITTLE,
                            *firstMemClass, arrayFlag, memberName(member));
         *firstMemClass = 0;
