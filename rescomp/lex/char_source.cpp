@@ -87,7 +87,18 @@ void source_close(SourceFile *file, bool keepStream) {
     delete file;
 }
 
-int pp_getChar() {
+namespace {
+
+// A character taken: appended to the text buffer and remembered.
+inline int takeChar(int ch) {
+    lex_appendTokenChar(ch);
+    reading.previous = ch;
+    return ch;
+}
+
+// Every case of pp_getChar: push-back, the end of a macro text, the ends of
+// files and buffers, newlines and directives.
+[[gnu::noinline]] int getCharSlowly() {
     int ch;
     for (;;) {
         if (reading.pushBack) {
@@ -115,11 +126,81 @@ int pp_getChar() {
         ch = readFileChar();
         break;
     }
-    if (ch >= 0) {
-        lex_appendTokenChar(ch);
-        reading.previous = ch;
-    }
+    if (ch >= 0) takeChar(ch);
     return ch;
+}
+
+} // namespace
+
+int pp_getChar() {
+    // Most characters come straight from a macro text or the file buffer.
+    if (!reading.pushBack) {
+        if (reading.textMode) {
+            int ch = *reading.textPosition;
+            if (ch) {
+                ++reading.textPosition;
+                return takeChar(ch);
+            }
+        } else if (SourceFile *in = reading.file; in && in->position < in->length) {
+            int ch = in->data[in->position];
+            if (ch != '\n' && ch != '#' && ch != kCtrlZ) {
+                ++in->position;
+                return takeChar(ch);
+            }
+        }
+    }
+    return getCharSlowly();
+}
+
+namespace {
+
+// Takes the characters of a class that follow, as
+// `while (in class(lex_peekChar())) pp_getChar();` does; without `append`
+// the text buffer is left empty, as clearing it after each would.
+// Spans of a macro text or of the file buffer are taken in one loop; the
+// rest (push-back, buffer ends, newlines and '#' in a file) goes through
+// pp_getChar.
+void takeWhileInClass(const unsigned char *classes, unsigned char mask, bool append) {
+    auto inClass = [classes, mask](int ch) { return ch > 0 && ch < 256 && (classes[ch] & mask) != 0; };
+    for (;;) {
+        if (!reading.pushBack && reading.textMode) {
+            const unsigned char *next = reading.textPosition;
+            int last = 0;
+            for (; inClass(*next); ++next) {
+                last = *next;
+                if (append) lex_appendTokenChar(last);
+            }
+            reading.textPosition = next;
+            if (last) reading.previous = last;
+            return;
+        }
+        if (!reading.pushBack && reading.file) {
+            SourceFile *in = reading.file;
+            int last = 0;
+            while (in->position < in->length) {
+                int ch = in->data[in->position];
+                if (!inClass(ch) || ch == '\n' || ch == '#' || ch == kCtrlZ) break;
+                ++in->position;
+                last = ch;
+                if (append) lex_appendTokenChar(ch);
+            }
+            if (last) reading.previous = last;
+            if (in->position < in->length && !inClass(in->data[in->position])) return;
+        }
+        if (!inClass(lex_peekChar())) return;
+        pp_getChar();
+        if (!append) lex_clearTokenText();
+    }
+}
+
+} // namespace
+
+void pp_takeWhileInClass(const unsigned char *classes, unsigned char mask) {
+    takeWhileInClass(classes, mask, true);
+}
+
+void pp_skipWhileInClass(const unsigned char *classes, unsigned char mask) {
+    takeWhileInClass(classes, mask, false);
 }
 
 int lex_peekChar() {

@@ -41,8 +41,17 @@ char emptyText[] = "";
 const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-bool isSpace(int ch) { return ch >= 0 && std::isspace(ch); }
-bool isNameChar(int ch) { return ch >= 0 && (std::isalnum(ch) || ch == '_'); }
+// ASCII is classed alike in every C runtime locale; other bytes ask the
+// runtime (these run for every parameter of every expansion).
+bool isSpace(int ch) {
+    if (ch < 0x80) return ch == ' ' || (ch >= '\t' && ch <= '\r');
+    return std::isspace(ch);
+}
+bool isNameChar(int ch) {
+    if (ch < 0x80)
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+    return std::isalnum(ch);
+}
 
 void errorWithText(const char *format, const char *text) {
     char message[512];

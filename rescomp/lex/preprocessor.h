@@ -39,6 +39,13 @@ int pp_getChar();
 // The next character without taking it: 0 at the end of a macro's text, -1
 // at the end of a file.
 int lex_peekChar();
+// Takes the characters that follow while `classes[ch] & mask` (a table of
+// 256 classes in which 0 has none of the mask's bits), as
+// `while (in class(lex_peekChar())) pp_getChar();` would.
+void pp_takeWhileInClass(const unsigned char *classes, unsigned char mask);
+// The same on an empty text buffer, which stays empty (as clearing it after
+// each character would leave it).
+void pp_skipWhileInClass(const unsigned char *classes, unsigned char mask);
 // Makes ch the push-back character and takes the last byte off the text
 // buffer.
 void lex_ungetChar(int ch);

@@ -38,13 +38,16 @@ bool readingComment = false;
 bool listingWanted() { return compileSettings.echoCount != 0 && !listingSuspended; }
 
 // The C runtime's classes of every byte, taken at lex_init.
-enum : unsigned char { CLASS_SPACE = 1, CLASS_DIGIT = 2, CLASS_ALPHA = 4, CLASS_IDENT = 8 };
+// CLASS_BLANK: white space other than a newline (a run of it never reaches
+// a directive).
+enum : unsigned char { CLASS_SPACE = 1, CLASS_DIGIT = 2, CLASS_ALPHA = 4, CLASS_IDENT = 8, CLASS_BLANK = 16 };
 unsigned char charClasses[256];
 
 void takeCharClasses() {
     for (int c = 0; c < 256; ++c) {
         unsigned char k = 0;
         if (std::isspace(c)) k |= CLASS_SPACE;
+        if (std::isspace(c) && c != '\n') k |= CLASS_BLANK;
         if (std::isdigit(c)) k |= CLASS_DIGIT;
         if (std::isalpha(c)) k |= CLASS_ALPHA;
         if (std::isalnum(c) || c == '_') k |= CLASS_IDENT;
@@ -57,7 +60,6 @@ bool isSpace(int ch) { return hasClass(ch, CLASS_SPACE); }
 bool isDigit(int ch) { return hasClass(ch, CLASS_DIGIT); }
 bool isAlnum(int ch) { return hasClass(ch, CLASS_DIGIT | CLASS_ALPHA); }
 bool isIdentStart(int ch) { return hasClass(ch, CLASS_ALPHA) || ch == '_'; }
-bool isIdentChar(int ch) { return hasClass(ch, CLASS_IDENT); }
 bool isSuffix(int ch) { return ch == 'l' || ch == 'L' || ch == 'u' || ch == 'U'; }
 
 void reportf(const char *format, int a, int b = 0) {
@@ -284,7 +286,7 @@ void startExpansion(SymbolNode *symbol, MacroDef *def) {
 // An identifier (first character in the buffer): TOK_NONE when it started
 // an expansion.
 int scanIdentifier() {
-    while (isIdentChar(lex_peekChar())) pp_getChar();
+    pp_takeWhileInClass(charClasses, CLASS_IDENT);
     int code = symtab_lookup(lexTokenText.text, TOK_IDENT);
     if (code == TOK_PP_DEFINED) return code;
     SymbolNode *symbol = symtab_currentSymbol();
@@ -299,7 +301,7 @@ int scanIdentifier() {
 
 // An @ word: one of the six, else an error and no token.
 int scanAtWord() {
-    while (isIdentChar(lex_peekChar())) pp_getChar();
+    pp_takeWhileInClass(charClasses, CLASS_IDENT);
     symtab_lookup(lexTokenText.text, TOK_IDENT);
     int code = symtab_currentSymbol()->code;
     if (code >= TOK_OBJC_INTERFACE && code <= TOK_OBJC_END) return code;
@@ -325,6 +327,8 @@ int scanOne() {
     while (isSpace(ch)) {
         lex_echoChar(ch);
         lex_clearTokenText();
+        // Unlisted blanks are taken a run at a time.
+        if (!listingWanted()) pp_skipWhileInClass(charClasses, CLASS_BLANK);
         ch = pp_getChar();
     }
     switch (ch) {

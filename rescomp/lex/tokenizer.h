@@ -49,8 +49,12 @@ extern TokenText lexTokenText;
 // allocation fails).
 inline void lex_appendTokenChar(int ch) {
     if (lexTokenText.length >= lexTokenText.capacity) lex_ensureTokenBufferRoom();
-    lexTokenText.text[lexTokenText.length++] = static_cast<char>(ch);
-    lexTokenText.text[lexTokenText.length] = '\0';
+    // Local copies: the byte stores must not make the compiler reload them.
+    char *text = lexTokenText.text;
+    size_t length = lexTokenText.length;
+    text[length] = static_cast<char>(ch);
+    text[length + 1] = '\0';
+    lexTokenText.length = length + 1;
 }
 // Takes the last byte off (nothing when empty).
 void lex_dropLastTokenChar();

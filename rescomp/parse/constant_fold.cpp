@@ -6,7 +6,6 @@
  * conversions) fold as long. */
 #include "parse/constant_fold.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -237,15 +236,17 @@ uint32_t lex_integerValue(const char *text) {
         base = 8;
     }
     uint32_t value = 0;
-    for (; *cursor != '\0' && std::strchr("uUlL", *cursor) == nullptr; ++cursor) {
+    for (; *cursor != '\0'; ++cursor) {
         unsigned char ch = static_cast<unsigned char>(*cursor);
         uint32_t digit;
-        if (std::isdigit(ch))
+        if (ch >= '0' && ch <= '9')
             digit = ch - '0';
-        else if (base == 16 && std::isxdigit(ch))
-            digit = static_cast<uint32_t>(std::tolower(ch) - 'a' + 10);
+        else if (base == 16 && ch >= 'a' && ch <= 'f')
+            digit = ch - 'a' + 10;
+        else if (base == 16 && ch >= 'A' && ch <= 'F')
+            digit = ch - 'A' + 10;
         else
-            break;
+            break; // a suffix (u, U, l, L) or any other character ends the digits
         value = value * base + digit;
     }
     return value;
@@ -539,16 +540,33 @@ void expr_constError(ExprNode *node, const char *message) {
 
 void expr_free(ExprNode *node) {
     if (node == nullptr) return;
-    std::vector<ExprNode *> pending{node};
-    while (!pending.empty()) {
-        ExprNode *current = pending.back();
-        pending.pop_back();
+    // The nodes still to free, newest last: a stack in place holds the usual
+    // trees, a deeper one goes on in `spilled` (whose entries are newer).
+    constexpr size_t kInPlace = 32;
+    ExprNode *inPlace[kInPlace];
+    size_t inPlaceCount = 0;
+    std::vector<ExprNode *> spilled;
+    auto push = [&](ExprNode *pending) {
+        if (inPlaceCount < kInPlace)
+            inPlace[inPlaceCount++] = pending;
+        else
+            spilled.push_back(pending);
+    };
+    push(node);
+    while (inPlaceCount > 0) {
+        ExprNode *current;
+        if (!spilled.empty()) {
+            current = spilled.back();
+            spilled.pop_back();
+        } else {
+            current = inPlace[--inPlaceCount];
+        }
         bool twoOperands = (current->op & OP_BINARY) != 0;
         bool oneOperand = (current->op & OP_UNARY) != 0 || current->op == OP_VALUE_CONVERSION ||
                           current->op == OP_RETYPE_CONVERSION;
-        if (twoOperands && current->first != nullptr) pending.push_back(current->first);
-        if (twoOperands && current->second != nullptr) pending.push_back(current->second);
-        if (oneOperand && current->first != nullptr) pending.push_back(current->first);
+        if (twoOperands && current->first != nullptr) push(current->first);
+        if (twoOperands && current->second != nullptr) push(current->second);
+        if (oneOperand && current->first != nullptr) push(current->first);
         parse_free(current);
     }
 }

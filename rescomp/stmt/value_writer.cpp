@@ -174,12 +174,25 @@ int32_t rscOut_writeString(const char *tokenText, int32_t maxLength) {
     const char *end = p + std::strlen(p);
     if (p < end && *p == '"') ++p;
     if (end > p && end[-1] == '"') --end;
+    // Decoding never lengthens a string, so a short one that fits the
+    // stream's buffer is gathered and written at once: no spill (and so no
+    // failing one) can happen inside it. Any other is written as decoded.
+    uint8_t gathered[256];
+    uint32_t gatheredCount = 0;
+    DumpStream *stream = outputStream();
+    size_t bound = static_cast<size_t>(end - p) + 1;
+    bool gather = stream && bound <= sizeof gathered && stream->capacity - stream->used >= bound;
+    auto put = [&](const void *bytes, uint32_t length) {
+        if (!gather) return writeBytes(bytes, length);
+        std::memcpy(gathered + gatheredCount, bytes, length);
+        gatheredCount += length;
+    };
     int32_t count = 0;
     while (p < end) {
         if (p + 1 < end && p[1] == '\\' && mbcs_byteAllowedAt(static_cast<unsigned char>(*p), 0)) {
             // A two-byte character whose second byte is a backslash: both as written.
             sourcer::sourcer_appendText(p, 2);
-            writeBytes(p, 2);
+            put(p, 2);
             p += 2;
             count += 2;
             continue;
@@ -187,15 +200,16 @@ int32_t rscOut_writeString(const char *tokenText, int32_t maxLength) {
         uint8_t byte = static_cast<uint8_t>(lex_decodeEscape(&p, end));
         if (pragma_translationOn()) byte = pragma_translate(byte);
         sourcer::sourcer_appendText(reinterpret_cast<const char *>(&byte), 1);
-        writeBytes(&byte, 1);
+        put(&byte, 1);
         ++count;
     }
     if (maxLength == -1 || count < maxLength) {
         const char zero = 0;
         sourcer::sourcer_appendText(&zero, 1);
-        writeBytes(&zero, 1);
+        put(&zero, 1);
         ++count;
     }
+    if (gather) writeBytes(gathered, gatheredCount);
     if (maxLength != -1 && count > maxLength) diag_error("String is too long.");
     sourcer::sourcer_noteValue(static_cast<uint32_t>(diag_currentLine()), 1, nullptr);
     return std::max<int32_t>(count, 1);
