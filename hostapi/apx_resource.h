@@ -17,8 +17,11 @@ int apxResource_openFile(RscFileHandle *handle, const char *fileName, int mode);
 int apxResource_closeFile(RscFileHandle handle);
 
 /* Copies the text of member `member` of string list `listId` into `buffer`,
- * which must hold APX_MAX_STRING_LIST_TEXT bytes. Returns 0, or a non-zero
- * result with the buffer untouched when the list or member does not exist. */
+ * which must hold APX_MAX_STRING_LIST_TEXT bytes. A list compiled for
+ * another platform is read in the native layout, converted as
+ * apxResource_load converts. Returns 0, or a non-zero result with the
+ * buffer untouched when the list or member does not exist (or the list does
+ * not fit its data definition). */
 int apxResource_loadFromStringList(char *buffer, RscFileHandle handle, int32_t listId, int32_t member);
 
 /* A copy of resource (type, id) of an open resource file in a block of the

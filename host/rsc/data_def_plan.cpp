@@ -17,13 +17,7 @@ namespace {
 
 using rsc::DataDefEntry;
 
-constexpr uint32_t kOpenArrayAlignCap = 4; // see data_def_walk.cpp
-
-uint64_t saturatedProduct(uint64_t a, uint64_t b) {
-    if (a == 0 || b == 0) return 0;
-    if (a > kSizeLimit / b) return kSizeLimit;
-    return a * b;
-}
+constexpr uint32_t kVariableStructAlign = 4; // the least alignment of a struct with a variable-sized member
 
 uint64_t saturatedSum(uint64_t a, uint64_t b) { return std::min(a + b, kSizeLimit); }
 
@@ -117,9 +111,9 @@ private:
         node.fileAlign = el.fileAlign;
         node.nativeAlign = el.nativeAlign;
         node.variable = open || el.variable;
-        node.fileSize = saturatedProduct(count, el.fileSize);
-        node.nativeSize = saturatedProduct(count, el.nativeSize);
-        node.minFileSize = open ? rsc::kDataDefCountSize : saturatedProduct(count, el.minFileSize);
+        node.fileSize = plan_saturatedProduct(count, el.fileSize);
+        node.nativeSize = plan_saturatedProduct(count, el.nativeSize);
+        node.minFileSize = open ? rsc::kDataDefCountSize : plan_saturatedProduct(count, el.minFileSize);
         node.sameLayout = !node.variable && el.sameLayout;
         index = addNode(node);
         return true;
@@ -148,7 +142,7 @@ private:
             node.variable = node.variable || member.variable;
             node.minFileSize = saturatedSum(node.minFileSize, member.minFileSize);
         }
-        if (node.variable) nativeAlign = std::max(nativeAlign, kOpenArrayAlignCap);
+        if (node.variable) nativeAlign = std::max(nativeAlign, kVariableStructAlign);
         node.nativeAlign = nativeAlign;
         if (!node.variable) {
             fixedStructSizes(members, node);

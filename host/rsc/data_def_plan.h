@@ -67,6 +67,13 @@ enum class PlanResult { kReady, kEmpty, kDamaged };
 PlanResult dataDef_preparePlan(const uint8_t *body, uint32_t size, const FileAlignments &alignments,
                                DataDefPlan &plan);
 
+// a × b, saturating at kSizeLimit.
+inline uint64_t plan_saturatedProduct(uint64_t a, uint64_t b) {
+    if (a == 0 || b == 0) return 0;
+    if (a > kSizeLimit / b) return kSizeLimit;
+    return a * b;
+}
+
 // type_paddingTo of the compiler: the bytes that bring offset to a
 // multiple of alignment (0 for alignment 0 or 1).
 inline uint64_t plan_paddingTo(uint64_t offset, uint32_t alignment) {

@@ -22,12 +22,6 @@ constexpr uint32_t kNativeLongAlign = 4;
 constexpr uint32_t kCountWordSize = 4;
 constexpr uint64_t kMaxNativeSize = uint64_t{1} << 31;
 
-uint64_t saturatedProduct(uint64_t a, uint64_t b) {
-    if (a == 0 || b == 0) return 0;
-    if (a > kSizeLimit / b) return kSizeLimit;
-    return a * b;
-}
-
 // kWrite false measures (parts of fixed size are taken whole), true writes.
 template <bool kWrite>
 class Walker {
@@ -82,8 +76,8 @@ private:
         if (count > (size_ - std::min<uint64_t>(file, size_)) / std::max<uint64_t>(element.minFileSize, 1))
             return false;
         if (!element.variable && (!kWrite || element.sameLayout)) {
-            uint64_t bytes = saturatedProduct(count, element.fileSize);
-            uint64_t nativeBytes = saturatedProduct(count, element.nativeSize);
+            uint64_t bytes = plan_saturatedProduct(count, element.fileSize);
+            uint64_t nativeBytes = plan_saturatedProduct(count, element.nativeSize);
             if (!fits(file, bytes, native, nativeBytes)) return false;
             if (kWrite) std::memcpy(out_ + native, data_ + file, bytes);
             file += bytes;

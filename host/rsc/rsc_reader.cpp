@@ -212,8 +212,22 @@ APX_EXPORT int apxResource_loadFromStringList(char *buffer, RscFileHandle handle
     if (it == o.files.end()) return APX_ERROR; // handle 0: the host has no lists of its own yet
     const ResourcePlace *r = findResource(it->second, rsc::kStringListType, listId);
     if (!r) return APX_ERROR;
+    const uint8_t *body = it->second.bytes.data() + r->offset;
+    uint32_t size = r->size;
+    std::vector<uint8_t> native; // a list compiled for another platform, in the native layout
+    const hostrsc::TypeConversion &conversion = hostrsc::conversionFor(it->second, rsc::kStringListType);
+    if (conversion.kind == hostrsc::ConversionKind::kRefuse) return APX_ERROR;
+    if (conversion.kind == hostrsc::ConversionKind::kConvert && !conversion.plan.identity) {
+        uint32_t nativeSize = 0;
+        if (!hostrsc::dataDef_measure(conversion.plan, body, size, &nativeSize)) return APX_ERROR;
+        native.resize(nativeSize);
+        if (!hostrsc::dataDef_convert(conversion.plan, body, size, native.data(), nativeSize))
+            return APX_ERROR;
+        body = native.data();
+        size = nativeSize;
+    }
     std::string text;
-    if (!stringListMember(it->second.bytes.data() + r->offset, r->size, member, text)) return APX_ERROR;
+    if (!stringListMember(body, size, member, text)) return APX_ERROR;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return APX_SUCCESS;
 }

@@ -3,7 +3,8 @@
 // strings and members after open arrays, compiled for other platforms (with
 // -f and with byte-order pragmas), loads through the host as the same bytes
 // as the native compile; files without usable definitions (format 0, -zs)
-// come as stored.
+// come as stored; string lists made for other platforms are read in the
+// native layout.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -189,6 +190,28 @@ TEST_F(ConversionCompileTest, TheNativeCompileLoadsWhole) {
     ASSERT_FALSE(native.empty());
     EXPECT_TRUE(hasDefinitions(native));
     for (const Bytes &loaded : loadAll(native)) EXPECT_NE(loaded, (Bytes{0xDE, 0xAD}));
+}
+
+TEST_F(ConversionCompileTest, StringListsOfEveryPlatformAreRead) {
+    std::ofstream(dir_ / "messages.r")
+        << "#include \"apx_stringlist_rsc.h\"\n"
+           "StringListBody 1 = {1, {{2001, \"first\"}, {2013, \"last one\"}}};\n";
+    for (const char *platform : {"-fnative", "-fmac", "-fvax", "-fpc", "-fsparc", "-f4x"}) {
+        SCOPED_TRACE(platform);
+        fs::path out = dir_ / "msg.rsc";
+        std::string command = std::string(TESSA_PROGRAM) + " mkres " + platform + " -i " + HOSTAPI_DIR +
+                              " -o " + out.string() + " " + (dir_ / "messages.r").string() + " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        RscFileHandle handle = 0;
+        ASSERT_EQ(apxResource_openFile(&handle, out.string().c_str(), 0), 0);
+        char text[APX_MAX_STRING_LIST_TEXT];
+        ASSERT_EQ(apxResource_loadFromStringList(text, handle, 1, 2001), 0);
+        EXPECT_STREQ(text, "first");
+        ASSERT_EQ(apxResource_loadFromStringList(text, handle, 1, 2013), 0);
+        EXPECT_STREQ(text, "last one");
+        EXPECT_NE(apxResource_loadFromStringList(text, handle, 1, 5), 0);
+        apxResource_closeFile(handle);
+    }
 }
 
 } // namespace
