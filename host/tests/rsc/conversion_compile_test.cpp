@@ -99,7 +99,9 @@ protected:
         for (const Loaded &r : kResources) {
             void *block = apxResource_load(handle, r.type, r.id);
             uint32_t size = 0;
-            if (block) EXPECT_EQ(apxResource_query(&size, block, 1), 0);
+            if (block) {
+                EXPECT_EQ(apxResource_query(&size, block, 1), 0);
+            }
             all.push_back(block ? Bytes(static_cast<uint8_t *>(block), static_cast<uint8_t *>(block) + size)
                                 : Bytes{0xDE, 0xAD});
             apxResource_free(block);
