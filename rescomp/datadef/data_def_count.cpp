@@ -29,6 +29,9 @@ int32_t dataDef_bitFieldUnits(const MemberNode *first, const MemberNode **next) 
     bool even = true;
     const MemberNode *member = first;
     for (; member != nullptr && member->type->kind == kind; member = member->next) {
+        // A zero-width field closes a partial unit to the unit's alignment,
+        // which is not a whole unit on every target: no entry can say it.
+        if (member->type->count == 0 && sum != 0) even = false;
         sum += member->type->count;
         if (sum > unit) even = false;
         if (sum == unit) {

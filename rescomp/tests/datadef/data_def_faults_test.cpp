@@ -1,9 +1,10 @@
 // Definitions that cannot be generated: bit-field groups that do not fill
 // whole units (a partial unit, a sum past a unit, units of two sizes
-// mixed, an uneven group inside an array element) and a struct without
-// members. Each prints its message in the error format, the class has no
-// definition, the compile's status and the other classes' definitions are
-// unaffected, and the file stays sound.
+// mixed, a partial unit closed by a zero-width field, an uneven group
+// inside an array element) and a struct without members. Each prints its
+// message in the error format, the class has no definition, the compile's
+// status and the other classes' definitions are unaffected, and the file
+// stays sound.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +32,9 @@ const FaultCase kFaults[] = {
     {"an uneven group in the element of an array",
      "typedef struct { unsigned short a : 3; } E; typedef struct { long n; E list[2]; } S;",
      "S 1 = {1, {{1}, {2}}};", "Bitfields must be grouped evenly."},
+    {"a zero-width field closing a partial unit",
+     "typedef struct { unsigned short a : 8; unsigned short z : 0; unsigned short b : 8; } S;",
+     "S 1 = {1, 2};", "Bitfields must be grouped evenly."},
     {"a struct without members, with -r", "struct In; typedef struct In S;", "", "No struct members found"},
 };
 
