@@ -164,7 +164,9 @@ Outcome expectedOutcome(const std::vector<Statement> &script, const std::string 
         bool findsRow =
             live && statement.effect != Effect::Insert &&
             (statement.effect != Effect::AddToV || statement.amount == 1 || row.name == nameOf(statement.id));
-        if (findsRow && lines[i] != "1 row touched")
+        // "rows touched" is a statement that touched rows while the shell's
+        // count beforehand, a separate read, gave no number: it found its row.
+        if (findsRow && lines[i] != "1 row touched" && lines[i] != "rows touched")
             outcome.missed += statement.text + ": " + lines[i] + "\n";
         switch (statement.effect) {
         case Effect::Insert:
