@@ -1,9 +1,9 @@
 /* The walk over a resource by its prepared data definition. Offsets in
  * both layouts follow the compiler's placement: a struct's members padded
  * relative to the struct's start by their alignments and its end padded to
- * its own; arrays padded to their element's alignment and their elements
- * back to back; an open array's count word at the long alignment, its
- * elements after it at theirs. A member that follows a variable-sized one
+ * its own; a fixed array placed by what holds it, its elements back to back
+ * at the element's size; an open array's count word at the long alignment,
+ * its elements after it at theirs. A member that follows a variable-sized one
  * is placed after the actual data, an open array there at an alignment of
  * at most 4. Every read is checked against the resource's size, every write
  * against the native size; counts of elements are checked against the
@@ -90,8 +90,6 @@ private:
     }
 
     bool fixedArray(const PlanNode &node, uint64_t &file, uint64_t &native) {
-        file += plan_paddingTo(file, node.fileAlign);
-        native += plan_paddingTo(native, node.nativeAlign);
         return elements(plan_.nodes[node.element], node.count, file, native);
     }
 

@@ -42,12 +42,17 @@ struct LayoutState {
     bool variable = false;
 };
 
-void closeUnit(LayoutState &state, const TypeNode &unit) {
+// Ends the open unit: the member after it starts past the unit's bytes
+// (its alignment when that is smaller), where the data definition's unit
+// entry, a scalar of the unit's size, ends too.
+void closeUnit(LayoutState &state, int kind) {
     if (state.pendingBits != 0) {
         state.pendingBits = 0;
         state.offset += 1;
     }
-    state.offset += type_paddingTo(heldSize(state.offset), unit.alignment);
+    int alignment = unitNodeOf(kind).alignment;
+    if (alignment > unitBytesOf(kind)) alignment = unitBytesOf(kind);
+    state.offset += type_paddingTo(heldSize(state.offset), alignment);
 }
 
 void placeBitField(LayoutState &state, MemberNode *member) {
@@ -55,11 +60,11 @@ void placeBitField(LayoutState &state, MemberNode *member) {
     int kind = field->kind;
     int32_t width = field->count;
     if (width == 0) {
-        closeUnit(state, unitNodeOf(kind));
+        closeUnit(state, kind);
         member->offset = heldSize(state.offset);
         field->bitShift = 0;
     } else {
-        if (kind != state.previousKind) closeUnit(state, unitNodeOf(state.previousKind));
+        if (kind != state.previousKind) closeUnit(state, state.previousKind);
         int64_t alignment = unitNodeOf(kind).alignment;
         if (alignment < 1) alignment = 1;
         int64_t base = state.offset & ~(alignment - 1);
@@ -88,7 +93,7 @@ void placeMember(LayoutState &state, MemberNode *member) {
         state.pendingBits = 0;
         state.offset += 1;
     }
-    if (state.previousKind != 0) closeUnit(state, unitNodeOf(state.previousKind));
+    if (state.previousKind != 0) closeUnit(state, state.previousKind);
     state.previousKind = 0;
     TypeNode *type = member->type;
     state.offset += type_paddingTo(heldSize(state.offset), type_alignOf(type));

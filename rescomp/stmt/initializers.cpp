@@ -1,6 +1,9 @@
 /* The initializers; see initializers.h. Positions inside a struct are
- * counted from the struct's start; padding before open arrays and arrays
- * follows the output position, which is 0 without -o. Every sourcer group
+ * counted from the struct's start; the padding before an open array's count
+ * word and its elements follows the output position, which is 0 without -o
+ * (a resource starts at the alignment of both). A fixed array is placed by
+ * what holds it and its elements lie back to back at the element's size,
+ * as the type layout has them. Every sourcer group
  * opened here is closed on every way out. Brace nesting (around scalars
  * too) is bounded by the parsers' nesting guard. */
 #include "stmt/initializers.h"
@@ -96,9 +99,11 @@ int32_t initCharArrayFromString(TypeNode *type) {
         writeCountWordAt(countPosition, static_cast<uint32_t>(written));
         result = padding + 4 + written;
     } else {
+        // A string too long for the array is written whole (and reported):
+        // the result is the bytes written.
         int32_t written = rscOut_writeString(text, type->count);
         if (written < type->count) rscOut_writeZeros(type->count - written);
-        result = type->count;
+        result = written > type->count ? written : type->count;
     }
     lex_advance();
     return result;
@@ -344,7 +349,7 @@ int32_t init_struct(TypeNode *type, bool bracesRequired, AscendingCheck *check) 
     }
     int32_t size = type_sizeOf(type);
     if (size > ret) rscOut_writeZeros(size - ret);
-    return size;
+    return size > ret ? size : ret;
 }
 
 int32_t init_array(TypeNode *type, bool bracesRequired, AscendingCheck *check) {
@@ -366,8 +371,8 @@ int32_t init_array(TypeNode *type, bool bracesRequired, AscendingCheck *check) {
         uint32_t zero = 0;
         rscOut_writeValue(&zero, 4, &type_unsignedLong);
         total += 4;
+        total += padOutputTo(type_alignOf(type));
     }
-    total += padOutputTo(type_alignOf(type));
     int32_t left = type->count;
     if (!(open && lex_currentCode() == TOK_RBRACE)) {
         for (;;) {
@@ -405,9 +410,10 @@ int32_t init_array(TypeNode *type, bool bracesRequired, AscendingCheck *check) {
         writeCountWordAt(countPosition, elements);
         return total;
     }
+    // The bytes written, which the layout's size covers.
     int32_t size = type_sizeOf(type);
     if (size > total) rscOut_writeZeros(size - total);
-    return size;
+    return size > total ? size : total;
 }
 
 int32_t init_scalar(TypeNode *type, AscendingCheck *check) {

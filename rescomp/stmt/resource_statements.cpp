@@ -68,10 +68,15 @@ void showProgress() {
 }
 
 // Zero bytes up to the alignment (at least 4) of a resource's data; the
-// data offset after them.
+// data offset after them. The data pads its arrays and open-array count
+// words by the output position, so the start also takes the count word's
+// (long) alignment when the type holds an open array: the data's layout
+// then never depends on where the resource lies in the file.
 int32_t padResourceStart(TypeNode *type) {
     int alignment = type_alignOf(type);
     if (alignment < 4) alignment = 4;
+    if (type && type->variableSize && type_unsignedLong.alignment > alignment)
+        alignment = type_unsignedLong.alignment;
     int32_t position = rscOut_tell();
     int32_t padding = alignment - position % alignment;
     if (padding < alignment) {

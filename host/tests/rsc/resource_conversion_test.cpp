@@ -311,6 +311,13 @@ const std::vector<ConversionCase> &conversionCases() {
           {8, 2, 3, 3}},
          cat({be(0x01020304, 4), {'a', 'b'}}),
          cat({le(0x01020304, 4), {'a', 'b'}, zeros(2)})},
+        // short grid[2][3] with shorts aligned to 4: the rows lie back to
+        // back at their size (6), not at the shorts' alignment.
+        {"rows of a fixed array back to back, mac with shorts aligned to 4",
+         &kMac,
+         {{5, 0, 2, 1}, {5, 0, 3, 1}, {2, 4, 1, kInArray}},
+         cat({be(1, 2), be(2, 2), be(3, 2), be(4, 2), be(5, 2), be(6, 2)}),
+         cat({le(1, 2), le(2, 2), le(3, 2), le(4, 2), le(5, 2), le(6, 2)})},
         // The same struct under native: nothing moves.
         {"struct under native",
          &kNative,

@@ -87,6 +87,11 @@ std::vector<Variant> allVariants() {
         {"bigEndianButLittleLongs", "", "#pragma bigEndian\n#pragma littleEndian long\n", ""},
         {"macWithLittleLongs", "mac", "#pragma littleEndian long\n", ""},
         {"macWithShortAlign1", "", "#pragma mac\n#pragma shortAlign 1\n", ""},
+        // Rows of a two-dimensional short array whose size is not a multiple
+        // of the short's alignment.
+        {"macWithShortAlign4", "", "#pragma mac\n#pragma shortAlign 4\n", ""},
+        // Count words aligned above a resource's usual start alignment.
+        {"pcWithLongAlign8", "pc", "#pragma longAlign 8\n", ""},
         {"sparcWithDoubleAlign2", "sparc", "#pragma doubleAlign 2\n", ""},
         {"sparcMiddleEndianVaxd", "sparc", "#pragma middleEndian\n#pragma vaxdDoubles\n", ""},
         {"nativeWithCharAlign2", "", "#pragma charAlign 2\n", ""},

@@ -274,6 +274,60 @@ TEST(DataImages, ByteOrderPragmas) {
     }
 }
 
+// ---- Alignments above a type's size -------------------------------------------
+
+// A pragma may align a type above its size: a resource's layout must still
+// follow its type alone (not where the resource lies in the file), the
+// elements of an array lie back to back, and the entry's size is the bytes
+// written. Several resources of one class, so that they start at different
+// offsets.
+struct AlignedCase {
+    const char *name;
+    const char *platform;              // -f argument
+    const char *source;                // declares the class 'Data'
+    std::vector<const char *> hexById; // resources 1, 2, ...
+};
+
+const AlignedCase kAlignedCases[] = {
+    {"count words aligned to 8 under pc",
+     "pc",
+     "#pragma longAlign 8\n"
+     "typedef struct { char tag; double weight; } Pair;\n"
+     "typedef struct { short count; Pair items[]; } S;\n"
+     "resourceclass S 0x44617461;\n"
+     "S 1 = { 1, { { 1, 1.5 } } };\nS 2 = { 0, { } };\nS 3 = { 2, { { 2, 2.5 }, { 3, 3.5 } } };\n"
+     "S 4 = { 0, { } };\n",
+     {"01000000000000000100000001000000000000f83f000000", "000000000000000000000000",
+      "020000000000000002000000020000000000000440030000000000000c400000", "000000000000000000000000"}},
+    {"rows of a short array aligned to 4 under mac",
+     "mac",
+     "#pragma shortAlign 4\n"
+     "typedef struct { char c; short grid[2][3]; } S;\n"
+     "resourceclass S 0x44617461;\n"
+     "S 1 = { 1, { { 1, 2, 3 }, { 4, 5, 6 } } };\nS 2 = { 2, { { 7, 8, 9 }, { 10, 11, 12 } } };\n",
+     {"01000000000100020003000400050006", "02000000000700080009000a000b000c"}},
+    {"a short bit-field unit aligned to 4 under mac",
+     "mac",
+     "#pragma shortAlign 4\n"
+     "typedef struct { unsigned short a : 3; unsigned short b : 5; char after; } S;\n"
+     "resourceclass S 0x44617461;\n"
+     "S 1 = { 5, 17, 0x7E };\nS 2 = { 7, 31, 1 };\n",
+     {"8d007e00", "ff000100"}},
+};
+
+TEST(DataImages, AlignmentsAboveATypesSize) {
+    for (const AlignedCase &c : kAlignedCases) {
+        stmttest::Folder folder;
+        folder.write("a.r", c.source);
+        stmttest::Result result = folder.compile("a.r", {"-o", std::string("-f") + c.platform});
+        ASSERT_EQ(result.status, 0) << c.name << "\n" << result.messages;
+        EXPECT_EQ(readerCheck(folder), "ok\n") << c.name;
+        for (size_t i = 0; i < c.hexById.size(); ++i)
+            EXPECT_EQ(resourceHex(folder, "Data", static_cast<int>(i + 1)), c.hexById[i])
+                << c.name << ", resource " << i + 1;
+    }
+}
+
 // ---- Against gcc ---------------------------------------------------------------
 
 const char kGccTypes[] =
