@@ -4,21 +4,15 @@
  * `tessa mkres -p file` (the listing as well) and `gcc -E -P` on the same
  * file, several rounds each in one run; prints each one's best wall time
  * and peak resident size, and the ratios against gcc. */
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "resource_source.h"
-
-extern char **environ;
+#include "run_quiet.h"
 
 namespace {
 
@@ -30,29 +24,13 @@ struct Measured {
     int status = 0;
 };
 
-// Runs argv with stdout and stderr on /dev/null; wall time and peak RSS.
+// One run of words, quiet, measured.
 Measured runOnce(const std::vector<std::string> &words) {
-    std::vector<char *> argv;
-    for (const std::string &w : words) argv.push_back(const_cast<char *>(w.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    bench::QuietRun run = bench::runQuiet(words, "front_end_bench");
     Measured m;
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "front_end_bench: cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.peakKb = usage.ru_maxrss;
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    posix_spawn_file_actions_destroy(&actions);
+    m.seconds = run.seconds;
+    m.peakKb = run.peakKb;
+    m.status = run.status;
     return m;
 }
 

@@ -8,8 +8,6 @@
  * against loading the native file's and the format-0 file's (stored bytes).
  * Prints min and median wall times, their ratios and peak resident sizes;
  * checks that the converted resources equal the native ones. */
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,8 +25,7 @@
 #include "host_control.h"
 #include "resource_source.h"
 #include "run_apart.h"
-
-extern char **environ;
+#include "run_quiet.h"
 
 namespace {
 
@@ -47,29 +44,12 @@ struct Series {
     }
 };
 
-// Runs argv with stdout and stderr on /dev/null; adds its wall time and
-// peak RSS to the series.
+// One quiet run of words; adds its wall time and peak RSS to the series.
 void runOnce(const std::vector<std::string> &words, Series &series) {
-    std::vector<char *> argv;
-    for (const std::string &w : words) argv.push_back(const_cast<char *>(w.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "portable_bench: cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    series.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    series.peakKb = std::max(series.peakKb, usage.ru_maxrss);
-    series.lastStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    posix_spawn_file_actions_destroy(&actions);
+    bench::QuietRun run = bench::runQuiet(words, "portable_bench");
+    series.seconds.push_back(run.seconds);
+    series.peakKb = std::max(series.peakKb, run.peakKb);
+    series.lastStatus = run.status;
 }
 
 void print(const char *name, const Series &s, const Series &reference, const char *referenceName) {
