@@ -164,27 +164,31 @@ void takeWhileInClass(const unsigned char *classes, unsigned char mask, bool app
     auto inClass = [classes, mask](int ch) { return ch > 0 && ch < 256 && (classes[ch] & mask) != 0; };
     for (;;) {
         if (!reading.pushBack && reading.textMode) {
-            const unsigned char *next = reading.textPosition;
-            int last = 0;
-            for (; inClass(*next); ++next) {
-                last = *next;
-                if (append) lex_appendTokenChar(last);
+            const unsigned char *start = reading.textPosition;
+            const unsigned char *next = start;
+            while (inClass(*next)) ++next;
+            if (next != start) {
+                if (append) lex_appendTokenChars(start, static_cast<size_t>(next - start));
+                reading.previous = next[-1];
             }
             reading.textPosition = next;
-            if (last) reading.previous = last;
             return;
         }
         if (!reading.pushBack && reading.file) {
             SourceFile *in = reading.file;
-            int last = 0;
-            while (in->position < in->length) {
-                int ch = in->data[in->position];
+            size_t start = in->position;
+            size_t end = start;
+            while (end < in->length) {
+                int ch = in->data[end];
                 if (!inClass(ch) || ch == '\n' || ch == '#' || ch == kCtrlZ) break;
-                ++in->position;
-                last = ch;
-                if (append) lex_appendTokenChar(ch);
+                ++end;
             }
-            if (last) reading.previous = last;
+            if (end != start) {
+                const unsigned char *run = in->data + start;
+                if (append) lex_appendTokenChars(run, end - start);
+                reading.previous = run[end - start - 1];
+                in->position = end;
+            }
             if (in->position < in->length && !inClass(in->data[in->position])) return;
         }
         if (!inClass(lex_peekChar())) return;

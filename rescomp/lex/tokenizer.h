@@ -7,6 +7,7 @@
 #define RESCOMP_LEX_TOKENIZER_H
 
 #include <cstddef>
+#include <cstring>
 
 namespace rescomp {
 
@@ -55,6 +56,17 @@ inline void lex_appendTokenChar(int ch) {
     text[length] = static_cast<char>(ch);
     text[length + 1] = '\0';
     lexTokenText.length = length + 1;
+}
+// Appends `count` bytes as that many lex_appendTokenChar calls would (one
+// copy when they fit).
+inline void lex_appendTokenChars(const unsigned char *bytes, size_t count) {
+    if (count > lexTokenText.capacity - lexTokenText.length) {
+        for (size_t i = 0; i < count; ++i) lex_appendTokenChar(bytes[i]);
+        return;
+    }
+    std::memcpy(lexTokenText.text + lexTokenText.length, bytes, count);
+    lexTokenText.length += count;
+    lexTokenText.text[lexTokenText.length] = '\0';
 }
 // Takes the last byte off (nothing when empty).
 void lex_dropLastTokenChar();
