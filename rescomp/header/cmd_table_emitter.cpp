@@ -2,6 +2,7 @@
 #include "header/cmd_table_emitter.h"
 
 #include <cstdio>
+#include <string>
 
 #include "apx_resource.h"
 #include "header/cmd_table_format.h"
@@ -52,6 +53,24 @@ struct LoadedTable {
     LoadedTable &operator=(const LoadedTable &) = delete;
 };
 
+// Writes "#define %-39s 0x%08x  /* %s */ \n" with the macro name, the
+// value and the class name, composed here and written in one piece: a
+// header holds one such line per command, and the formatted output's
+// parsing of the format was most of the header's cost.
+void writeDefineLine(FILE *header, const std::string &name, uint32_t value, const char *className) {
+    static const char kHexDigits[] = "0123456789abcdef";
+    constexpr size_t kNameColumns = 39;
+    std::string line = "#define ";
+    line += name;
+    if (name.size() < kNameColumns) line.append(kNameColumns - name.size(), ' ');
+    line += " 0x";
+    for (int shift = 28; shift >= 0; shift -= 4) line += kHexDigits[(value >> shift) & 0xFu];
+    line += "  /* ";
+    line += className;
+    line += " */ \n";
+    std::fwrite(line.data(), 1, line.size(), header);
+}
+
 // Writes the entry's line (unless it is left out) and follows its
 // sub-table. Returns the sub-table's result.
 int emitEntry(CmdHeaderOutput &output, uint32_t type, const CmdTableEntry &entry, uint32_t parentClass,
@@ -64,8 +83,7 @@ int emitEntry(CmdHeaderOutput &output, uint32_t type, const CmdTableEntry &entry
     uint32_t commandClass = entry.commandClass != 0 ? entry.commandClass : parentClass;
     if (output.writeRequiredEntries || !entry.requiresInput) {
         char scratch[16];
-        std::fprintf(output.header, "#define %-39s 0x%08x  /* %s */ \n", name.c_str(), value,
-                     cmdHeader_className(commandClass, scratch));
+        writeDefineLine(output.header, name, value, cmdHeader_className(commandClass, scratch));
     }
     if (entry.subTableId == 0) return 0;
     return cmdHeader_emitTable(output, type, entry.subTableId, commandClass, name);

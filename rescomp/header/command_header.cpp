@@ -60,6 +60,8 @@ int cmdHeader_generateForClasses(const char *resourceFile, const char *headerFil
         apxResource_closeFile(file);
         return -1;
     }
+    // One line per command: write the header in large pieces.
+    std::setvbuf(header, nullptr, _IOFBF, 1 << 16);
     CmdHeaderOutput output{
         file, header, compileSettings.rootCommandMacros, {0, 0}, {0, 0}, kMaxEntriesPerHeader, false};
     int result;
