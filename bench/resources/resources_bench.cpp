@@ -19,31 +19,10 @@ namespace {
 
 constexpr int kRounds = 5;
 
-struct Measured {
-    double seconds = 1e30;
-    long peakKb = 0;
-    int status = 0;
-};
-
-// One run of words, quiet, measured.
-Measured runOnce(const std::vector<std::string> &words) {
-    bench::QuietRun run = bench::runQuiet(words, "resources_bench");
-    Measured m;
-    m.seconds = run.seconds;
-    m.peakKb = run.peakKb;
-    m.status = run.status;
-    return m;
-}
+using Measured = bench::QuietRun;
 
 Measured best(const std::vector<std::string> &words) {
-    Measured b;
-    for (int r = 0; r < kRounds; ++r) {
-        Measured m = runOnce(words);
-        if (m.seconds < b.seconds) b.seconds = m.seconds;
-        if (m.peakKb > b.peakKb) b.peakKb = m.peakKb;
-        b.status = m.status;
-    }
-    return b;
+    return bench::bestOfQuietRuns(words, kRounds, "resources_bench");
 }
 
 void print(const char *name, const Measured &m, const Measured &reference) {

@@ -54,6 +54,20 @@ inline QuietRun runQuiet(const std::vector<std::string> &words, const char *benc
     return run;
 }
 
+// The best of `rounds` runs: the least wall time, the largest peak, the
+// last status.
+inline QuietRun bestOfQuietRuns(const std::vector<std::string> &words, int rounds, const char *benchName) {
+    QuietRun best;
+    best.seconds = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        QuietRun run = runQuiet(words, benchName);
+        if (run.seconds < best.seconds) best.seconds = run.seconds;
+        if (run.peakKb > best.peakKb) best.peakKb = run.peakKb;
+        best.status = run.status;
+    }
+    return best;
+}
+
 } // namespace bench
 
 #endif

@@ -6,21 +6,6 @@
 
 namespace rescomp {
 
-bool dataDef_isScalar(const TypeNode *type) {
-    switch (type->kind) {
-    case KIND_CHAR:
-    case KIND_SHORT:
-    case KIND_LONG:
-    case KIND_DOUBLE:
-    case KIND_UCHAR:
-    case KIND_USHORT:
-    case KIND_ULONG:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int32_t dataDef_bitFieldUnits(const MemberNode *first, const MemberNode **next) {
     int kind = first->type->kind;
     int64_t unit = dataDef_unitBits(kind);
@@ -60,7 +45,7 @@ int32_t dataDef_countEntries(TypeNode *type) {
             count += units;
             continue;
         }
-        if (dataDef_isScalar(memberType)) {
+        if (type_isScalar(memberType->kind)) {
             count += 1;
         } else if (memberType->kind == KIND_POINTER) {
             count += memberType->count == COUNT_OPEN_ARRAY ? 2 : 1;

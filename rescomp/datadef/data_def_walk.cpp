@@ -61,31 +61,17 @@ const char *tagName(const TypeNode *type) { return type && type->tag ? type->tag
 // The alignment class of a type's first scalar, as the struct end entry
 // gives it for a struct's first member.
 int firstScalarClass(const TypeNode *type) {
-    switch (type->kind) {
-    case KIND_CHAR:
-    case KIND_UCHAR:
-        return 1;
-    case KIND_SHORT:
-    case KIND_USHORT:
-    case KIND_BITFIELD16:
-        return 2;
-    case KIND_DOUBLE:
-        return 8;
-    case KIND_POINTER:
-        if (dataDef_isDeclaredArray(type) && type->base) {
-            NestingGuard level(NESTING_TYPE);
-            return firstScalarClass(type->base);
-        }
-        return 4;
-    case KIND_STRUCT:
-        if (type->members) {
-            NestingGuard level(NESTING_TYPE);
-            return firstScalarClass(type->members->type);
-        }
-        return 4;
-    default:
-        return 4;
+    if (dataDef_isDeclaredArray(type) && type->base) {
+        NestingGuard level(NESTING_TYPE);
+        return firstScalarClass(type->base);
     }
+    if (type->kind == KIND_STRUCT && type->members) {
+        NestingGuard level(NESTING_TYPE);
+        return firstScalarClass(type->members->type);
+    }
+    // Other pointers, unions and incomplete structs count as long.
+    if (type->kind == KIND_POINTER || type->kind == KIND_UNION || type->kind == KIND_STRUCT) return 4;
+    return type_alignClassOf(type);
 }
 
 class DataDefWalk {
@@ -119,7 +105,7 @@ int DataDefWalk::generate(TypeNode *type, bool topLevel, bool arrayFlag, const c
     }
     if (out_.text && topLevel) dataDef_printBlockHeader(blockName, tagName(type));
     int status = 0;
-    if (dataDef_isScalar(type)) {
+    if (type_isScalar(type->kind)) {
         scalar(type, type->alignClass, false, "");
     } else if (type->kind == KIND_POINTER && type->base) {
         status = arraySteps(type, tagName(type->base), type->base->alignClass, true);
@@ -153,7 +139,7 @@ int DataDefWalk::arraySteps(TypeNode *array, const char *name, int firstMemClass
         element = element->base;
     }
     if (type_isAggregate(element->kind)) return generate(element, false, true, nullptr);
-    if (dataDef_isScalar(element) || element->kind == KIND_POINTER)
+    if (type_isScalar(element->kind) || element->kind == KIND_POINTER)
         scalar(element, firstMemClass, true, shownName);
     return 0;
 }
@@ -185,7 +171,7 @@ int DataDefWalk::members(const MemberNode *first, int firstMemClass, bool arrayF
         }
         bool produced = true;
         int status = 0;
-        if (dataDef_isScalar(type)) {
+        if (type_isScalar(type->kind)) {
             scalar(type, firstMemClass, arrayFlag, memberName(member));
         } else if (dataDef_isDeclaredArray(type) && type->base) {
             status = arraySteps(type, memberName(member), firstMemClass, arrayFlag);

@@ -12,8 +12,6 @@ namespace rescomp {
 inline bool dataDef_isBitField(const TypeNode *type) {
     return type->kind == KIND_BITFIELD16 || type->kind == KIND_BITFIELD32;
 }
-// char, short, long, double and their unsigned kinds.
-bool dataDef_isScalar(const TypeNode *type);
 // Kind 15 made by square brackets (an array member, not a pointer).
 inline bool dataDef_isDeclaredArray(const TypeNode *type) {
     return type->kind == KIND_POINTER && (type->flags & TYPE_FLAG_ARRAY_DECLARATOR) != 0;

@@ -4,6 +4,8 @@
  * emitted with the prefix "CMD". */
 #include "header/command_header.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -70,8 +72,17 @@ int cmdHeader_generateForClasses(const char *resourceFile, const char *headerFil
     } catch (const std::bad_alloc &) {
         result = kOutOfMemory;
     }
-    std::fclose(header);
+    // A header that could not be written whole (a full disk) is not left
+    // behind half written; only a regular file is removed.
+    bool written = !std::ferror(header);
+    if (std::fclose(header) != 0) written = false;
     apxResource_closeFile(file);
+    if (!written) {
+        messageBufferAppend("%s", "cannot write header file - ");
+        struct stat status;
+        if (::stat(headerFile, &status) == 0 && S_ISREG(status.st_mode)) std::remove(headerFile);
+        return -1;
+    }
     return result;
 }
 

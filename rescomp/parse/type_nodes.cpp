@@ -155,6 +155,21 @@ bool type_isIntegral(int kind) {
     }
 }
 
+bool type_isScalar(int kind) {
+    switch (kind) {
+    case KIND_CHAR:
+    case KIND_SHORT:
+    case KIND_LONG:
+    case KIND_DOUBLE:
+    case KIND_UCHAR:
+    case KIND_USHORT:
+    case KIND_ULONG:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int type_arithmeticClass(int kind) {
     switch (kind) {
     case KIND_CHAR:

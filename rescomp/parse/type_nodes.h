@@ -131,6 +131,8 @@ bool type_isArray(const TypeNode *type);
 bool type_isAggregate(int kind);
 bool type_isPointerKind(const TypeNode *type);
 bool type_isIntegral(int kind);
+// char, short, long, double and their unsigned kinds (no bit fields).
+bool type_isScalar(int kind);
 // Kinds 1, 2, 7, 8, 9, 20, 21 map to 4 (long), others to themselves.
 int type_arithmeticClass(int kind);
 int type_integralSize(int kind);

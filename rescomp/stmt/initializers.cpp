@@ -35,21 +35,6 @@ bool isCharKind(const TypeNode *type) {
     return type && (type->kind == KIND_CHAR || type->kind == KIND_UCHAR);
 }
 
-bool isScalarKind(int kind) {
-    switch (kind) {
-    case KIND_CHAR:
-    case KIND_SHORT:
-    case KIND_LONG:
-    case KIND_DOUBLE:
-    case KIND_UCHAR:
-    case KIND_USHORT:
-    case KIND_ULONG:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The innermost element of nested fixed arrays (the type itself otherwise).
 TypeNode *innermostElement(TypeNode *type) {
     int levels = 0;
@@ -215,7 +200,7 @@ int32_t init_list(TypeNode *type, bool bracesRequired, AscendingCheck *check) {
     if (type->kind == KIND_STRUCT) return init_struct(type, bracesRequired, check);
     if (type->kind == KIND_POINTER && type->count != COUNT_POINTER)
         return init_array(type, bracesRequired, check);
-    if (isScalarKind(type->kind)) return init_scalar(type, check);
+    if (type_isScalar(type->kind)) return init_scalar(type, check);
     lex_advance();
     diag_error("invalid type for initialization");
     return 0;

@@ -7,6 +7,7 @@
 // created) return -1 with their messages. The host's heap is back at its
 // baseline after each.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -267,6 +268,12 @@ TEST_F(DamagedTables, FailuresOfTheWholeHeader) {
         EXPECT_EQ(read("t.h"), "<missing>");
         EXPECT_EQ(host::liveBlockCount(), baseline);
     }
+    // A header whose writes fail (a full device): the message, and the
+    // device is left as it is.
+    EXPECT_EQ(rescomp::cmdHeader_generateForClasses(path("t.rsc").c_str(), "/dev/full", kBothClasses, 2), -1);
+    EXPECT_EQ(takeMessages(), "cannot write header file - ");
+    struct stat device;
+    EXPECT_EQ(::stat("/dev/full", &device), 0);
     // A resource file that cannot be opened for writing is refused too.
     EXPECT_EQ(read("t.rsc").empty(), false);
 }
